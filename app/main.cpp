@@ -1,0 +1,38 @@
+// The program entry: the state records, the main menu and the exit sequence.
+#include <cstdio>
+
+#include "app/ondrel.h"
+#include "console/console.h"
+#include "odlib/odlib.h"
+
+namespace {
+void FlushScene() {
+  if (pf->out.IsOpen()) pf->out.Flush();
+}
+}  // namespace
+
+int main() {
+  InstallSignalHandlers();
+  POVData data{};
+  POVFile file;
+  pd = &data;
+  pf = &file;
+  InitState();
+
+  int status = 0;
+  std::string reason;
+  {
+    Console console(0, 1);
+    con = &console;
+    console.SetIdleHook(FlushScene);
+    try {
+      MainMenu();
+    } catch (const InputEnded& ended) {
+      if (ended.signal != 0) status = 128 + ended.signal;
+    }
+    if (!FinishScene(&reason) && status == 0) status = 1;
+    con = nullptr;
+  }  // the terminal is restored here
+  if (!reason.empty()) std::fprintf(stderr, "Error: Scene File could not be written: %s\n", reason.c_str());
+  return status;
+}

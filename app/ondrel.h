@@ -1,0 +1,32 @@
+// The program's state control, menus and file and object actions.
+#pragma once
+
+#include <string>
+
+// The version the main menu shows beside the program name.
+inline constexpr const char* kVersion = "1.2";
+
+// Carries the object name across the object close sequence.
+extern std::string tempStore;
+
+// Gives the status fields their values at start.
+void InitState();
+// 0 when a scene file is open and an object started; else tells the user, waits for a
+// key and returns 1.
+int VerStatus();
+// Ends the open object: closes its declaration and writes its instance at the identity.
+void CloseObject();
+// Ends an open object and closes an open scene file; false, with the reason in `err`,
+// when the scene file could not be written whole.
+bool FinishScene(std::string* err);
+
+void MainMenu();
+void AddMenu();
+void ConstMenu();
+void FileMenu();
+void PropsMenu();
+void DispStatus();
+
+void ToggleFile();
+void ToggleType();
+void ToggleObj();

@@ -1,0 +1,53 @@
+// The program state: start values, the guard of the forms and the object close sequence.
+#include "app/ondrel.h"
+#include "app/screen.h"
+#include "console/console.h"
+#include "odlib/odlib.h"
+
+POVData* pd = nullptr;
+POVFile* pf = nullptr;
+std::string tempStore;
+
+void InitState() {
+  pf->FileStat = "OFF";
+  pf->ObjStat = "OFF";
+  pf->CapCyl = "OFF";
+  pf->FileFormat = "POV";
+  pf->FileName = "NONE";
+  pf->Object = "NONE";
+  pf->CsgType = "union";
+}
+
+int VerStatus() {
+  if (pf->FileStat == "OFF") {
+    Print("Error: Scene File has not been opened\n\n");
+    PressEnterToReturn();
+    return 1;
+  }
+  if (pf->ObjStat == "OFF") {
+    Print("Error: Object has not been started\n\n");
+    PressEnterToReturn();
+    return 1;
+  }
+  return 0;
+}
+
+void CloseObject() {
+  tempStore = pf->Object;
+  odEObj();
+  pd->xTrans = pd->yTrans = pd->zTrans = 0;
+  pd->xScale = pd->yScale = pd->zScale = 1;
+  pd->xRot = pd->yRot = pd->zRot = 0;
+  pf->Object = tempStore;
+  odAComp();
+  pf->Object = "NONE";
+}
+
+bool FinishScene(std::string* err) {
+  if (pf->ObjStat == "ON") CloseObject();
+  if (pf->FileStat == "ON" && odEFile() == 2) {
+    *err = odWriteError();
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,9 @@
+// odSFile: creates the scene file named by FileName.
+#include "odlib/odlib.h"
+
+int odSFile() {
+  if (pf->FileStat != "OFF" || pf->ObjStat != "OFF") return 1;
+  if (!pf->out.Open(pf->FileName)) return 1;
+  pf->FileStat = "ON";
+  return 0;
+}

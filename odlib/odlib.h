@@ -1,0 +1,85 @@
+// The scene writer: the two state records, `pd` and `pf`, and one writer per statement.
+#pragma once
+
+#include <cstdio>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "odlib/scene_file.h"
+
+// Scratch geometry of the primitive being entered; the writers fill the placement.
+struct POVData {
+  double x1, y1, z1;
+  double x2, y2, z2;
+  double x3, y3, z3;
+  double xMidpt, yMidpt, zMidpt;
+  double xTrans, yTrans, zTrans;
+  double xScale, yScale, zScale;
+  double xRot, yRot, zRot;
+  double radius;
+  double aspect;
+  double LocX, LocY, LocZ;
+  double AtX, AtY, AtZ;
+};
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using InputFile = std::unique_ptr<std::FILE, FileCloser>;
+
+// The program state. Switches hold exactly "ON"/"OFF", names "NONE" when unset.
+struct POVFile {
+  std::string FileStat;    // "ON" while a scene file is open
+  std::string FileName;    // the scene file name as typed, or "NONE"
+  std::string ObjStat;     // "ON" while a CSG object is open
+  std::string Object;      // the open object's name, or "NONE"
+  std::string CsgType;     // "union", "intersection" or "difference"
+  std::string CapCyl;      // "ON": cylinders get cap spheres
+  std::string FileIn;      // the coordinate file of the last construction
+  InputFile in;            // the coordinate file being read
+  SceneFile out;           // the open scene file
+  std::string FileFormat;  // "POV" or "DKB"
+};
+
+extern POVData* pd;
+extern POVFile* pf;
+
+// The scene file type, looked up from `FileFormat`.
+enum class Lang { None, DKB, POV };
+Lang SceneLang();
+bool FileIsOn();
+
+// Appends `tmpl` to the scene file with each "%lf" replaced by the next value, printed
+// in fixed point with six decimals.
+void odEmit(std::string_view tmpl, std::initializer_list<double> values = {});
+// Appends `tmpl` with its one "%s" replaced by `text`.
+void odEmitText(std::string_view tmpl, std::string_view text);
+
+// File and object framing: 0 when done, 1 when the state refused (nothing written).
+int odSFile();
+int odAInc();
+int odSObj();
+int odEObj();
+int odAComp();
+// 0 when closed, 1 when refused, 2 when the file was closed but not written whole;
+// then odWriteError tells why.
+int odEFile();
+const std::string& odWriteError();
+
+// Primitives, written inside the open object.
+void odACube();
+void odASph();
+void odAXCyl();
+void odAYCyl();
+void odAZCyl();
+void odAXCone();
+void odAYCone();
+void odAZCone();
+int odAPyram();
+void odATri();
+
+// Viewpoint and light, written outside objects: 0 when written, else non-zero.
+int odAView();
+int odALight();

@@ -1,0 +1,55 @@
+// The scene file stream: one large buffer over a file descriptor, with its errors kept.
+#include "odlib/scene_file.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+SceneFile::~SceneFile() {
+  std::string ignored;
+  Close(&ignored);
+}
+
+bool SceneFile::Open(const std::string& name) {
+  std::string ignored;
+  Close(&ignored);
+  int fd;
+  do {
+    fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return false;
+  fd_ = fd;
+  errno_ = 0;
+  buf_.clear();
+  buf_.reserve(kFlushAt + (64 << 10));
+  return true;
+}
+
+bool SceneFile::Flush() {
+  if (fd_ < 0) {
+    buf_.clear();
+    return false;
+  }
+  std::string_view rest = buf_;
+  while (!rest.empty() && errno_ == 0) {
+    ssize_t n = write(fd_, rest.data(), rest.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) errno_ = errno;
+    if (n == 0) errno_ = EIO;
+    if (n > 0) rest.remove_prefix(static_cast<size_t>(n));
+  }
+  buf_.clear();
+  return errno_ == 0;
+}
+
+bool SceneFile::Close(std::string* err) {
+  if (fd_ < 0) return true;
+  Flush();
+  if (close(fd_) != 0 && errno_ == 0 && errno != EINTR) errno_ = errno;
+  fd_ = -1;
+  if (errno_ == 0) return true;
+  *err = std::strerror(errno_);
+  return false;
+}

@@ -1,0 +1,40 @@
+// The scene file stream: one large buffer over a file descriptor, with its errors kept.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Writes go into a buffer that is written out when it fills and on Flush; the first write
+// error is kept, so Close can tell whether the file was written whole.
+class SceneFile {
+ public:
+  SceneFile() = default;
+  ~SceneFile();
+  SceneFile(const SceneFile&) = delete;
+  SceneFile& operator=(const SceneFile&) = delete;
+
+  // Creates the file, or empties an existing one; false when it cannot be created.
+  bool Open(const std::string& name);
+  bool IsOpen() const { return fd_ >= 0; }
+
+  void Put(std::string_view text) {
+    buf_.append(text);
+    if (buf_.size() >= kFlushAt) Flush();
+  }
+  // The buffer itself, for writers that format in place; they call Written() after.
+  std::string& Buffer() { return buf_; }
+  void Written() {
+    if (buf_.size() >= kFlushAt) Flush();
+  }
+
+  // Writes the buffer out; false once any write has failed.
+  bool Flush();
+  // Flushes and closes; false, with the reason in `err`, if the file was not written whole.
+  bool Close(std::string* err);
+
+ private:
+  static constexpr size_t kFlushAt = 1 << 20;
+  int fd_ = -1;
+  int errno_ = 0;  // the first error met since Open
+  std::string buf_;
+};

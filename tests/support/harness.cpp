@@ -1,0 +1,204 @@
+// Test support: temporary folders, the real binary on a session file or a pseudo-terminal,
+// and an in-process fixture around the two state records and the console.
+#include "support/harness.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "app/ondrel.h"
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+bool FileExists(const std::string& path) { return std::filesystem::exists(path); }
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "ondrel-test-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
+
+namespace {
+
+int DecodeStatus(int raw) {
+  if (WIFEXITED(raw)) return WEXITSTATUS(raw);
+  if (WIFSIGNALED(raw)) return 128 + WTERMSIG(raw);
+  return -1;
+}
+
+}  // namespace
+
+RunResult RunSession(const std::string& dir, const std::string& session) {
+  std::string input = dir + "/.session-input";
+  WriteFile(input, session);
+  std::string outPath = dir + "/.session-screen";
+  std::string errPath = dir + "/.session-errors";
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    int in = open(input.c_str(), O_RDONLY);
+    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    execl(ONDREL_BIN, "ondrel", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int raw = 0;
+  waitpid(pid, &raw, 0);
+  RunResult result;
+  result.status = DecodeStatus(raw);
+  result.screen = ReadFile(outPath);
+  result.errors = ReadFile(errPath);
+  std::filesystem::remove(input);
+  std::filesystem::remove(outPath);
+  std::filesystem::remove(errPath);
+  return result;
+}
+
+PtySession::PtySession(const std::string& dir) {
+  winsize size{24, 80, 0, 0};
+  pid_ = forkpty(&master_, nullptr, nullptr, &size);
+  if (pid_ < 0) throw std::runtime_error("forkpty failed");
+  if (pid_ == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    execl(ONDREL_BIN, "ondrel", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+}
+
+PtySession::~PtySession() {
+  if (status_ < 0 && pid_ > 0) {
+    kill(pid_, SIGKILL);
+    int raw;
+    waitpid(pid_, &raw, 0);
+  }
+  if (master_ >= 0) close(master_);
+}
+
+void PtySession::Send(const std::string& keys) {
+  for (char c : keys) {
+    // One keystroke at a time, as a person types.
+    [[maybe_unused]] ssize_t n = write(master_, &c, 1);
+    Drain(0.02);
+  }
+}
+
+void PtySession::Drain(double seconds) {
+  pollfd pfd{master_, POLLIN, 0};
+  int waitMs = static_cast<int>(seconds * 1000);
+  while (poll(&pfd, 1, waitMs) > 0) {
+    char chunk[4096];
+    ssize_t n = read(master_, chunk, sizeof chunk);
+    if (n <= 0) return;
+    screen_.append(chunk, static_cast<size_t>(n));
+    waitMs = 0;
+  }
+}
+
+bool PtySession::WaitFor(const std::string& text, double seconds) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    size_t at = screen_.find(text, seen_);
+    if (at != std::string::npos) {
+      seen_ = at + text.size();
+      return true;
+    }
+    if (std::chrono::steady_clock::now() > until) return false;
+    Drain(0.05);
+  }
+}
+
+void PtySession::Signal(int sig) { kill(pid_, sig); }
+
+int PtySession::Wait(double seconds) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (status_ < 0) {
+    int raw = 0;
+    pid_t done = waitpid(pid_, &raw, WNOHANG);
+    if (done == pid_) {
+      status_ = DecodeStatus(raw);
+      break;
+    }
+    if (std::chrono::steady_clock::now() > until) return -1;
+    Drain(0.02);
+  }
+  Drain(0.05);
+  return status_;
+}
+
+unsigned PtySession::LocalFlags() const {
+  termios t{};
+  tcgetattr(master_, &t);
+  return t.c_lflag;
+}
+
+StateFixture::StateFixture() {
+  pd = &data;
+  pf = &file;
+  InitState();
+}
+
+StateFixture::~StateFixture() {
+  console_.reset();
+  con = nullptr;
+  if (inFd_ >= 0) close(inFd_);
+  if (outFd_ >= 0) close(outFd_);
+  pd = nullptr;
+  pf = nullptr;
+}
+
+void StateFixture::UseInput(const std::string& input) {
+  WriteFile(dir_.File("input"), input);
+  inFd_ = open(dir_.File("input").c_str(), O_RDONLY);
+  outFd_ = open(dir_.File("screen").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  console_ = std::make_unique<Console>(inFd_, outFd_);
+  con = console_.get();
+}
+
+std::string StateFixture::Screen() {
+  con->Flush();
+  return ReadFile(dir_.File("screen"));
+}
+
+void StateFixture::OpenScene(const std::string& format) {
+  file.FileFormat = format;
+  file.FileName = ScenePath();
+  odSFile();
+  odAInc();
+}
+
+std::string StateFixture::Scene() {
+  file.out.Flush();
+  return ReadFile(ScenePath());
+}

@@ -1,0 +1,93 @@
+// Test support: temporary folders, the real binary on a session file or a pseudo-terminal,
+// and an in-process fixture around the two state records and the console.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <sys/types.h>
+
+#include "console/console.h"
+#include "odlib/odlib.h"
+
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& text);
+bool FileExists(const std::string& path);
+
+// A fresh folder under /tmp, removed with everything in it at the end of the test.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+struct RunResult {
+  std::string screen;  // standard output
+  std::string errors;  // standard error
+  int status = -1;     // exit status, or 128 + signal when killed
+};
+
+// Runs the program in `dir` with `session` as its standard input.
+RunResult RunSession(const std::string& dir, const std::string& session);
+
+// The program on a pseudo-terminal: keys are sent as typed, the screen is read back.
+class PtySession {
+ public:
+  explicit PtySession(const std::string& dir);
+  ~PtySession();
+  PtySession(const PtySession&) = delete;
+  PtySession& operator=(const PtySession&) = delete;
+
+  void Send(const std::string& keys);
+  // Reads the screen until `text` has appeared after everything seen so far was consumed
+  // by earlier waits; false after `seconds` without it.
+  bool WaitFor(const std::string& text, double seconds = 5);
+  // Everything the program has written so far.
+  const std::string& Screen() const { return screen_; }
+  void Signal(int sig);
+  // Waits for the program to end and returns its exit status (128 + signal if killed).
+  int Wait(double seconds = 5);
+  // The terminal's local flags as the program left them.
+  unsigned LocalFlags() const;
+
+ private:
+  void Drain(double seconds);
+  int master_ = -1;
+  pid_t pid_ = -1;
+  std::string screen_;
+  size_t seen_ = 0;
+  int status_ = -1;
+};
+
+// Gives each test fresh records and, optionally, a console that reads `input` and
+// writes the screen to a file.
+class StateFixture {
+ public:
+  StateFixture();
+  ~StateFixture();
+  // Starts a console on `input`; Screen() returns what it printed.
+  void UseInput(const std::string& input);
+  std::string Screen();
+  // Opens a scene file in the given type, as the File menu does.
+  void OpenScene(const std::string& format);
+  // The scene file's bytes so far (the buffer is flushed first).
+  std::string Scene();
+  std::string ScenePath() const { return dir_.File("scene.out"); }
+  const TempDir& Dir() const { return dir_; }
+
+  POVData data{};
+  POVFile file;
+
+ private:
+  TempDir dir_;
+  std::unique_ptr<Console> console_;
+  int inFd_ = -1;
+  int outFd_ = -1;
+};
