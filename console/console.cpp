@@ -57,6 +57,10 @@ void InstallSignalHandlers() {
 
 int PendingSignal() { return pendingSignal; }
 
+void CheckInterrupt() {
+  if (pendingSignal != 0) throw InputEnded{pendingSignal};
+}
+
 Console::Console(int inFd, int outFd)
     : inFd_(inFd), outFd_(outFd), inTty_(isatty(inFd) == 1), outTty_(isatty(outFd) == 1) {
   if (inTty_ && tcgetattr(inFd_, &saved_) != 0) inTty_ = false;
@@ -76,9 +80,7 @@ void Console::Flush() {
 
 void Console::Clear() { Write(outTty_ ? "\x1b[H\x1b[2J" : "\f"); }
 
-void Console::CheckInterrupt() const {
-  if (pendingSignal != 0) throw InputEnded{pendingSignal};
-}
+void Console::CheckInterrupt() const { ::CheckInterrupt(); }
 
 // Non-canonical, no echo, one byte at a time; signals stay on so Ctrl-C still ends the run.
 void Console::KeyMode() {

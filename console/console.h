@@ -74,6 +74,9 @@ extern Console* con;
 void InstallSignalHandlers();
 // The signal that asked the program to end, or 0.
 int PendingSignal();
+// Throws InputEnded when a terminating signal has arrived; long writes call it between
+// statements so a signal ends the run with the scene file whole.
+void CheckInterrupt();
 
 void clrscr();
 void Print(std::string_view text);
