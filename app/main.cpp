@@ -33,6 +33,7 @@ int main() {
     if (!FinishScene(&reason) && status == 0) status = 1;
     con = nullptr;
   }  // the terminal is restored here
-  if (!reason.empty()) std::fprintf(stderr, "Error: Scene File could not be written: %s\n", reason.c_str());
+  if (!reason.empty())
+    std::fprintf(stderr, "Error: Scene File could not be written: %s\n", reason.c_str());
   return status;
 }

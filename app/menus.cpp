@@ -24,7 +24,9 @@ struct Menu {
   std::span<const Choice> choices;
 };
 
-void ToggleCapCyl() { pf->CapCyl = (pf->CapCyl == "ON") ? "OFF" : "ON"; }
+void ToggleCapCyl() {
+  pf->CapCyl = (pf->CapCyl == "ON") ? "OFF" : "ON";
+}
 
 void DrawBanner(std::string_view secondLine) {
   Print("╔" + Repeat("═", kBannerWidth) + "╗\n");
@@ -51,15 +53,16 @@ void RunMenu(const Menu& menu) {
   }
 }
 
-const std::string kMainLine = " ONDREL " + std::string(kVersion) +
-                              std::string(kBannerWidth - 8 - std::string_view(kVersion).size(), ' ');
+const std::string kMainLine =
+    " ONDREL " + std::string(kVersion) +
+    std::string(kBannerWidth - 8 - std::string_view(kVersion).size(), ' ');
 
 constexpr Choice kMainChoices[] = {
     {'A', AddMenu}, {'C', ConstMenu}, {'F', FileMenu}, {'P', PropsMenu}};
 
-constexpr Choice kAddChoices[] = {{'C', CalcCube},  {'Y', CalcCyl},  {'S', CalcSph},
-                                  {'O', CalcCone},  {'P', CalcPyram}, {'T', CalcTri},
-                                  {'V', CalcView},  {'L', CalcLight}};
+constexpr Choice kAddChoices[] = {{'C', CalcCube}, {'Y', CalcCyl},   {'S', CalcSph},
+                                  {'O', CalcCone}, {'P', CalcPyram}, {'T', CalcTri},
+                                  {'V', CalcView}, {'L', CalcLight}};
 
 constexpr Choice kConstChoices[] = {{'E', ConstExt}, {'P', ConstPoly}, {'S', ConstSweep}};
 

@@ -1,16 +1,16 @@
 // The terminal layer: screen output, single keys and typed entries, on a terminal or a script.
 #include "console/console.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <vector>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
 
 Console* con = nullptr;
 
@@ -29,8 +29,12 @@ void NoteSignal(int sig) {
   errno = saved;
 }
 
-bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\r'; }
-bool IsSpace(int c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+bool IsBlank(int c) {
+  return c == ' ' || c == '\t' || c == '\r';
+}
+bool IsSpace(int c) {
+  return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
 
 void WriteAll(int fd, std::string_view text) {
   while (!text.empty()) {
@@ -55,7 +59,9 @@ void InstallSignalHandlers() {
   signal(SIGPIPE, SIG_IGN);
 }
 
-int PendingSignal() { return pendingSignal; }
+int PendingSignal() {
+  return pendingSignal;
+}
 
 void CheckInterrupt() {
   if (pendingSignal != 0) throw InputEnded{pendingSignal};
@@ -71,16 +77,22 @@ Console::~Console() {
   LineMode();
 }
 
-void Console::Write(std::string_view text) { out_.append(text); }
+void Console::Write(std::string_view text) {
+  out_.append(text);
+}
 
 void Console::Flush() {
   WriteAll(outFd_, out_);
   out_.clear();
 }
 
-void Console::Clear() { Write(outTty_ ? "\x1b[H\x1b[2J" : "\f"); }
+void Console::Clear() {
+  Write(outTty_ ? "\x1b[H\x1b[2J" : "\f");
+}
 
-void Console::CheckInterrupt() const { ::CheckInterrupt(); }
+void Console::CheckInterrupt() const {
+  ::CheckInterrupt();
+}
 
 // Non-canonical, no echo, one byte at a time; signals stay on so Ctrl-C still ends the run.
 void Console::KeyMode() {
@@ -119,6 +131,10 @@ bool Console::FillBuffer() {
     in_.clear();
     inPos_ = 0;
   }
+  if (inTty_ && !ahead_.empty()) {
+    TakeAheadLine();
+    return true;
+  }
   if (idleHook_) idleHook_();
   Flush();
   char chunk[4096];
@@ -127,11 +143,25 @@ bool Console::FillBuffer() {
     ssize_t n = read(inFd_, chunk, sizeof chunk);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0) break;
-    in_.append(chunk, static_cast<size_t>(n));
+    if (inTty_) {
+      // Keys typed ahead while the terminal changed modes can arrive behind the line end;
+      // they belong to later reads, not to this line.
+      ahead_.append(chunk, static_cast<size_t>(n));
+      TakeAheadLine();
+    } else {
+      in_.append(chunk, static_cast<size_t>(n));
+    }
     return true;
   }
   inEnded_ = true;
   return false;
+}
+
+void Console::TakeAheadLine() {
+  size_t end = ahead_.find('\n');
+  size_t count = end == std::string::npos ? ahead_.size() : end + 1;
+  in_.append(ahead_, 0, count);
+  ahead_.erase(0, count);
 }
 
 int Console::PeekByte() {
@@ -175,6 +205,23 @@ void Console::SkipBlankRest() {
   }
 }
 
+int Console::TakeAheadKey() {
+  int c = static_cast<unsigned char>(ahead_[0]);
+  ahead_.erase(0, 1);
+  return c;
+}
+
+int Console::ReadKeyByte() {
+  unsigned char byte;
+  for (;;) {
+    if (!WaitReadable()) throw InputEnded{};
+    ssize_t n = read(inFd_, &byte, 1);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) throw InputEnded{};
+    return byte;
+  }
+}
+
 int Console::Key(bool echo) {
   int c;
   if (inTty_) {
@@ -182,15 +229,7 @@ int Console::Key(bool echo) {
     KeyMode();
     if (idleHook_) idleHook_();
     Flush();
-    unsigned char byte;
-    for (;;) {
-      if (!WaitReadable()) throw InputEnded{};
-      ssize_t n = read(inFd_, &byte, 1);
-      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-      if (n <= 0) throw InputEnded{};
-      break;
-    }
-    c = byte;
+    c = ahead_.empty() ? ReadKeyByte() : TakeAheadKey();
   } else {
     c = NextByte();
     if (c == EOF) throw InputEnded{};
@@ -231,9 +270,15 @@ void Console::DropLine() {
   }
 }
 
-void clrscr() { con->Clear(); }
-void Print(std::string_view text) { con->Write(text); }
-int GetKey() { return con->Key(false); }
+void clrscr() {
+  con->Clear();
+}
+void Print(std::string_view text) {
+  con->Write(text);
+}
+int GetKey() {
+  return con->Key(false);
+}
 
 int GetChoice() {
   int c = con->Key(true);
@@ -313,4 +358,6 @@ void AskLongDouble(std::string_view prompt, long double* into) {
   AskNumbers<long double>(prompt, {into}, ParseLongDouble);
 }
 
-void AskInt(std::string_view prompt, int* into) { AskNumbers<int>(prompt, {into}, ParseInt); }
+void AskInt(std::string_view prompt, int* into) {
+  AskNumbers<int>(prompt, {into}, ParseInt);
+}

@@ -1,11 +1,11 @@
 // The terminal layer: screen output, single keys and typed entries, on a terminal or a script.
 #pragma once
 
+#include <termios.h>
+
 #include <initializer_list>
 #include <string>
 #include <string_view>
-
-#include <termios.h>
 
 // Thrown by every read when input has ended (end of file, read error, hang-up) or a
 // terminating signal arrived; `main` catches it and finishes the scene file.
@@ -47,6 +47,9 @@ class Console {
   int NextByte();
   int PeekByte();
   void Take(size_t count);
+  void TakeAheadLine();
+  int TakeAheadKey();
+  int ReadKeyByte();
   bool FillBuffer();
   bool WaitReadable();
   void SkipBlankRest();
@@ -62,7 +65,8 @@ class Console {
   std::string out_;
   std::string in_;  // bytes read but not yet taken
   size_t inPos_ = 0;
-  int last_ = '\n';  // the byte taken last, to know where a line ends
+  std::string ahead_;  // terminal input that arrived behind the line being read
+  int last_ = '\n';    // the byte taken last, to know where a line ends
   bool inEnded_ = false;
   void (*idleHook_)() = nullptr;
 };

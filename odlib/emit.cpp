@@ -1,7 +1,6 @@
 // Template output shared by the writers, and the state tests they all make.
-#include "odlib/odlib.h"
-
 #include "odlib/numfmt.h"
+#include "odlib/odlib.h"
 
 Lang SceneLang() {
   if (pf->FileFormat == "DKB") return Lang::DKB;
@@ -9,7 +8,9 @@ Lang SceneLang() {
   return Lang::None;
 }
 
-bool FileIsOn() { return pf->FileStat == "ON"; }
+bool FileIsOn() {
+  return pf->FileStat == "ON";
+}
 
 void odEmit(std::string_view tmpl, std::initializer_list<double> values) {
   std::string& out = pf->out.Buffer();

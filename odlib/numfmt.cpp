@@ -21,6 +21,12 @@ void AppendPrintf(std::string& out, const char* format, T value) {
 
 }  // namespace
 
-void AppendFixed6(std::string& out, double value) { AppendPrintf(out, "%f", value); }
-void AppendGeneral(std::string& out, long double value) { AppendPrintf(out, "%Lg", value); }
-void AppendFixed6(std::string& out, long double value) { AppendPrintf(out, "%Lf", value); }
+void AppendFixed6(std::string& out, double value) {
+  AppendPrintf(out, "%f", value);
+}
+void AppendGeneral(std::string& out, long double value) {
+  AppendPrintf(out, "%Lg", value);
+}
+void AppendFixed6(std::string& out, long double value) {
+  AppendPrintf(out, "%Lf", value);
+}

@@ -3,6 +3,6 @@
 
 #include <string>
 
-void AppendFixed6(std::string& out, double value);       // "%lf"
+void AppendFixed6(std::string& out, double value);        // "%lf"
 void AppendGeneral(std::string& out, long double value);  // "%Lg"
-void AppendFixed6(std::string& out, long double value);  // "%Lf"
+void AppendFixed6(std::string& out, long double value);   // "%Lf"

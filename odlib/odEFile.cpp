@@ -5,7 +5,9 @@ namespace {
 std::string writeError;
 }
 
-const std::string& odWriteError() { return writeError; }
+const std::string& odWriteError() {
+  return writeError;
+}
 
 int odEFile() {
   if (pf->FileStat != "ON" || pf->ObjStat != "OFF") return 1;

@@ -9,8 +9,9 @@ int odEObj() {
     odEmitText("    end_%s   \n\n", pf->CsgType);
     odEmit("  end_object    \n\n");
   } else {
-    odEmit("       } \n"
-           "    }    \n\n");
+    odEmit(
+        "       } \n"
+        "    }    \n\n");
   }
   pf->ObjStat = "OFF";
   return 0;

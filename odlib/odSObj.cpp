@@ -9,8 +9,9 @@ int odSObj() {
     odEmit("  object      \n\n");
     odEmitText("    %s        \n\n", pf->CsgType);
   } else {
-    odEmit("  object      \n"
-           "    {         \n");
+    odEmit(
+        "  object      \n"
+        "    {         \n");
     odEmitText("     %s       \n", pf->CsgType);
     odEmit("       {      \n");
   }

@@ -1,11 +1,11 @@
 // The scene file stream: one large buffer over a file descriptor, with its errors kept.
 #include "odlib/scene_file.h"
 
-#include <cerrno>
-#include <cstring>
-
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 SceneFile::~SceneFile() {
   std::string ignored;

@@ -34,9 +34,8 @@ constexpr const char* kPovTable =
     "   }     \n\n";
 
 std::string DkbObject(const std::string& name, const std::string& type) {
-  return "#declare " + name + " = \n\n  object      \n\n    " + type + "        \n\n" +
-         "    end_" + type + "   \n\n  end_object    \n\n" +
-         "composite \n  object  \n    " + name + "    \n" +
+  return "#declare " + name + " = \n\n  object      \n\n    " + type + "        \n\n" + "    end_" +
+         type + "   \n\n  end_object    \n\n" + "composite \n  object  \n    " + name + "    \n" +
          "      scale     < 1.000000 1.000000 1.000000 > \n" +
          "      rotate    < 0.000000 0.000000 0.000000 > \n" +
          "      translate < 0.000000 0.000000 0.000000 > \n" +
@@ -109,7 +108,7 @@ TEST(Framing, RefusalsWriteNothingAndChangeNothing) {
   pf->Object = "A";
   ASSERT_EQ(odSObj(), 0);
   std::string declared = state.Scene();
-  EXPECT_EQ(odSObj(), 1);   // objects do not nest
+  EXPECT_EQ(odSObj(), 1);  // objects do not nest
   EXPECT_EQ(odAInc(), 1);
   EXPECT_EQ(odAComp(), 1);  // never inside the declaration
   EXPECT_EQ(odEFile(), 1);  // the object must be ended first

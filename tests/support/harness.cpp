@@ -2,6 +2,13 @@
 // and an in-process fixture around the two state records and the console.
 #include "support/harness.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -10,13 +17,6 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include "app/ondrel.h"
 
@@ -32,7 +32,9 @@ void WriteFile(const std::string& path, const std::string& text) {
   out << text;
 }
 
-bool FileExists(const std::string& path) { return std::filesystem::exists(path); }
+bool FileExists(const std::string& path) {
+  return std::filesystem::exists(path);
+}
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "ondrel-test-XXXXXX").string();
@@ -139,7 +141,9 @@ bool PtySession::WaitFor(const std::string& text, double seconds) {
   }
 }
 
-void PtySession::Signal(int sig) { kill(pid_, sig); }
+void PtySession::Signal(int sig) {
+  kill(pid_, sig);
+}
 
 int PtySession::Wait(double seconds) {
   auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);

@@ -2,10 +2,10 @@
 // and an in-process fixture around the two state records and the console.
 #pragma once
 
+#include <sys/types.h>
+
 #include <memory>
 #include <string>
-
-#include <sys/types.h>
 
 #include "console/console.h"
 #include "odlib/odlib.h"

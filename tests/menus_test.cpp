@@ -1,0 +1,354 @@
+// The menus, the status block and the File and Properties actions, through the real binary.
+#include <gtest/gtest.h>
+#include <termios.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "support/harness.h"
+
+namespace {
+
+std::string Bar(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += "═";
+  return text;
+}
+
+std::string Banner(const std::string& secondLine) {
+  return "╔" + Bar(64) + "╗\n" +
+         "║                             Ondrel                             ║\n" + "╠" + Bar(64) +
+         "╣\n" + "║" + secondLine + "║\n" + "╚" + Bar(64) + "╝\n\n";
+}
+
+std::string Status(const std::string& cap, const std::string& type, const std::string& file,
+                   const std::string& name, const std::string& obj, const std::string& object) {
+  return "\t Capped Cylinders Status = " + cap + " \n" + "\t Scene File Type         = " + type +
+         " \n" + "\t Scene File Status       = " + file + " \n" +
+         "\t Scene File Name         = " + name + " \n" + "\t Object Status           = " + obj +
+         " \n" + "\t Object Name             = " + object;
+}
+
+const std::string kStartStatus = Status("OFF", "POV", "OFF", "NONE", "OFF", "NONE (union)");
+
+const std::string kMainScreen =
+    "\f" + Banner(" ONDREL 1.2                                                     ") +
+    "e(X)it       \n\n(A)dd        \n(C)onstruct  \n(F)iler      \n(P)roperties \n\n\n\n\n\n\n";
+
+const std::string kAddScreen =
+    "\f" + Banner("                         Add Objects                            ") +
+    "(Q)uit              \n\n(C)ube              \nc(Y)linder          \n"
+    "(S)phere            \nc(O)ne              \n(P)yramid           \n"
+    "(T)rianglular patch \n(V)iewpoint         \n(L)ightsource       \n\n";
+
+const std::string kConstScreen =
+    "\f" + Banner("                        Construct Objects                       ") +
+    "(Q)uit            \n\nz (E)xtrusion     \ncomplex (P)olygon \n(S)weep surface   "
+    "\n\n\n\n\n\n\n\n";
+
+const std::string kFileScreen =
+    "\f" + Banner("                         File Operations                        ") +
+    "(Q)uit              \n\n(F)ile   open/close \n(O)bject start/end  \n\n\n\n\n\n\n\n\n";
+
+const std::string kPropsScreen =
+    "\f" + Banner("                           Properties                           ") +
+    "(Q)uit                              \n\n(C)apped cylinders on/off           \n"
+    "(T)oggle output file type (DKB/POV) \n\n\n\n\n\n\n\n\n";
+
+std::string Heading(const std::string& inner) {
+  return "╔" + Bar(56) + "╗\n║" + inner + "║\n╚" + Bar(56) + "╝\n\n";
+}
+
+const std::string kOpenHeading =
+    Heading("                    Open Scene File                     ");
+const std::string kStartHeading =
+    Heading("                      Start Object                      ");
+const std::string kTypeHeading =
+    Heading("                    Toggle File Type                    ");
+
+constexpr const char* kPovIncludes =
+    "#include \"colors.inc\" \n#include \"shapes.inc\" \n#include \"shapes2.inc\" \n"
+    "#include \"shapesq.inc\" \n#include \"textures.inc\" \n\n";
+constexpr const char* kDkbIncludes =
+    "#include \"colors.dat\" \n#include \"shapes.dat\" \n#include \"shapesq.dat\" \n"
+    "#include \"textures.dat\" \n\n";
+
+std::string PovInstance(const std::string& name) {
+  return "composite \n  {       \n   object \n     {    \n      " + name + "  \n" +
+         "        scale     < 1.000000 1.000000 1.000000 > \n"
+         "        rotate    < 0.000000 0.000000 0.000000 > \n"
+         "        translate < 0.000000 0.000000 0.000000 > \n"
+         "        texture { color White } \n     }   \n   }     \n\n";
+}
+
+std::string PovObject(const std::string& name, const std::string& type) {
+  return "#declare " + name + " = \n\n  object      \n    {         \n     " + type +
+         "       \n       {      \n       } \n    }    \n\n" + PovInstance(name);
+}
+
+std::string DkbObject(const std::string& name, const std::string& type) {
+  return "#declare " + name + " = \n\n  object      \n\n    " + type + "        \n\n" + "    end_" +
+         type + "   \n\n  end_object    \n\n" + "composite \n  object  \n    " + name + "    \n" +
+         "      scale     < 1.000000 1.000000 1.000000 > \n" +
+         "      rotate    < 0.000000 0.000000 0.000000 > \n" +
+         "      translate < 0.000000 0.000000 0.000000 > \n" +
+         "      texture color White end_texture \n  end_object  \nend_composite \n\n";
+}
+
+TEST(MainMenu, StartsWithBannerChoicesAndStatusAndLeavesOnX) {
+  TempDir dir;
+  RunResult run = RunSession(dir.path(), "x\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.screen, kMainScreen + kStartStatus + "x");
+  EXPECT_FALSE(FileExists(dir.File("scene.pov")));
+}
+
+TEST(MainMenu, EachMenuKeyInEitherCaseShowsItsMenu) {
+  struct Row {
+    std::string keys;
+    std::string screen;
+  };
+  std::vector<Row> rows = {{"a", kAddScreen},   {"A", kAddScreen},  {"c", kConstScreen},
+                           {"C", kConstScreen}, {"f", kFileScreen}, {"F", kFileScreen},
+                           {"p", kPropsScreen}, {"P", kPropsScreen}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.keys);
+    TempDir dir;
+    RunResult run = RunSession(dir.path(), row.keys + "\nq\nx\n");
+    EXPECT_EQ(run.screen, kMainScreen + kStartStatus + row.keys + row.screen + kStartStatus + "q" +
+                              kMainScreen + kStartStatus + "x");
+  }
+}
+
+TEST(MainMenu, KeysOutsideATableOnlyRedraw) {
+  // Q in the main menu, X in a lower menu, digits, blanks, punctuation and Enter.
+  TempDir dir;
+  RunResult run = RunSession(dir.path(), "q7.\n\na x q\nx\n");
+  std::string main = kMainScreen + kStartStatus;
+  std::string add = kAddScreen + kStartStatus;
+  EXPECT_EQ(run.screen, main + "q" + main + "7" + main + "." + main + main + "a" + add + " " + add +
+                            "x" + add + " " + add + "q" + main + "x");
+}
+
+TEST(PropsMenu, SwitchesShowTheirNewValuesAndReturn) {
+  TempDir dir;
+  RunResult run = RunSession(dir.path(), "p\nc\nc\nt\nt\nq\nx\n");
+  std::string props = kPropsScreen;
+  EXPECT_EQ(run.screen, kMainScreen + kStartStatus + "p" + props + kStartStatus + "c" + props +
+                            Status("ON", "POV", "OFF", "NONE", "OFF", "NONE (union)") + "c" +
+                            props + kStartStatus + "t" + props +
+                            Status("OFF", "DKB", "OFF", "NONE", "OFF", "NONE (union)") + "t" +
+                            props + kStartStatus + "q" + kMainScreen + kStartStatus + "x");
+}
+
+TEST(FileMenu, OpeningThenClosingLeavesTheIncludeLinesOfEachType) {
+  for (auto [typeKeys, includes] : {std::pair{"", kPovIncludes}, {"pt\nq\n", kDkbIncludes}}) {
+    SCOPED_TRACE(includes);
+    TempDir dir;
+    RunResult run = RunSession(dir.path(), std::string(typeKeys) + "f\nf\nscene.txt\nf\nq\nx\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(ReadFile(dir.File("scene.txt")), includes);
+  }
+}
+
+TEST(FileMenu, OpenScreenAndStatusShowTheFile) {
+  TempDir dir;
+  RunResult run = RunSession(dir.path(), "ff scene.pov\nqx\n");
+  std::string open = Status("OFF", "POV", "ON", "scene.pov", "OFF", "NONE (union)");
+  EXPECT_EQ(run.screen, kMainScreen + kStartStatus + "f" + kFileScreen + kStartStatus + "f" + "\f" +
+                            kOpenHeading + "\nEnter Scene Filename " + kFileScreen + open + "q" +
+                            kMainScreen + open + "x");
+  EXPECT_EQ(ReadFile(dir.File("scene.pov")), kPovIncludes);
+}
+
+TEST(FileMenu, ObjectsOfEachTypeAreDeclaredAndInstantiated) {
+  TempDir dir;
+  RunResult run = RunSession(
+      dir.path(),
+      "ff s.pov\no\nLegs\nu\no\no Top\ni\no\no Hole\nd\no\no\nSame\nX\no\no\nSame\n\no\nqx\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(ReadFile(dir.File("s.pov")),
+            std::string(kPovIncludes) + PovObject("Legs", "union") +
+                PovObject("Top", "intersection") + PovObject("Hole", "difference") +
+                PovObject("Same", "union") + PovObject("Same", "union"));
+}
+
+TEST(FileMenu, StartObjectScreenAndStatusAfterEnding) {
+  TempDir dir;
+  RunResult run = RunSession(dir.path(), "pt\nq\nff s.dkb\no\nTop\ni\no\nqx\n");
+  std::string started = Status("OFF", "DKB", "ON", "s.dkb", "ON", "Top (intersection)");
+  std::string ended = Status("OFF", "DKB", "ON", "s.dkb", "OFF", "NONE (intersection)");
+  std::string expected = kFileScreen + Status("OFF", "DKB", "ON", "s.dkb", "OFF", "NONE (union)") +
+                         "o" + "\f" + kStartHeading + "\nEnter Object Name " +
+                         "\nEnter Csg Object Type \n\n    (U)nion           " +
+                         "\n    (I)ntersection    \n    (D)ifference    \ni" + kFileScreen +
+                         started + "o" + kFileScreen + ended + "q";
+  EXPECT_NE(run.screen.find(expected), std::string::npos) << run.screen;
+  EXPECT_EQ(ReadFile(dir.File("s.dkb")),
+            std::string(kDkbIncludes) + DkbObject("Top", "intersection"));
+}
+
+TEST(FileMenu, StartingAnObjectWithoutAFileIsRefused) {
+  TempDir dir;
+  RunResult run = RunSession(dir.path(), "fo\n\nqx\n");
+  EXPECT_EQ(run.screen, kMainScreen + kStartStatus + "f" + kFileScreen + kStartStatus + "o" + "\f" +
+                            kStartHeading +
+                            "\nError: Scene File has not been opened\n\nPress Enter to Return " +
+                            kFileScreen + kStartStatus + "q" + kMainScreen + kStartStatus + "x");
+}
+
+TEST(PropsMenu, TheTypeCannotChangeWhileAFileIsOpen) {
+  TempDir dir;
+  RunResult run = RunSession(dir.path(), "ff s.pov\nqpt\n\nqx\n");
+  std::string open = Status("OFF", "POV", "ON", "s.pov", "OFF", "NONE (union)");
+  EXPECT_NE(run.screen.find(kPropsScreen + open + "t" + "\f" + kTypeHeading +
+                            "\nError: Output File has already been opened\n\n" +
+                            "Press Enter to Return " + kPropsScreen + open + "q"),
+            std::string::npos)
+      << run.screen;
+  EXPECT_EQ(ReadFile(dir.File("s.pov")), kPovIncludes);
+}
+
+TEST(FileMenu, ClosingTheFileOrLeavingEndsTheOpenObjectFirst) {
+  for (std::string finish : {"f\nqx\n", "qx\n", "q"}) {  // close, eXit, end of input
+    SCOPED_TRACE(finish);
+    TempDir dir;
+    RunResult run = RunSession(dir.path(), "ff s.pov\no Chair\nd\n" + finish);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(ReadFile(dir.File("s.pov")),
+              std::string(kPovIncludes) + PovObject("Chair", "difference"));
+  }
+}
+
+TEST(FileMenu, AFileThatCannotBeCreatedLeavesStatusOffWithTheTypedName) {
+  TempDir dir;
+  RunResult run = RunSession(dir.path(), "ff nowhere/s.pov\no\n\nqx\n");
+  EXPECT_NE(run.screen.find(kFileScreen +
+                            Status("OFF", "POV", "OFF", "nowhere/s.pov", "OFF", "NONE (union)")),
+            std::string::npos);
+  // Starting an object is then refused like with no file at all.
+  EXPECT_NE(run.screen.find("\nError: Scene File has not been opened\n\n"), std::string::npos);
+  EXPECT_EQ(run.status, 0);
+}
+
+TEST(FileMenu, AFullDiskIsReportedWhenTheFileIsClosed) {
+  TempDir dir;
+  RunResult run = RunSession(dir.path(), "ff /dev/full\nf\n\nqx\n");
+  EXPECT_NE(run.screen.find("\fError: Scene File could not be written: No space left on device\n\n"
+                            "Press Enter to Return " +
+                            kFileScreen + kStartStatus),
+            std::string::npos)
+      << run.screen;
+  EXPECT_EQ(run.status, 0);
+}
+
+TEST(FileMenu, AFullDiskAtTheEndOfTheRunIsReportedOnStandardError) {
+  TempDir dir;
+  RunResult run = RunSession(dir.path(), "ff /dev/full\no T u\nqx\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors, "Error: Scene File could not be written: No space left on device\n");
+}
+
+TEST(EndOfInput, AtEveryReadOfTheFrameworkTheFileIsComplete) {
+  struct Row {
+    const char* where;
+    std::string session;
+    std::string scene;
+  };
+  std::string table = std::string(kPovIncludes) + PovObject("T", "union");
+  std::vector<Row> rows = {
+      {"menu key with an object open", "ff s.pov\no T u\n", table},
+      {"object name", "ff s.pov\no", kPovIncludes},
+      {"csg type key", "ff s.pov\no T", kPovIncludes},
+      {"press enter after a refusal", "ff s.pov\nqpt", kPovIncludes},
+      {"scene file name", "ff", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.where);
+    TempDir dir;
+    RunResult run = RunSession(dir.path(), row.session);
+    EXPECT_EQ(run.status, 0);
+    if (row.scene.empty()) {
+      EXPECT_FALSE(FileExists(dir.File("s.pov")));
+    } else {
+      EXPECT_EQ(ReadFile(dir.File("s.pov")), row.scene);
+    }
+  }
+}
+
+TEST(Terminal, KeysAreReadAtOnceAndTheRestOfATypedLineIsNotAKey) {
+  TempDir dir;
+  PtySession pty(dir.path());
+  ASSERT_TRUE(pty.WaitFor("NONE (union)"));
+  pty.Send("F");
+  ASSERT_TRUE(pty.WaitFor("File Operations"));
+  ASSERT_TRUE(pty.WaitFor("NONE (union)"));
+  pty.Send("f");
+  ASSERT_TRUE(pty.WaitFor("Enter Scene Filename "));
+  pty.Send("scene.pov\r");
+  ASSERT_TRUE(pty.WaitFor("scene.pov"));  // the terminal's own echo of the typed name
+  ASSERT_TRUE(pty.WaitFor("Scene File Name         = scene.pov"));
+  pty.Send("o");
+  ASSERT_TRUE(pty.WaitFor("Enter Object Name "));
+  pty.Send("Lamp\r");
+  ASSERT_TRUE(pty.WaitFor("(D)ifference    \r\n"));
+  // The line end that finished the name is not taken as the type key: D is.
+  pty.Send("d");
+  ASSERT_TRUE(pty.WaitFor("d"));
+  ASSERT_TRUE(pty.WaitFor("Lamp (difference)"));
+  pty.Send("qx");
+  EXPECT_EQ(pty.Wait(), 0);
+  EXPECT_EQ(ReadFile(dir.File("scene.pov")),
+            std::string(kPovIncludes) + PovObject("Lamp", "difference"));
+  EXPECT_EQ(pty.LocalFlags() & (ICANON | ECHO), static_cast<unsigned>(ICANON | ECHO));
+}
+
+TEST(Terminal, ClearsTheScreenWithEscapeSequences) {
+  TempDir dir;
+  PtySession pty(dir.path());
+  ASSERT_TRUE(pty.WaitFor("NONE (union)"));
+  pty.Send("x");
+  EXPECT_EQ(pty.Wait(), 0);
+  EXPECT_EQ(pty.Screen().rfind("\x1b[H\x1b[2J╔", 0), 0u);
+}
+
+TEST(Terminal, ASignalWhileAPromptWaitsFinishesTheFileAndRestoresTheTerminal) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    TempDir dir;
+    PtySession pty(dir.path());
+    ASSERT_TRUE(pty.WaitFor("NONE (union)"));
+    pty.Send("ff");
+    ASSERT_TRUE(pty.WaitFor("Enter Scene Filename "));
+    pty.Send("s.pov\r");
+    ASSERT_TRUE(pty.WaitFor("= s.pov"));
+    pty.Send("oT\ru");
+    ASSERT_TRUE(pty.WaitFor("T (union)"));
+    pty.Send("oo");  // ends T and starts the next object, whose name is asked for
+    ASSERT_TRUE(pty.WaitFor("Enter Object Name "));
+    pty.Signal(sig);
+    EXPECT_EQ(pty.Wait(), 128 + sig);
+    EXPECT_EQ(ReadFile(dir.File("s.pov")), std::string(kPovIncludes) + PovObject("T", "union"));
+    EXPECT_EQ(pty.LocalFlags() & (ICANON | ECHO), static_cast<unsigned>(ICANON | ECHO));
+  }
+}
+
+TEST(Terminal, ASignalWhileAKeyWaitsEndsTheOpenObjectAndRestoresTheTerminal) {
+  TempDir dir;
+  PtySession pty(dir.path());
+  ASSERT_TRUE(pty.WaitFor("NONE (union)"));
+  pty.Send("ff");
+  ASSERT_TRUE(pty.WaitFor("Enter Scene Filename "));
+  pty.Send("s.pov\roT\ri");
+  ASSERT_TRUE(pty.WaitFor("T (intersection)"))
+      << pty.Screen().substr(pty.Screen().size() > 900 ? pty.Screen().size() - 900 : 0);
+  EXPECT_EQ(pty.LocalFlags() & (ICANON | ECHO), 0u);  // key mode while the menu waits
+  pty.Signal(SIGTERM);
+  EXPECT_EQ(pty.Wait(), 143);
+  EXPECT_EQ(ReadFile(dir.File("s.pov")),
+            std::string(kPovIncludes) + PovObject("T", "intersection"));
+  EXPECT_EQ(pty.LocalFlags() & (ICANON | ECHO), static_cast<unsigned>(ICANON | ECHO));
+}
+
+}  // namespace
