@@ -1,0 +1,51 @@
+// Coordinate files: asking for and opening them, their lines, comment lines and numbers.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+// One line of the coordinate file `pf->in` at a time, its line end kept, whatever its
+// length. The buffer is reused, so memory follows the longest line, not the file's size.
+class LineBuffer {
+ public:
+  LineBuffer() = default;
+  ~LineBuffer();
+  LineBuffer(const LineBuffer&) = delete;
+  LineBuffer& operator=(const LineBuffer&) = delete;
+
+  // Reads the next line; false at the end of the file or when the file cannot be read.
+  bool Read();
+  std::string_view Line() const { return {text_, length_}; }
+  // The line as a C string: a data line ends, for its numbers, at a NUL byte inside it.
+  const char* Text() const { return text_; }
+
+ private:
+  char* text_ = nullptr;
+  size_t capacity_ = 0;
+  size_t length_ = 0;
+};
+
+// A line that begins with "/*"; a blank or tab before the marker makes it a data line.
+bool IsCommentLine(std::string_view line);
+
+// The first `count` numbers of a data line: tokens split at blanks, commas, tabs and line
+// ends, converted as strtod (strtold) does; a token that is not a number gives 0, and so
+// does a number the line does not hold.
+void SplitNumbers(const char* line, double* into, int count);
+void SplitNumbers(const char* line, long double* into, int count);
+
+// Prints the name prompt and reads one word into `pf->FileIn`.
+void AskCoordFileName();
+// Opens `pf->FileIn` into `pf->in`; when that fails, tells the user, waits for a key and
+// returns false.
+bool OpenCoordFile();
+void CloseCoordFile();
+
+enum class Comments { Copy, Skip };
+// Reads up to the next data line, copying the comment lines on the way into the scene file
+// (or skipping them); false at the end of the file.
+bool NextDataLine(LineBuffer& line, Comments comments);
+
+// The end of an operation whose file ended before the nodes it needs: closes the file,
+// tells the user and waits for a key.
+void TooFewNodes();
