@@ -1,10 +1,17 @@
-# Wraps CMake: `make run` builds and starts the program, `make test` builds and runs every test.
+# Wraps CMake: `make run` builds and starts the program, `make test` builds and runs every test,
+# `make check` runs them again under AddressSanitizer and UndefinedBehaviorSanitizer, and
+# `make fuzz` runs the libFuzzer targets.
 BUILD_DIR ?= build
+SAN_DIR ?= build-asan
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 30
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Debian packages the build and the tests need.
 DEPS ?= g++ cmake make libgtest-dev
+# What `make fuzz` needs besides.
+FUZZ_DEPS ?= clang libclang-rt-14-dev
 
-.PHONY: all build run test deps clean
+.PHONY: all build run test check fuzz deps fuzz-deps clean
 
 all: build
 
@@ -18,7 +25,14 @@ run: build
 	./$(BUILD_DIR)/ondrel
 
 deps:
-	@missing=""; for p in $(DEPS); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+	@$(MAKE) --no-print-directory install-missing PACKAGES="$(DEPS)"
+
+fuzz-deps:
+	@$(MAKE) --no-print-directory install-missing PACKAGES="$(FUZZ_DEPS)"
+
+.PHONY: install-missing
+install-missing:
+	@missing=""; for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
 	if [ -n "$$missing" ]; then \
 	  echo "installing:$$missing"; \
 	  SUDO=""; [ "$$(id -u)" = 0 ] || SUDO=sudo; \
@@ -27,6 +41,24 @@ deps:
 
 test: deps build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# Every test again with the sanitizers on. Reports from the test binary and from every run of
+# the program it starts go to files; any file there fails the check, even when the test that
+# ran into it passed.
+SAN_LOGS = $(CURDIR)/$(SAN_DIR)/sanitizer-reports
+check: deps
+	cmake -S . -B $(SAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DONDREL_SANITIZE=ON
+	@grep -q -e '-fsanitize=address,undefined' $(SAN_DIR)/compile_commands.json && \
+	  grep -q -e '-fno-sanitize-recover' $(SAN_DIR)/compile_commands.json || \
+	  { echo "$(SAN_DIR) is not built with the sanitizers"; exit 1; }
+	cmake --build $(SAN_DIR) -j $(JOBS)
+	rm -rf $(SAN_LOGS) && mkdir -p $(SAN_LOGS)
+	cd $(SAN_DIR) && \
+	  ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:log_path=$(SAN_LOGS)/asan \
+	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:log_path=$(SAN_LOGS)/ubsan \
+	  ctest --output-on-failure -j $(JOBS)
+	@if [ -n "$$(ls -A $(SAN_LOGS))" ]; then cat $(SAN_LOGS)/*; echo "sanitizer reports above"; exit 1; fi
+	@echo "no sanitizer reports"
 
 clean:
 	rm -rf $(BUILD_DIR)

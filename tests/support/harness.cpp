@@ -3,6 +3,7 @@
 #include "support/harness.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -51,6 +52,17 @@ TempDir::~TempDir() {
 
 namespace {
 
+// A sanitizer report of the program fails the test that ran it, whatever else that test
+// looks at (in a sanitized build the program's own reports come on its standard error).
+void ExpectNoSanitizerReport(const std::string& output) {
+  for (const char* mark : {"runtime error:", "AddressSanitizer", "LeakSanitizer"}) {
+    if (output.find(mark) != std::string::npos) {
+      ADD_FAILURE() << "the program reported:\n" << output;
+      return;
+    }
+  }
+}
+
 int DecodeStatus(int raw) {
   if (WIFEXITED(raw)) return WEXITSTATUS(raw);
   if (WIFSIGNALED(raw)) return 128 + WTERMSIG(raw);
@@ -82,6 +94,7 @@ RunResult RunSession(const std::string& dir, const std::string& session) {
   result.status = DecodeStatus(raw);
   result.screen = ReadFile(outPath);
   result.errors = ReadFile(errPath);
+  ExpectNoSanitizerReport(result.errors);
   std::filesystem::remove(input);
   std::filesystem::remove(outPath);
   std::filesystem::remove(errPath);
@@ -100,6 +113,7 @@ PtySession::PtySession(const std::string& dir) {
 }
 
 PtySession::~PtySession() {
+  ExpectNoSanitizerReport(screen_);
   if (status_ < 0 && pid_ > 0) {
     kill(pid_, SIGKILL);
     int raw;
