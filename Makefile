@@ -60,5 +60,23 @@ check: deps
 	@if [ -n "$$(ls -A $(SAN_LOGS))" ]; then cat $(SAN_LOGS)/*; echo "sanitizer reports above"; exit 1; fi
 	@echo "no sanitizer reports"
 
+# Each fuzzer for FUZZ_SECONDS on its seed corpus (tests/fuzz/corpus/<target>), which it only
+# reads; what it finds goes to $(FUZZ_DIR)/corpus. A crash, a hang of more than 10 s or a
+# sanitizer report fails, with the input kept in $(FUZZ_DIR)/artifacts.
+FUZZ_TARGETS = typed_entry
+FUZZ_FLAGS = -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 -max_len=20000
+fuzz: fuzz-deps
+	CC=clang CXX=clang++ cmake -S tests/fuzz -B $(FUZZ_DIR)
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+	@for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ_DIR)/corpus/$$t $(FUZZ_DIR)/artifacts; \
+	  echo "fuzzing $$t for $(FUZZ_SECONDS) s"; \
+	  if ! $(FUZZ_DIR)/$${t}_fuzz $(FUZZ_FLAGS) -artifact_prefix=$(FUZZ_DIR)/artifacts/$$t- \
+	      $(FUZZ_DIR)/corpus/$$t tests/fuzz/corpus/$$t >$(FUZZ_DIR)/$$t.log 2>&1; then \
+	    tail -n 60 $(FUZZ_DIR)/$$t.log; echo "fuzzer $$t failed"; exit 1; \
+	  fi; \
+	  tail -n 1 $(FUZZ_DIR)/$$t.log; \
+	done
+
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SAN_DIR) $(FUZZ_DIR)
