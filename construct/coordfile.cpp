@@ -126,11 +126,17 @@ bool IsFolder(std::FILE* file) {
   return fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// The open scene file read as coordinates would grow while it is read: each of its lines
+// read gives more lines written, and the construction would never reach its end.
+bool IsSceneFile(std::FILE* file) {
+  return pf->out.IsSameFile(fileno(file));
+}
+
 }  // namespace
 
 bool OpenCoordFile() {
   pf->in.reset(std::fopen(pf->FileIn.c_str(), "r"));
-  if (pf->in && !IsFolder(pf->in.get())) return true;
+  if (pf->in && !IsFolder(pf->in.get()) && !IsSceneFile(pf->in.get())) return true;
   pf->in.reset();
   Print("\nError Opening " + pf->FileIn + " \n\n");
   Print("Press Enter to Return");

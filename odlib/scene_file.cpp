@@ -2,6 +2,7 @@
 #include "odlib/scene_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,6 +26,12 @@ bool SceneFile::Open(const std::string& name) {
   buf_.clear();
   buf_.reserve(kFlushAt + (64 << 10));
   return true;
+}
+
+bool SceneFile::IsSameFile(int fd) const {
+  struct stat mine {}, other {};
+  if (fd_ < 0 || fstat(fd_, &mine) != 0 || fstat(fd, &other) != 0) return false;
+  return mine.st_dev == other.st_dev && mine.st_ino == other.st_ino;
 }
 
 bool SceneFile::Flush() {

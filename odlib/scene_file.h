@@ -16,6 +16,8 @@ class SceneFile {
   // Creates the file, or empties an existing one; false when it cannot be created.
   bool Open(const std::string& name);
   bool IsOpen() const { return fd_ >= 0; }
+  // True when `fd` is open on this same file (under whatever name).
+  bool IsSameFile(int fd) const;
 
   void Put(std::string_view text) {
     buf_.append(text);
