@@ -43,8 +43,249 @@ std::string PovScene(const std::string& body, const std::string& name = "T") {
   return kPovIncludes + PovOpening(name) + body + PovClosing(name);
 }
 
+// odATri's POV triangle; each vertex is given as its three numbers.
+std::string FlatTri(const std::string& v1, const std::string& v2, const std::string& v3) {
+  return "\ttriangle \n\t  { < " + v1 + " > \n\t    < " + v2 + " > \n\t    < " + v3 +
+         " > \n\t  }      \n\n";
+}
+
 // Opens s.pov and starts the union T, from the main menu, and returns to the main menu.
 constexpr const char* kOpenT = "ff\ns.pov\no\nT\nu\nq";
+
+constexpr const char* kTooFew =
+    "\nError: Coordinate File holds too few nodes\n\nPress Enter to Return";
+
+size_t Count(const std::string& text, const std::string& piece) {
+  size_t count = 0;
+  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+    ++count;
+  return count;
+}
+
+// True when `body` is nothing but whole sweep triangles, flat or smooth, in POV.
+bool AllWholeSweepTriangles(const std::string& body, size_t* triangles) {
+  std::istringstream lines(body);
+  std::string line;
+  *triangles = 0;
+  while (std::getline(lines, line)) {
+    if (line != "      triangle {" && line != "      smooth_triangle {") return false;
+    for (int i = 0; i < 3; ++i) {
+      if (!std::getline(lines, line) || line.rfind("        <", 0) != 0 || line.back() != '>')
+        return false;
+    }
+    if (!std::getline(lines, line) || line != "      }") return false;
+    if (!std::getline(lines, line) || !line.empty()) return false;
+    ++*triangles;
+  }
+  return true;
+}
+
+bool TerminalRestored(const PtySession& pty) {
+  return (pty.LocalFlags() & (ICANON | ECHO)) == static_cast<unsigned>(ICANON | ECHO);
+}
+
+TEST(Faults, EndOfInputAtEveryPromptOfAConstructionLeavesAWholeFile) {
+  struct Row {
+    std::string session;  // after kOpenT and "c"
+    bool meshWritten;     // the mesh was written before input ended
+  };
+  std::vector<Row> rows = {
+      {"s", false},
+      {"s\nmissing.txt\n", false},  // the key after the error
+      {"s\np.txt\n", false},
+      {"s\np.txt\n60\n", false},
+      {"s\np.txt\n60\n2\n", false},
+      {"s\np.txt\n60\n2\n0\n", true},     // the key after completion
+      {"s\none.txt\n60\n2\n0\n", false},  // the key after too few nodes
+      {"p", false},
+      {"p\nsq.txt\n", false},           // common node (y/n)
+      {"p\nsq.txt\ny\n", false},        // 3D (y/n)
+      {"p\nsq.txt\ny\nn\n", false},     // Z plane
+      {"p\nsq.txt\ny\nn\n5\n", false},  // close (y/n)
+      {"p\nsq.txt\ny\nn\n5\ny\n", true},
+      {"p\nsq.txt\nn\ny\n", false},  // close (y/n) of the centre fan
+      {"p\nsq.txt\nn\ny\ny\n", true},
+      {"e", false},
+      {"e\nsq.txt\n", false},             // 3D (y/n)
+      {"e\nsq.txt\ny\n", false},          // Z relative
+      {"e\nsq.txt\nn\n", false},          // Z top
+      {"e\nsq.txt\nn\n1\n", false},       // Z bottom
+      {"e\nsq.txt\nn\n1\n0\n", false},    // close (y/n)
+      {"e\nsq.txt\nn\n1\n0\ny\n", true},  // the Construct menu's key
+  };
+  auto run = [](const std::string& session) {
+    TempDir dir;
+    WriteFile(dir.File("p.txt"), "/* cup */\n0 1\n1 1\n");
+    WriteFile(dir.File("one.txt"), "0 1\n");
+    WriteFile(dir.File("sq.txt"), "0 0\n1 0\n1 1\n0 1\n");
+    RunResult result = RunSession(dir.path(), session);
+    EXPECT_EQ(result.status, 0);
+    return ReadFile(dir.File("s.pov"));
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.session);
+    std::string cut = run(kOpenT + ("c" + row.session));
+    if (row.meshWritten) {
+      // The same file as when the session goes on to leave through the menus.
+      EXPECT_EQ(cut, run(kOpenT + ("c" + row.session) + "\nqqx\n"));
+      EXPECT_GT(cut.size(), PovScene("").size());
+    } else {
+      EXPECT_EQ(cut, PovScene(""));
+    }
+  }
+}
+
+TEST(Faults, EndOfInputOnATerminalAtAYesNoAnswerRestoresIt) {
+  TempDir dir;
+  WriteFile(dir.File("sq.txt"), "0 0\n1 0\n1 1\n");
+  PtySession pty(dir.path());
+  ASSERT_TRUE(pty.WaitFor("NONE (union)"));
+  pty.Send("ff");
+  ASSERT_TRUE(pty.WaitFor("Enter Scene Filename "));
+  pty.Send("s.pov\roT\ru");
+  ASSERT_TRUE(pty.WaitFor("T (union)"));
+  pty.Send("qcp");
+  ASSERT_TRUE(pty.WaitFor("Enter Coordinate File Name "));
+  pty.Send("sq.txt\r");
+  ASSERT_TRUE(pty.WaitFor("Common Polygon Node (y/n) "));
+  pty.Send("y\r");
+  ASSERT_TRUE(pty.WaitFor("Is Input File 3D (y/n) "));
+  pty.Send("\x04");  // the terminal's end of input, at the start of a line
+  EXPECT_EQ(pty.Wait(), 0);
+  EXPECT_EQ(ReadFile(dir.File("s.pov")), PovScene(""));
+  EXPECT_TRUE(TerminalRestored(pty));
+}
+
+TEST(Faults, ASignalWhileALargeSweepIsWrittenEndsTheObjectAroundWholeTriangles) {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    TempDir dir;
+    WriteFile(dir.File("p.txt"), "0 1\n1 2\n");
+    PtySession pty(dir.path());
+    ASSERT_TRUE(pty.WaitFor("NONE (union)"));
+    pty.Send("ff");
+    ASSERT_TRUE(pty.WaitFor("Enter Scene Filename "));
+    pty.Send("s.pov\roT\ru");
+    ASSERT_TRUE(pty.WaitFor("T (union)"));
+    pty.Send("qcs");
+    ASSERT_TRUE(pty.WaitFor("Enter Coordinate File Name "));
+    pty.Send("p.txt\r360\r2000000\r1\r");  // smooth triangles, two per segment
+    std::string path = dir.File("s.pov");
+    for (int i = 0; i < 1000; ++i) {
+      struct stat info {};
+      if (stat(path.c_str(), &info) == 0 && info.st_size > (3 << 20)) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    pty.Signal(sig);
+    EXPECT_EQ(pty.Wait(30), 128 + sig);
+    EXPECT_TRUE(TerminalRestored(pty));
+    std::string scene = ReadFile(path);
+    std::string head = kPovIncludes + PovOpening("T");
+    std::string tail = PovClosing("T");
+    ASSERT_GT(scene.size(), head.size() + tail.size());
+    EXPECT_EQ(scene.substr(0, head.size()), head);
+    EXPECT_EQ(scene.substr(scene.size() - tail.size()), tail);
+    size_t triangles = 0;
+    EXPECT_TRUE(AllWholeSweepTriangles(
+        scene.substr(head.size(), scene.size() - head.size() - tail.size()), &triangles));
+    EXPECT_GT(triangles, 10000u);
+    EXPECT_LT(triangles, 4000000u);  // ended part way
+  }
+}
+
+// A folder in which not even root can create a file: a read-only folder, or else /sys.
+std::string ReadOnlyFolder(const TempDir& dir) {
+  std::string folder = dir.File("ro");
+  mkdir(folder.c_str(), 0555);
+  return access(folder.c_str(), W_OK) == 0 ? "/sys" : folder;
+}
+
+TEST(Faults, ASceneFileThatCannotBeCreatedLeavesTheFileOffAndSaysSoWhenUsed) {
+  TempDir dir;
+  mkdir(dir.File("folder").c_str(), 0755);
+  std::string longPath;
+  while (longPath.size() < 5000) longPath += "abcdefgh/";
+  longPath += "s.pov";
+  struct Row {
+    std::string what, name;
+  };
+  std::vector<Row> rows = {{"read-only folder", ReadOnlyFolder(dir) + "/s.pov"},
+                           {"folder", "folder"},
+                           {"path of 5,000 characters", longPath},
+                           {"missing folder", "nowhere/s.pov"},
+                           {"word of 100,000 characters", std::string(100000, 'w')}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    RunResult run = RunSession(dir.path(), "ff\n" + row.name + "\no\n\nqx\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.screen.find("\t Scene File Status       = OFF \n"
+                              "\t Scene File Name         = " +
+                              row.name + " \n"),
+              std::string::npos);
+    EXPECT_NE(run.screen.find("\nError: Scene File has not been opened\n\n"), std::string::npos);
+    std::string path = row.name[0] == '/' ? row.name : dir.File(row.name);
+    struct stat info {};
+    EXPECT_FALSE(stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode));
+  }
+}
+
+TEST(Faults, AFullDiskDuringALargeSweepIsReportedWhenTheFileIsClosed) {
+  TempDir dir;
+  WriteFile(dir.File("p.txt"), "0 1\n1 1\n");
+  // 40,000 triangles overflow the scene file's buffer, so the disk is written mid-sweep.
+  RunResult run =
+      RunSession(dir.path(), "ff\n/dev/full\no\nT\nu\nqcs\np.txt\n360\n20000\n0\n\nqff\n\nqx\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.screen.find("\fError: Scene File could not be written: No space left on device\n\n"
+                            "Press Enter to Return "),
+            std::string::npos);
+}
+
+TEST(Faults, CoordinateFilesOfEveryShape) {
+  const std::string zero = "0.000000 0.000000 0.000000";
+  const std::string megabyte(1 << 20, '7');
+  struct Row {
+    std::string what;
+    std::string coords;
+    std::string body;  // what the polygon around the file's first node adds
+    bool tooFew = false;
+  };
+  std::vector<Row> rows = {
+      {"empty", "", "", true},
+      {"only comments", "/* a */\n/* b", "/* a */\n/* b", true},
+      {"NUL bytes and invalid UTF-8", "0 0\n1\0 7\n\xff\xfe 1 1\n/*\0\xc3\x28*/\n\x80\x81\n"s,
+       FlatTri(zero, "1.000000 0.000000 0.000000", "0.000000 1.000000 0.000000") +
+           "/*\0\xc3\x28*/\n"s + FlatTri(zero, "0.000000 1.000000 0.000000", zero)},
+      {"a data line of 1 MB", "0 0\n1 2 " + megabyte + "\n3 4\n",
+       FlatTri(zero, "1.000000 2.000000 0.000000", "3.000000 4.000000 0.000000")},
+      {"a comment line of 1 MB", "0 0\n/*" + megabyte + "\n1 2\n3 4\n",
+       "/*" + megabyte + "\n" +
+           FlatTri(zero, "1.000000 2.000000 0.000000", "3.000000 4.000000 0.000000")},
+      {"1e400, nan, inf and -0", "0 0\n1e400 nan\ninf -0\n-0 1e-400\n",
+       FlatTri(zero, "inf 0.000000 0.000000", "0.000000 -0.000000 0.000000") +
+           FlatTri(zero, "0.000000 -0.000000 0.000000", "-0.000000 0.000000 0.000000")},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    TempDir dir;
+    WriteFile(dir.File("c.txt"), row.coords);
+    RunResult run = RunSession(dir.path(), kOpenT + std::string("cp\nc.txt\ny\nn\n0\nn\n\nqx\n"));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(ReadFile(dir.File("s.pov")), PovScene(row.body));
+    EXPECT_EQ(run.screen.find(kTooFew) != std::string::npos, row.tooFew);
+  }
+}
+
+TEST(Faults, AMillionLineCoordinateFileIsReadToItsEnd) {
+  TempDir dir;
+  std::string coords;
+  for (int i = 0; i < 1000000; ++i) coords += "1 2\n";
+  WriteFile(dir.File("m.txt"), coords);
+  RunResult run = RunSession(dir.path(), "ff\n/dev/null\no\nT\nu\nqcp\nm.txt\ny\nn\n0\ny\n\nqx\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.screen.find("\nPolygon Creation Complete - Press Enter to Return: "),
+            std::string::npos);
+}
 
 TEST(Faults, TheOpenSceneFileIsRefusedAsCoordinateFile) {
   // Read while it is written, the scene file would grow without end under the construction.
@@ -57,6 +298,96 @@ TEST(Faults, TheOpenSceneFileIsRefusedAsCoordinateFile) {
     EXPECT_NE(run.screen.find("\nError Opening " + name + " \n\nPress Enter to Return"),
               std::string::npos);
     EXPECT_EQ(ReadFile(dir.File("s.pov")), PovScene(""));
+  }
+}
+
+// The cube form's answers, for sessions that vary them.
+constexpr const char* kCubeAnswers = "0 0 0\n1 1 1\n0 0 0\n\nq";
+
+TEST(Faults, ANonNumberAtEveryNumberPromptIsRefusedAndAskedAgain) {
+  struct Row {
+    std::string form;
+    std::string opening;               // from the start to the main menu
+    std::string keys;                  // from the main menu to the first number prompt
+    std::vector<std::string> numbers;  // each prompt's line
+    std::string after;                 // up to the main menu
+  };
+  std::string noObject = "ff\ns.pov\nq";
+  std::vector<Row> rows = {
+      {"cube", kOpenT, "ac", {"0 0 0", "1 1 1", "0 0 0"}, "\nq"},
+      {"sphere", kOpenT, "as", {"1 2 3", "4"}, "\nq"},
+      {"x cylinder", kOpenT, "ayx", {"0", "1", "0", "0", "1", "0 0 0"}, "\nq"},
+      {"y cone", kOpenT, "aoy", {"2", "0", "0", "0", "1", "0 0 0"}, "\nq"},
+      {"pyramid", kOpenT, "ap", {"2", "0", "0", "0", "1", "0 0 0"}, "\nq"},
+      {"triangle", kOpenT, "at", {"0 0 0", "1 0 0", "0 1 0"}, "\nq"},
+      {"viewpoint", noObject, "av", {"0 0 -5", "0 0 0", "1.33"}, "\nq"},
+      {"light", noObject, "al", {"1 2 3"}, "\nq"},
+      {"sweep", kOpenT, "cs\np.txt\n", {"60", "2", "0"}, "\nq"},
+      {"polygon", kOpenT, "cp\nsq.txt\ny\nn\n", {"5"}, "n\n\nq"},
+      {"2D extrusion", kOpenT, "ce\nsq.txt\nn\n", {"1", "0"}, "n\nq"},
+      {"3D extrusion", kOpenT, "ce\nsq.txt\ny\n", {"-1"}, "n\nq"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.form);
+    std::string scene[2];
+    for (int refused = 0; refused < 2; ++refused) {
+      TempDir dir;
+      WriteFile(dir.File("p.txt"), "0 1\n1 1\n");
+      WriteFile(dir.File("sq.txt"), "0 0\n1 0\n1 1\n");
+      std::string session = row.opening + row.keys;
+      for (const std::string& line : row.numbers) session += (refused ? "x\n" : "") + line + "\n";
+      RunResult run = RunSession(dir.path(), session + row.after + "x\n");
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(Count(run.screen, "\nError: \"x\" is not a number\n"),
+                refused ? row.numbers.size() : 0u);
+      scene[refused] = ReadFile(dir.File("s.pov"));
+    }
+    EXPECT_EQ(scene[1], scene[0]);
+    // The statement was written.
+    EXPECT_GT(scene[0].size(), row.opening == kOpenT ? PovScene("").size() : strlen(kPovIncludes));
+  }
+}
+
+TEST(Faults, OddWordsAtANumberPromptAreRefusedWhole) {
+  TempDir clean;
+  RunSession(clean.path(), kOpenT + ("ac" + std::string(kCubeAnswers)) + "x\n");
+  std::string cube = ReadFile(clean.File("s.pov"));
+  struct Row {
+    std::string what, line;
+  };
+  std::vector<Row> rows = {{"word of 100,000 characters", std::string(100000, '5') + "x"},
+                           {"NUL byte", "1\0 2 3"s},
+                           {"control characters", "\x1b[2J\x01\x7f 1 2"},
+                           {"invalid UTF-8", "\xff\xfe\xc3\x28"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    TempDir dir;
+    RunResult run =
+        RunSession(dir.path(), kOpenT + ("ac" + row.line + "\n") + kCubeAnswers + "x\n");
+    EXPECT_EQ(run.status, 0);
+    std::string word = row.line.substr(0, row.line.find(' '));
+    EXPECT_NE(run.screen.find("\nError: \"" + word + "\" is not a number\n"), std::string::npos);
+    EXPECT_EQ(ReadFile(dir.File("s.pov")), cube);
+  }
+}
+
+TEST(Faults, TenValuesOnOneLineFillThePromptsInTurnAndTheRestStaysPending) {
+  TempDir clean, dir;
+  RunSession(clean.path(), kOpenT + ("ac" + std::string(kCubeAnswers)) + "x\n");
+  // 0 0 0, 1 1 1 and 0 0 0 fill the three prompts; the blank behind them is the key that
+  // ends the form, and the menu takes the 9.
+  RunResult run = RunSession(dir.path(), kOpenT + std::string("ac0 0 0 1 1 1 0 0 0 9\nqx\n"));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(ReadFile(dir.File("s.pov")), ReadFile(clean.File("s.pov")));
+}
+
+TEST(Faults, ObjectNamesAreWrittenAsTypedWhateverTheyHold) {
+  for (std::string name : {std::string(100000, 'N'), "a\0b"s, "\x01\x1b[2J\x7f"s, "\xff\xfe"s}) {
+    SCOPED_TRACE(name.substr(0, 10));
+    TempDir dir;
+    RunResult run = RunSession(dir.path(), "ff\ns.pov\no\n" + name + "\nu\nqx\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(ReadFile(dir.File("s.pov")), PovScene("", name));
   }
 }
 
