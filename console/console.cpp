@@ -39,8 +39,8 @@ bool IsSpace(int c) {
 void WriteAll(int fd, std::string_view text) {
   while (!text.empty()) {
     ssize_t n = write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // the screen is gone; nothing left to tell it
+    if (n < 0 && errno == EINTR && pendingSignal == 0) continue;
+    if (n <= 0) return;  // the screen is gone or stopped, and the run is ending
     text.remove_prefix(static_cast<size_t>(n));
   }
 }

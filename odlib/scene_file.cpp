@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "console/console.h"
+
 SceneFile::~SceneFile() {
   std::string ignored;
   Close(&ignored);
@@ -19,7 +21,7 @@ bool SceneFile::Open(const std::string& name) {
   int fd;
   do {
     fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
+  } while (fd < 0 && errno == EINTR && PendingSignal() == 0);
   if (fd < 0) return false;
   fd_ = fd;
   errno_ = 0;
@@ -29,7 +31,8 @@ bool SceneFile::Open(const std::string& name) {
 }
 
 bool SceneFile::IsSameFile(int fd) const {
-  struct stat mine {}, other {};
+  struct stat mine {
+  }, other{};
   if (fd_ < 0 || fstat(fd_, &mine) != 0 || fstat(fd, &other) != 0) return false;
   return mine.st_dev == other.st_dev && mine.st_ino == other.st_ino;
 }
@@ -41,6 +44,9 @@ bool SceneFile::Flush() {
   }
   std::string_view rest = buf_;
   while (!rest.empty() && errno_ == 0) {
+    // Once the run is asked to end, a pipe that takes no more must not hold it: the write
+    // then fails instead of waiting (a regular file never waits).
+    if (PendingSignal() != 0) fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
     ssize_t n = write(fd_, rest.data(), rest.size());
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) errno_ = errno;

@@ -1,6 +1,7 @@
 // Faults through the real binary: input that ends or goes wrong anywhere, signals during long
 // writes, scene and coordinate files that cannot be used, and typed input of every kind. In
 // each case the scene file stays whole, or the error is shown, and the terminal is restored.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -389,6 +390,55 @@ TEST(Faults, ObjectNamesAreWrittenAsTypedWhateverTheyHold) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(ReadFile(dir.File("s.pov")), PovScene("", name));
   }
+}
+
+// The program on a terminal with s.pov open, the union T started and the Construct menu
+// shown; the scene file is named `scene`.
+void StartInConstructMenu(PtySession& pty, const std::string& scene) {
+  ASSERT_TRUE(pty.WaitFor("NONE (union)"));
+  pty.Send("ff");
+  ASSERT_TRUE(pty.WaitFor("Enter Scene Filename "));
+  pty.Send(scene + "\roT\ru");
+  ASSERT_TRUE(pty.WaitFor("T (union)"));
+  pty.Send("qc");
+  ASSERT_TRUE(pty.WaitFor("Construct Objects"));
+}
+
+TEST(Faults, ASignalEndsTheRunWhileTheSceneFileIsAPipeNobodyReads) {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    TempDir dir;
+    ASSERT_EQ(mkfifo(dir.File("pipe").c_str(), 0644), 0);
+    PtySession pty(dir.path());
+    ASSERT_TRUE(pty.WaitFor("NONE (union)"));
+    pty.Send("ff");
+    ASSERT_TRUE(pty.WaitFor("Enter Scene Filename "));
+    pty.Send("pipe\r");  // opening a pipe for writing waits for a reader
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    pty.Signal(sig);
+    EXPECT_EQ(pty.Wait(), 128 + sig);
+    EXPECT_TRUE(TerminalRestored(pty));
+  }
+}
+
+TEST(Faults, ASignalEndsTheRunWhileAWriteToAFullPipeWaits) {
+  TempDir dir;
+  std::string pipe = dir.File("pipe");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+  int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);  // opened, never read
+  ASSERT_GE(reader, 0);
+  WriteFile(dir.File("p.txt"), "0 1\n1 1\n");
+  PtySession pty(dir.path());
+  StartInConstructMenu(pty, "pipe");
+  pty.Send("s");
+  ASSERT_TRUE(pty.WaitFor("Enter Coordinate File Name "));
+  pty.Send("p.txt\r360\r100000\r0\r");  // megabytes of triangles for a pipe of 64 kB
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  pty.Signal(SIGTERM);
+  EXPECT_EQ(pty.Wait(), 143);
+  EXPECT_TRUE(pty.WaitFor("Error: Scene File could not be written: "));
+  EXPECT_TRUE(TerminalRestored(pty));
+  close(reader);
 }
 
 }  // namespace
