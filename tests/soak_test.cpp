@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -170,6 +171,11 @@ QuietRun RunQuietly(const TempDir& dir, const std::string& session) {
     dup2(in, 0);
     dup2(null, 1);
     dup2(null, 2);
+    // In a sanitized build freed memory is held back for a while, which would grow with
+    // the session; without that hold the peak is the program's own.
+    const char* options = getenv("ASAN_OPTIONS");
+    std::string asan = std::string(options ? options : "") + ":quarantine_size_mb=0";
+    setenv("ASAN_OPTIONS", asan.c_str(), 1);
     execl(ONDREL_BIN, "ondrel", static_cast<char*>(nullptr));
     _exit(127);
   }
