@@ -441,4 +441,19 @@ TEST(Faults, ASignalEndsTheRunWhileAWriteToAFullPipeWaits) {
   close(reader);
 }
 
+TEST(Faults, ASignalEndsTheRunWhileACoordinateFileIsAPipeWithNoWriter) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo(dir.File("pipe").c_str(), 0644), 0);
+  PtySession pty(dir.path());
+  StartInConstructMenu(pty, "s.pov");
+  pty.Send("e");
+  ASSERT_TRUE(pty.WaitFor("Enter Coordinate File Name "));
+  pty.Send("pipe\r");  // opening a pipe for reading waits for a writer
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  pty.Signal(SIGINT);
+  EXPECT_EQ(pty.Wait(), 128 + SIGINT);
+  EXPECT_TRUE(TerminalRestored(pty));
+  EXPECT_EQ(ReadFile(dir.File("s.pov")), PovScene(""));
+}
+
 }  // namespace
