@@ -1,5 +1,6 @@
 // The program entry: the state records, the main menu and the exit sequence.
 #include <cstdio>
+#include <new>
 
 #include "app/ondrel.h"
 #include "console/console.h"
@@ -20,6 +21,7 @@ int main() {
   InitState();
 
   int status = 0;
+  bool outOfMemory = false;
   std::string reason;
   {
     Console console(0, 1);
@@ -29,10 +31,16 @@ int main() {
       MainMenu();
     } catch (const InputEnded& ended) {
       if (ended.signal != 0) status = 128 + ended.signal;
+    } catch (const std::bad_alloc&) {
+      // A typed word without end, say; what was unwound is freed, so the scene file can
+      // still be finished.
+      outOfMemory = true;
+      status = 1;
     }
     if (!FinishScene(&reason) && status == 0) status = 1;
     con = nullptr;
   }  // the terminal is restored here
+  if (outOfMemory) std::fprintf(stderr, "Error: Out of memory\n");
   if (!reason.empty())
     std::fprintf(stderr, "Error: Scene File could not be written: %s\n", reason.c_str());
   return status;

@@ -3,7 +3,10 @@
 // each case the scene file stays whole, or the error is shown, and the terminal is restored.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -454,6 +457,44 @@ TEST(Faults, ASignalEndsTheRunWhileACoordinateFileIsAPipeWithNoWriter) {
   EXPECT_EQ(pty.Wait(), 128 + SIGINT);
   EXPECT_TRUE(TerminalRestored(pty));
   EXPECT_EQ(ReadFile(dir.File("s.pov")), PovScene(""));
+}
+
+TEST(Faults, RunningOutOfMemoryOnAnEndlessWordStillFinishesTheSceneFile) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#else
+  TempDir dir;
+  int input[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, input), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    rlimit limit{256 << 20, 256 << 20};
+    setrlimit(RLIMIT_AS, &limit);
+    int err = open(dir.File("errors").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int null = open("/dev/null", O_WRONLY);
+    if (chdir(dir.path().c_str()) != 0 || err < 0 || null < 0) _exit(126);
+    dup2(input[1], 0);
+    dup2(null, 1);
+    dup2(err, 2);
+    close(input[0]);
+    execl(ONDREL_BIN, "ondrel", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(input[1]);
+  // The coordinate file's name never ends: NUL bytes are no blanks.
+  std::string session = kOpenT + std::string("cs\n");
+  send(input[0], session.data(), session.size(), MSG_NOSIGNAL);
+  std::string zeros(1 << 16, '\0');
+  while (send(input[0], zeros.data(), zeros.size(), MSG_NOSIGNAL) > 0) {
+  }
+  close(input[0]);
+  int raw = 0;
+  waitpid(pid, &raw, 0);
+  EXPECT_TRUE(WIFEXITED(raw)) << "ended by signal " << WTERMSIG(raw);
+  EXPECT_EQ(WEXITSTATUS(raw), 1);
+  EXPECT_EQ(ReadFile(dir.File("errors")), "Error: Out of memory\n");
+  EXPECT_EQ(ReadFile(dir.File("s.pov")), PovScene(""));
+#endif
 }
 
 }  // namespace
