@@ -17,16 +17,32 @@ Console* con = nullptr;
 namespace {
 
 volatile sig_atomic_t pendingSignal = 0;
+volatile sig_atomic_t continued = 0;  // set when the run goes on after a stop
 int wakePipe[2] = {-1, -1};
 
-void NoteSignal(int sig) {
-  if (pendingSignal == 0) pendingSignal = sig;
+void WakeReads() {
   int saved = errno;
   if (wakePipe[1] >= 0) {
     char byte = 1;
     [[maybe_unused]] ssize_t n = write(wakePipe[1], &byte, 1);
   }
   errno = saved;
+}
+
+void NoteSignal(int sig) {
+  if (pendingSignal == 0) pendingSignal = sig;
+  WakeReads();
+}
+
+void NoteContinued(int) {
+  continued = 1;
+  WakeReads();
+}
+
+void DrainWakePipe() {
+  char bytes[64];
+  while (read(wakePipe[0], bytes, sizeof bytes) > 0) {
+  }
 }
 
 bool IsBlank(int c) {
@@ -56,6 +72,8 @@ void InstallSignalHandlers() {
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = 0;  // no SA_RESTART: a blocked read must return
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
+  sa.sa_handler = NoteContinued;
+  sigaction(SIGCONT, &sa, nullptr);
   signal(SIGPIPE, SIG_IGN);
 }
 
@@ -112,14 +130,33 @@ void Console::LineMode() {
   keyMode_ = false;
 }
 
+// A shell takes the terminal back in its own mode when the program is stopped (Ctrl-Z);
+// when the program goes on, the mode it was reading in is set again.
+void Console::ResumeMode() {
+  if (continued == 0) return;
+  continued = 0;
+  if (!inTty_) return;
+  if (keyMode_) {
+    keyMode_ = false;
+    KeyMode();
+  } else {
+    tcsetattr(inFd_, TCSANOW, &saved_);
+  }
+}
+
 // Blocks until input or a terminating signal arrives.
 bool Console::WaitReadable() {
   for (;;) {
     CheckInterrupt();
+    ResumeMode();
     pollfd fds[2] = {{inFd_, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
     int n = poll(fds, wakePipe[0] >= 0 ? 2 : 1, -1);
     if (n < 0 && errno == EINTR) continue;
     CheckInterrupt();
+    if (n > 0 && fds[0].revents == 0) {
+      DrainWakePipe();  // only a signal's wake-up
+      continue;
+    }
     return n > 0;
   }
 }

@@ -55,6 +55,7 @@ class Console {
   void SkipBlankRest();
   void KeyMode();
   void LineMode();
+  void ResumeMode();
 
   int inFd_;
   int outFd_;
@@ -74,7 +75,8 @@ class Console {
 // The console of the run, set by `main` (and by tests).
 extern Console* con;
 
-// Installs the handlers of SIGINT, SIGTERM and SIGHUP; they only note the signal.
+// Installs the handlers of SIGINT, SIGTERM and SIGHUP, which only note the signal, and of
+// SIGCONT, after which the terminal is put back in the mode the program reads in.
 void InstallSignalHandlers();
 // The signal that asked the program to end, or 0.
 int PendingSignal();

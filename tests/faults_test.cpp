@@ -497,4 +497,24 @@ TEST(Faults, RunningOutOfMemoryOnAnEndlessWordStillFinishesTheSceneFile) {
 #endif
 }
 
+TEST(Faults, KeysAreReadAtOnceAgainAfterTheProgramWasStoppedAndContinued) {
+  TempDir dir;
+  PtySession pty(dir.path());
+  ASSERT_TRUE(pty.WaitFor("NONE (union)"));
+  unsigned keyMode = pty.LocalFlags();
+  ASSERT_EQ(keyMode & (ICANON | ECHO), 0u);
+  pty.Signal(SIGSTOP);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // The shell takes the terminal back in its own mode, then the user continues the program.
+  pty.SetLocalFlags(keyMode | ICANON | ECHO);
+  pty.Signal(SIGCONT);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(pty.LocalFlags() & (ICANON | ECHO), 0u);
+  pty.Send("f");  // no Enter
+  EXPECT_TRUE(pty.WaitFor("File Operations"));
+  pty.Send("qx");
+  EXPECT_EQ(pty.Wait(), 0);
+  EXPECT_TRUE(TerminalRestored(pty));
+}
+
 }  // namespace

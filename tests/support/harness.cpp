@@ -181,6 +181,13 @@ unsigned PtySession::LocalFlags() const {
   return t.c_lflag;
 }
 
+void PtySession::SetLocalFlags(unsigned flags) {
+  termios t{};
+  tcgetattr(master_, &t);
+  t.c_lflag = flags;
+  tcsetattr(master_, TCSANOW, &t);
+}
+
 StateFixture::StateFixture() {
   pd = &data;
   pf = &file;

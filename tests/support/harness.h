@@ -56,6 +56,8 @@ class PtySession {
   int Wait(double seconds = 5);
   // The terminal's local flags as the program left them.
   unsigned LocalFlags() const;
+  // Sets them, as a shell does when a stopped program gives the terminal back.
+  void SetLocalFlags(unsigned flags);
 
  private:
   void Drain(double seconds);
