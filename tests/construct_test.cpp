@@ -487,6 +487,17 @@ TEST(Ext, WallsOfEachOutline) {
   }
 }
 
+TEST(Ext, CommentsStandBetweenTheWallsWhereTheFileHasThem) {
+  Construction run("DKB", "/* a */\n0 0\n/* b */\n1 0\n/* c 5% */\n", "n\n1\n0\ny\n");
+  ConstExt();
+  const std::string top0 = "0.000000 0.000000 1.000000", top1 = "1.000000 0.000000 1.000000";
+  const std::string bottom0 = "0.000000 0.000000 0.000000", bottom1 = "1.000000 0.000000 0.000000";
+  EXPECT_EQ(run.Mesh(), "/* a */\n/* b */\n" + FlatTri("DKB", top0, top1, bottom0) +
+                            FlatTri("DKB", bottom1, top1, bottom0) + "/* c 5% */\n" +
+                            FlatTri("DKB", top1, top0, bottom1) +
+                            FlatTri("DKB", bottom0, top0, bottom1));
+}
+
 TEST(Ext, TheDialogueOfEachKindOfFile) {
   struct Row {
     std::string answers;
