@@ -417,7 +417,7 @@ TEST(Faults, ASignalEndsTheRunWhileTheSceneFileIsAPipeNobodyReads) {
     pty.Send("ff");
     ASSERT_TRUE(pty.WaitFor("Enter Scene Filename "));
     pty.Send("pipe\r");  // opening a pipe for writing waits for a reader
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     pty.Signal(sig);
     EXPECT_EQ(pty.Wait(), 128 + sig);
     EXPECT_TRUE(TerminalRestored(pty));
@@ -508,7 +508,8 @@ TEST(Faults, KeysAreReadAtOnceAgainAfterTheProgramWasStoppedAndContinued) {
   // The shell takes the terminal back in its own mode, then the user continues the program.
   pty.SetLocalFlags(keyMode | ICANON | ECHO);
   pty.Signal(SIGCONT);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  for (int i = 0; i < 500 && (pty.LocalFlags() & (ICANON | ECHO)) != 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(pty.LocalFlags() & (ICANON | ECHO), 0u);
   pty.Send("f");  // no Enter
   EXPECT_TRUE(pty.WaitFor("File Operations"));
