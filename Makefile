@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Debian packages the build and the tests need.
-DEPS ?= g++ cmake make libgtest-dev
+DEPS ?= g++ cmake make libgtest-dev povray povray-includes
 
 .PHONY: all build run test deps clean
 
