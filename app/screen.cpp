@@ -26,6 +26,10 @@ void HeadingBox(std::string_view inner, int emptyLines) {
 }
 
 void DiagramBox(std::initializer_list<std::string_view> inner) {
+  DiagramBox(std::span<const std::string_view>(inner.begin(), inner.size()));
+}
+
+void DiagramBox(std::span<const std::string_view> inner) {
   Print("╔" + Repeat("═", kBoxWidth) + "╗\n");
   for (std::string_view line : inner) Print("║" + std::string(line) + "║\n");
   Print("╚" + Repeat("═", kBoxWidth) + "╝\n\n");

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -15,5 +16,6 @@ std::string Padded(int lead, std::string_view title, int trail);
 void HeadingBox(std::string_view inner, int emptyLines = 1);
 // The taller box of the forms that place a unit shape: one printed line per inner line.
 void DiagramBox(std::initializer_list<std::string_view> inner);
+void DiagramBox(std::span<const std::string_view> inner);
 // "Press Enter to Return " and one key: the end of every refusal.
 void PressEnterToReturn();

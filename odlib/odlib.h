@@ -68,7 +68,9 @@ int odAComp();
 int odEFile();
 const std::string& odWriteError();
 
-// Primitives, written inside the open object.
+// Primitives, written inside the open object when the scene file is open. The cube,
+// cylinder, cone and pyramid writers first store their placement in `pd`, whether or not
+// anything is written.
 void odACube();
 void odASph();
 void odAXCyl();
@@ -77,6 +79,8 @@ void odAZCyl();
 void odAXCone();
 void odAYCone();
 void odAZCone();
+// 0 when written, else 1. DKBTrace has no pyramid: in a DKB scene file it says so on the
+// screen, waits for a key and writes nothing.
 int odAPyram();
 void odATri();
 

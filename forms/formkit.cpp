@@ -1,0 +1,61 @@
+// What the Add menu's forms share: typed fields, the placement echo, the return prompts,
+// the axis chooser and the one form that places a unit shape along an axis.
+#include "forms/formkit.h"
+
+#include "app/ondrel.h"
+#include "app/screen.h"
+#include "console/console.h"
+#include "odlib/numfmt.h"
+
+std::string FillFixed(std::string_view tmpl, std::initializer_list<double> values) {
+  std::string text;
+  const double* next = values.begin();
+  for (size_t pos = 0;;) {
+    size_t mark = tmpl.find("%lf", pos);
+    if (mark == std::string_view::npos || next == values.end()) {
+      text.append(tmpl.substr(pos));
+      return text;
+    }
+    text.append(tmpl.substr(pos, mark - pos));
+    AppendFixed6(text, *next++);
+    pos = mark + 3;
+  }
+}
+
+void AskRotation() {
+  AskDoubles("Enter Rotation ( x y z ) ", {&pd->xRot, &pd->yRot, &pd->zRot});
+}
+
+void EchoPlacementAndReturn() {
+  Print(FillFixed("\nScale     = < %lf %lf %lf >\n", {pd->xScale, pd->yScale, pd->zScale}));
+  Print(FillFixed("Translate = < %lf %lf %lf >\n\n", {pd->xTrans, pd->yTrans, pd->zTrans}));
+  Print("Press Enter to Return: ");
+  GetKey();
+}
+
+void ReturnWithoutEcho() {
+  Print("\n\nPress Enter to Return: ");
+  GetKey();
+}
+
+void ChooseAxis(const AxisChooser& chooser) {
+  clrscr();
+  HeadingBox(chooser.title);
+  Print(chooser.question);
+  int key = GetChoice();
+  if (key >= 'X' && key <= 'Z') chooser.forms[static_cast<size_t>(key - 'X')]();
+}
+
+void RunAxialForm(const AxialForm& form) {
+  clrscr();
+  DiagramBox(form.diagram);
+  if (VerStatus() != 0) return;
+  for (const FieldPrompt& prompt : form.prompts) AskDoubles(prompt.text, {&(pd->*prompt.field)});
+  if (form.capsFixRotation && pf->CapCyl != "OFF") {
+    pd->xRot = pd->yRot = pd->zRot = 0;
+  } else {
+    AskRotation();
+  }
+  form.writer();
+  EchoPlacementAndReturn();
+}

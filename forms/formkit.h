@@ -1,0 +1,44 @@
+// What the Add menu's forms share: typed fields, the placement echo, the return prompts,
+// the axis chooser and the one form that places a unit shape along an axis.
+#pragma once
+
+#include <array>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "odlib/odlib.h"
+
+// One prompt and the field of POVData its one number goes into.
+struct FieldPrompt {
+  std::string_view text;
+  double POVData::*field;
+};
+
+// `tmpl` with each "%lf" replaced by the next value in fixed point with six decimals.
+std::string FillFixed(std::string_view tmpl, std::initializer_list<double> values);
+
+// The typed rotation about the three axes.
+void AskRotation();
+// The scale and translation the writer has just computed, then the return prompt and key.
+void EchoPlacementAndReturn();
+// The return prompt of the forms that place nothing, and its key.
+void ReturnWithoutEcho();
+
+// The screen that asks which axis a cylinder or cone lies along.
+struct AxisChooser {
+  std::string_view title;           // 56 columns
+  std::string_view question;        // the question line and the three options
+  std::array<void (*)(), 3> forms;  // X, Y, Z
+};
+void ChooseAxis(const AxisChooser& chooser);
+
+// A cylinder, cone or pyramid form: its sketch, its five prompts and its writer.
+struct AxialForm {
+  std::span<const std::string_view> diagram;  // inner lines, 56 columns each
+  std::array<FieldPrompt, 5> prompts;
+  void (*writer)();
+  bool capsFixRotation;  // capped cylinders are never turned: no rotation is asked
+};
+void RunAxialForm(const AxialForm& form);

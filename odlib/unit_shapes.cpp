@@ -1,0 +1,167 @@
+// The renderers' unit shapes: placement, the common statement, and the per-axis cylinders
+// and cones.
+#include "odlib/unit_shapes.h"
+
+#include <cmath>
+
+#include "odlib/odlib.h"
+
+namespace {
+
+// The fields of `POVData` that belong to one coordinate.
+struct CoordFields {
+  double POVData::*first;
+  double POVData::*second;
+  double POVData::*scale;
+  double POVData::*midpt;
+  double POVData::*trans;
+};
+
+constexpr CoordFields kCoords[] = {
+    {&POVData::x1, &POVData::x2, &POVData::xScale, &POVData::xMidpt, &POVData::xTrans},
+    {&POVData::y1, &POVData::y2, &POVData::yScale, &POVData::yMidpt, &POVData::yTrans},
+    {&POVData::z1, &POVData::z2, &POVData::zScale, &POVData::zMidpt, &POVData::zTrans},
+};
+
+constexpr Axis kAxes[] = {Axis::X, Axis::Y, Axis::Z};
+
+const CoordFields& Coord(Axis axis) {
+  return kCoords[static_cast<int>(axis)];
+}
+
+// The unit shapes span -1 to +1, so half the distance between the ends is their scale.
+double HalfDistance(const CoordFields& c) {
+  return std::fabs(pd->*c.first - pd->*c.second) * 0.5;
+}
+
+// Computed as the first end plus half the way to the second, so that the rounding is the
+// same whichever end the user typed first.
+void StoreMidpoint(const CoordFields& c) {
+  pd->*c.midpt = pd->*c.first + (pd->*c.second - pd->*c.first) * 0.5;
+}
+
+struct PlacementLines {
+  std::string_view scale;
+  std::string_view rotate;
+  std::string_view translate;
+};
+
+constexpr PlacementLines kDkbPlacement = {
+    "\t  scale     < %lf %lf %lf > \n",
+    "\t  rotate    < %lf %lf %lf > \n",
+    "\t  translate < %lf %lf %lf > \n",
+};
+
+constexpr PlacementLines kPovPlacement = {
+    "\t   scale     < %lf %lf %lf > \n",
+    "\t   rotate    < %lf %lf %lf > \n",
+    "\t   translate < %lf %lf %lf > \n",
+};
+
+// Scale before rotate before translate: the shape turns about its own centre.
+void WritePlacement(const PlacementLines& lines) {
+  odEmit(lines.scale, {pd->xScale, pd->yScale, pd->zScale});
+  odEmit(lines.rotate, {pd->xRot, pd->yRot, pd->zRot});
+  odEmit(lines.translate, {pd->xTrans, pd->yTrans, pd->zTrans});
+}
+
+// The POV brace and name lines of the X shapes are shorter than those of Y and Z.
+constexpr UnitShapeText kCylinderText[] = {
+    {"\t  X_Disk     \n", "\t  {         \n", "\t   Disk_X  \n", "\t  }          \n\n"},
+    {"\t  Y_Disk     \n", "\t  {          \n", "\t   Disk_Y    \n", "\t  }          \n\n"},
+    {"\t  Z_Disk     \n", "\t  {          \n", "\t   Disk_Z    \n", "\t  }          \n\n"},
+};
+
+constexpr UnitShapeText kConeText[] = {
+    {"\t  Cone_X     \n", "\t  {         \n", "\t   Cone_X  \n", "\t  }          \n\n"},
+    {"\t  Cone_Y     \n", "\t  {          \n", "\t   Cone_Y    \n", "\t  }          \n\n"},
+    {"\t  Cone_Z     \n", "\t  {          \n", "\t   Cone_Z    \n", "\t  }          \n\n"},
+};
+
+// Cap spheres: the first has no line end, so the comment stands beside it.
+struct CapText {
+  std::string_view first;
+  std::string_view comment;
+  std::string_view second;
+};
+
+constexpr CapText kDkbCaps = {
+    "\tsphere < %lf %lf %lf > %lf end_sphere",
+    "\t/* Cylinder Caps */\n",
+    "\tsphere < %lf %lf %lf > %lf end_sphere\n\n",
+};
+
+constexpr CapText kPovCaps = {
+    "\tsphere { < %lf %lf %lf > %lf }",
+    "\t/* Cylinder Caps */\n",
+    "\tsphere { < %lf %lf %lf > %lf }\n\n",
+};
+
+// The second end keeps only its coordinate along the axis, so the second cap sits on the
+// cylinder's axis whatever an earlier form left there.
+void AlignSecondEnd(Axis axis) {
+  for (Axis other : kAxes) {
+    if (other == axis) continue;
+    const CoordFields& c = Coord(other);
+    pd->*c.second = pd->*c.first;
+  }
+}
+
+void WriteCaps() {
+  if (!FileIsOn() || pf->CapCyl != "ON") return;
+  Lang lang = SceneLang();
+  if (lang == Lang::None) return;
+  const CapText& caps = lang == Lang::DKB ? kDkbCaps : kPovCaps;
+  odEmit(caps.first, {pd->x1, pd->y1, pd->z1, pd->radius});
+  odEmit(caps.comment);
+  odEmit(caps.second, {pd->x2, pd->y2, pd->z2, pd->radius});
+}
+
+}  // namespace
+
+void PlaceAlongAxis(Axis axis) {
+  for (Axis a : kAxes) {
+    const CoordFields& c = Coord(a);
+    pd->*c.scale = a == axis ? HalfDistance(c) : pd->radius;
+  }
+  StoreMidpoint(Coord(axis));
+  for (Axis a : kAxes) {
+    const CoordFields& c = Coord(a);
+    pd->*c.trans = a == axis ? pd->*c.midpt : pd->*c.first;
+  }
+}
+
+void PlaceBox() {
+  for (const CoordFields& c : kCoords) pd->*c.scale = HalfDistance(c);
+  for (const CoordFields& c : kCoords) StoreMidpoint(c);
+  for (const CoordFields& c : kCoords) pd->*c.trans = pd->*c.midpt;
+}
+
+void WriteUnitShape(const UnitShapeText& text) {
+  if (!FileIsOn()) return;
+  Lang lang = SceneLang();
+  if (lang == Lang::DKB) {
+    odEmit("\tintersection \n");
+    odEmit(text.dkbShape);
+    WritePlacement(kDkbPlacement);
+    odEmit("\tend_intersection \n\n");
+  } else if (lang == Lang::POV) {
+    odEmit("\tintersection \n");
+    odEmit(text.povOpen);
+    odEmit(text.povShape);
+    WritePlacement(kPovPlacement);
+    odEmit(text.povClose);
+  }
+}
+
+void AddAxisCylinder(Axis axis) {
+  PlaceAlongAxis(axis);
+  WriteUnitShape(kCylinderText[static_cast<int>(axis)]);
+  AlignSecondEnd(axis);
+  WriteCaps();
+}
+
+void AddAxisCone(Axis axis) {
+  PlaceAlongAxis(axis);
+  WriteUnitShape(kConeText[static_cast<int>(axis)]);
+}

@@ -1,0 +1,29 @@
+// The renderers' unit shapes (cube, disks, cones, pyramid): their placement from typed
+// coordinates, and the one statement that scales, turns and moves them.
+#pragma once
+
+#include <string_view>
+
+enum class Axis { X, Y, Z };
+
+// The lines that tell one unit shape's statement from another's; the others are common.
+struct UnitShapeText {
+  std::string_view dkbShape;  // the DKB shape line
+  std::string_view povOpen;   // the POV brace line that opens the shape
+  std::string_view povShape;  // the POV shape line
+  std::string_view povClose;  // the POV closing brace line and the empty line after it
+};
+
+// Scale and translation of a shape lying along `axis` between the first and second end
+// coordinates on it, its axis through the first point, its radius across the axis. Only
+// the midpoint field of `axis` is set.
+void PlaceAlongAxis(Axis axis);
+// The box between the two corners: half the extents as scale, the middle as translation.
+void PlaceBox();
+// Writes the shape's intersection statement with the placement and rotation of `pd`
+// when the scene file is open.
+void WriteUnitShape(const UnitShapeText& text);
+
+// The cylinder and cone writers of each axis.
+void AddAxisCylinder(Axis axis);
+void AddAxisCone(Axis axis);

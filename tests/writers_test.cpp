@@ -1,0 +1,487 @@
+// The primitive, viewpoint and light statements: exact bytes in both scene file types and
+// the placement the writers leave in the data record.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/ondrel.h"
+#include "support/harness.h"
+
+namespace {
+
+// Marks the placement fields, so a field the writer should not touch shows it kept this.
+constexpr double kUntouched = 99;
+
+using Field = double POVData::*;
+using Expected = std::vector<std::pair<Field, double>>;
+
+struct Row {
+  std::string name;
+  std::string format;
+  std::string capCyl;
+  std::function<void(POVData&)> set;  // the values a form would have stored
+  std::function<int()> call;          // the writer; -1 for those without a result
+  std::string text;                   // what it appends to an open scene file
+  Expected fields;                    // what it leaves in the data record, written or not
+  int result = -1;
+};
+
+void MarkPlacement(POVData& d) {
+  for (Field f :
+       {&POVData::xScale, &POVData::yScale, &POVData::zScale, &POVData::xMidpt, &POVData::yMidpt,
+        &POVData::zMidpt, &POVData::xTrans, &POVData::yTrans, &POVData::zTrans}) {
+    d.*f = kUntouched;
+  }
+}
+
+void SetBox(POVData& d, double x1, double y1, double z1, double x2, double y2, double z2) {
+  d.x1 = x1, d.y1 = y1, d.z1 = z1, d.x2 = x2, d.y2 = y2, d.z2 = z2;
+}
+
+void SetRotation(POVData& d, double x, double y, double z) {
+  d.xRot = x, d.yRot = y, d.zRot = z;
+}
+
+Expected Placement(std::vector<double> scale, std::vector<double> trans) {
+  return {{&POVData::xScale, scale[0]}, {&POVData::yScale, scale[1]}, {&POVData::zScale, scale[2]},
+          {&POVData::xTrans, trans[0]}, {&POVData::yTrans, trans[1]}, {&POVData::zTrans, trans[2]}};
+}
+
+// `fields` with `more` added; a field in both takes its value from `more`.
+Expected With(Expected fields, const Expected& more) {
+  for (const auto& [field, value] : more) {
+    std::erase_if(fields, [field](const auto& entry) { return entry.first == field; });
+    fields.emplace_back(field, value);
+  }
+  return fields;
+}
+
+template <void (*Writer)()>
+int NoResult() {
+  Writer();
+  return -1;
+}
+
+// The cube of the corners (0, 0, 0) and (2, 4, 6), turned 45 degrees about z.
+constexpr const char* kPovCube =
+    "\tintersection \n"
+    "\t  {          \n"
+    "\t   Cube      \n"
+    "\t   scale     < 1.000000 2.000000 3.000000 > \n"
+    "\t   rotate    < 0.000000 0.000000 45.000000 > \n"
+    "\t   translate < 1.000000 2.000000 3.000000 > \n"
+    "\t  }            \n\n";
+constexpr const char* kDkbCube =
+    "\tintersection \n"
+    "\t  Cube       \n"
+    "\t  scale     < 1.000000 2.000000 3.000000 > \n"
+    "\t  rotate    < 0.000000 0.000000 45.000000 > \n"
+    "\t  translate < 1.000000 2.000000 3.000000 > \n"
+    "\tend_intersection \n\n";
+
+// The X cylinder from x 0 to x 10 on the axis y 1, z 2, radius 3.
+constexpr const char* kPovXCyl =
+    "\tintersection \n"
+    "\t  {         \n"
+    "\t   Disk_X  \n"
+    "\t   scale     < 5.000000 3.000000 3.000000 > \n"
+    "\t   rotate    < 0.000000 0.000000 0.000000 > \n"
+    "\t   translate < 5.000000 1.000000 2.000000 > \n"
+    "\t  }          \n\n";
+constexpr const char* kDkbXCyl =
+    "\tintersection \n"
+    "\t  X_Disk     \n"
+    "\t  scale     < 5.000000 3.000000 3.000000 > \n"
+    "\t  rotate    < 0.000000 0.000000 0.000000 > \n"
+    "\t  translate < 5.000000 1.000000 2.000000 > \n"
+    "\tend_intersection \n\n";
+
+void SetXCyl(POVData& d) {
+  SetBox(d, 0, 1, 2, 10, 7, 8);  // y2, z2 as an earlier form left them
+  d.radius = 3;
+  SetRotation(d, 0, 0, 0);
+}
+
+const Expected kXCylFields = With(Placement({5, 3, 3}, {5, 1, 2}), {{&POVData::xMidpt, 5},
+                                                                    {&POVData::yMidpt, kUntouched},
+                                                                    {&POVData::zMidpt, kUntouched},
+                                                                    {&POVData::y2, 1},
+                                                                    {&POVData::z2, 2},
+                                                                    {&POVData::x2, 10}});
+
+// Y and Z shapes: ends 1 and 5 on the axis, the axis through the first point's other two
+// coordinates, radius 2, turned 10 20 30.
+void SetAxisShape(POVData& d, int axis) {
+  SetBox(d, -1, -2, -3, 7, 8, 9);
+  (axis == 1 ? d.y1 : d.z1) = 1;
+  (axis == 1 ? d.y2 : d.z2) = 5;
+  d.radius = 2;
+  SetRotation(d, 10, 20, 30);
+}
+
+std::string PovShape(const std::string& brace, const std::string& name, const std::string& scale,
+                     const std::string& trans) {
+  return "\tintersection \n" + brace + name + "\t   scale     < " + scale + " > \n" +
+         "\t   rotate    < 10.000000 20.000000 30.000000 > \n" + "\t   translate < " + trans +
+         " > \n" + "\t  }          \n\n";
+}
+
+std::string DkbShape(const std::string& name, const std::string& scale, const std::string& trans) {
+  return "\tintersection \n" + name + "\t  scale     < " + scale + " > \n" +
+         "\t  rotate    < 10.000000 20.000000 30.000000 > \n" + "\t  translate < " + trans +
+         " > \n" + "\tend_intersection \n\n";
+}
+
+constexpr const char* kYScale = "2.000000 2.000000 2.000000";
+constexpr const char* kYTrans = "-1.000000 3.000000 -3.000000";
+constexpr const char* kZScale = "2.000000 2.000000 2.000000";
+constexpr const char* kZTrans = "-1.000000 -2.000000 3.000000";
+const Expected kYFields = With(Placement({2, 2, 2}, {-1, 3, -3}), {{&POVData::yMidpt, 3}});
+const Expected kZFields = With(Placement({2, 2, 2}, {-1, -2, 3}), {{&POVData::zMidpt, 3}});
+
+// The cone from base x 0 to apex x 4 on the axis y 1, z 2, radius 1.
+void SetXCone(POVData& d) {
+  SetBox(d, 0, 1, 2, 4, 0, 0);
+  d.radius = 1;
+  SetRotation(d, 10, 20, 30);
+}
+
+std::vector<Row> Rows() {
+  auto cube = [](POVData& d) {
+    SetBox(d, 0, 0, 0, 2, 4, 6);
+    SetRotation(d, 0, 0, 45);
+  };
+  const Expected cubeFields =
+      With(Placement({1, 2, 3}, {1, 2, 3}),
+           {{&POVData::xMidpt, 1}, {&POVData::yMidpt, 2}, {&POVData::zMidpt, 3}});
+  auto xCylCapped = [](POVData& d) { SetXCyl(d); };
+  auto xCylReversed = [](POVData& d) {
+    SetXCyl(d);
+    d.x1 = 10, d.x2 = 0;
+  };
+  return {
+      {"cube POV", "POV", "OFF", cube, NoResult<odACube>, kPovCube, cubeFields},
+      {"cube DKB", "DKB", "OFF", cube, NoResult<odACube>, kDkbCube, cubeFields},
+      {"cube corners reversed", "POV", "OFF",
+       [](POVData& d) {
+         SetBox(d, 2, 4, 6, 0, 0, 0);
+         SetRotation(d, 0, 0, 45);
+       },
+       NoResult<odACube>, kPovCube, cubeFields},
+      {"cube at negative x, flat in y", "DKB", "OFF",
+       [](POVData& d) {
+         SetBox(d, -3, 5, 0.5, -1, 5, -0.5);
+         SetRotation(d, 1, 2, 3);
+       },
+       NoResult<odACube>,
+       "\tintersection \n"
+       "\t  Cube       \n"
+       "\t  scale     < 1.000000 0.000000 0.500000 > \n"
+       "\t  rotate    < 1.000000 2.000000 3.000000 > \n"
+       "\t  translate < -2.000000 5.000000 0.000000 > \n"
+       "\tend_intersection \n\n",
+       Placement({1, 0, 0.5}, {-2, 5, 0})},
+
+      {"sphere DKB", "DKB", "OFF",
+       [](POVData& d) {
+         SetBox(d, 1, 2, 3, 7, 8, 9);
+         d.radius = 0.5;
+       },
+       NoResult<odASph>,
+       "\tsphere \n"
+       "\t  < 1.000000 2.000000 3.000000 > 0.500000 \n"
+       "\tend_sphere \n\n",
+       Placement({kUntouched, kUntouched, kUntouched}, {kUntouched, kUntouched, kUntouched})},
+      {"sphere POV", "POV", "OFF",
+       [](POVData& d) {
+         SetBox(d, 1, 2, 3, 7, 8, 9);
+         d.radius = 0.5;
+       },
+       NoResult<odASph>,
+       "\tsphere \n"
+       "\t  { < 1.000000 2.000000 3.000000 > 0.500000 }\n\n",
+       Placement({kUntouched, kUntouched, kUntouched}, {kUntouched, kUntouched, kUntouched})},
+
+      {"X cylinder capped POV", "POV", "ON", xCylCapped, NoResult<odAXCyl>,
+       std::string(kPovXCyl) +
+           "\tsphere { < 0.000000 1.000000 2.000000 > 3.000000 }\t/* Cylinder Caps */\n"
+           "\tsphere { < 10.000000 1.000000 2.000000 > 3.000000 }\n\n",
+       kXCylFields},
+      {"X cylinder capped DKB", "DKB", "ON", xCylCapped, NoResult<odAXCyl>,
+       std::string(kDkbXCyl) +
+           "\tsphere < 0.000000 1.000000 2.000000 > 3.000000 end_sphere\t/* Cylinder Caps */\n"
+           "\tsphere < 10.000000 1.000000 2.000000 > 3.000000 end_sphere\n\n",
+       kXCylFields},
+      {"X cylinder uncapped POV", "POV", "OFF", xCylCapped, NoResult<odAXCyl>, kPovXCyl,
+       kXCylFields},
+      {"X cylinder uncapped DKB", "DKB", "OFF", xCylCapped, NoResult<odAXCyl>, kDkbXCyl,
+       kXCylFields},
+      {"X cylinder ends reversed", "POV", "ON", xCylReversed, NoResult<odAXCyl>,
+       std::string(kPovXCyl) +
+           "\tsphere { < 10.000000 1.000000 2.000000 > 3.000000 }\t/* Cylinder Caps */\n"
+           "\tsphere { < 0.000000 1.000000 2.000000 > 3.000000 }\n\n",
+       With(kXCylFields, {{&POVData::x2, 0}})},
+      {"Y cylinder POV", "POV", "OFF", [](POVData& d) { SetAxisShape(d, 1); }, NoResult<odAYCyl>,
+       PovShape("\t  {          \n", "\t   Disk_Y    \n", kYScale, kYTrans),
+       With(kYFields, {{&POVData::x2, -1},
+                       {&POVData::z2, -3},
+                       {&POVData::y2, 5},
+                       {&POVData::xMidpt, kUntouched},
+                       {&POVData::zMidpt, kUntouched}})},
+      {"Y cylinder DKB capped", "DKB", "ON", [](POVData& d) { SetAxisShape(d, 1); },
+       NoResult<odAYCyl>,
+       DkbShape("\t  Y_Disk     \n", kYScale, kYTrans) +
+           "\tsphere < -1.000000 1.000000 -3.000000 > 2.000000 end_sphere\t/* Cylinder Caps */\n"
+           "\tsphere < -1.000000 5.000000 -3.000000 > 2.000000 end_sphere\n\n",
+       With(kYFields, {{&POVData::x2, -1}, {&POVData::z2, -3}})},
+      {"Z cylinder POV capped", "POV", "ON", [](POVData& d) { SetAxisShape(d, 2); },
+       NoResult<odAZCyl>,
+       PovShape("\t  {          \n", "\t   Disk_Z    \n", kZScale, kZTrans) +
+           "\tsphere { < -1.000000 -2.000000 1.000000 > 2.000000 }\t/* Cylinder Caps */\n"
+           "\tsphere { < -1.000000 -2.000000 5.000000 > 2.000000 }\n\n",
+       With(kZFields, {{&POVData::x2, -1},
+                       {&POVData::y2, -2},
+                       {&POVData::z2, 5},
+                       {&POVData::xMidpt, kUntouched},
+                       {&POVData::yMidpt, kUntouched}})},
+      {"Z cylinder DKB", "DKB", "OFF", [](POVData& d) { SetAxisShape(d, 2); }, NoResult<odAZCyl>,
+       DkbShape("\t  Z_Disk     \n", kZScale, kZTrans),
+       With(kZFields, {{&POVData::x2, -1}, {&POVData::y2, -2}})},
+
+      {"X cone POV", "POV", "OFF", SetXCone, NoResult<odAXCone>,
+       PovShape("\t  {         \n", "\t   Cone_X  \n", "2.000000 1.000000 1.000000",
+                "2.000000 1.000000 2.000000"),
+       With(Placement({2, 1, 1}, {2, 1, 2}),
+            {{&POVData::xMidpt, 2}, {&POVData::yMidpt, kUntouched}, {&POVData::y2, 0}})},
+      {"X cone DKB, apex and base swapped", "DKB", "OFF",
+       [](POVData& d) {
+         SetXCone(d);
+         d.x1 = 4, d.x2 = 0;
+       },
+       NoResult<odAXCone>,
+       DkbShape("\t  Cone_X     \n", "2.000000 1.000000 1.000000", "2.000000 1.000000 2.000000"),
+       Placement({2, 1, 1}, {2, 1, 2})},
+      {"Y cone POV", "POV", "OFF", [](POVData& d) { SetAxisShape(d, 1); }, NoResult<odAYCone>,
+       PovShape("\t  {          \n", "\t   Cone_Y    \n", kYScale, kYTrans),
+       With(kYFields, {{&POVData::x2, 7}, {&POVData::z2, 9}})},
+      {"Y cone DKB", "DKB", "OFF", [](POVData& d) { SetAxisShape(d, 1); }, NoResult<odAYCone>,
+       DkbShape("\t  Cone_Y     \n", kYScale, kYTrans), kYFields},
+      {"Z cone POV", "POV", "OFF", [](POVData& d) { SetAxisShape(d, 2); }, NoResult<odAZCone>,
+       PovShape("\t  {          \n", "\t   Cone_Z    \n", kZScale, kZTrans), kZFields},
+      {"Z cone DKB, ends equal, radius negative", "DKB", "OFF",
+       [](POVData& d) {
+         SetAxisShape(d, 2);
+         d.z2 = 1;
+         d.radius = -1.5;
+       },
+       NoResult<odAZCone>,
+       DkbShape("\t  Cone_Z     \n", "-1.500000 -1.500000 0.000000",
+                "-1.000000 -2.000000 1.000000"),
+       Placement({-1.5, -1.5, 0}, {-1, -2, 1})},
+
+      {"pyramid POV", "POV", "OFF", [](POVData& d) { SetAxisShape(d, 1); }, odAPyram,
+       PovShape("\t  {          \n", "\t   Pyramid   \n", kYScale, kYTrans),
+       With(kYFields, {{&POVData::xMidpt, kUntouched}, {&POVData::zMidpt, kUntouched}}), 0},
+
+      {"viewpoint DKB",
+       "DKB",
+       "OFF",
+       [](POVData& d) {
+         d.LocX = 0, d.LocY = 2, d.LocZ = -10;
+         d.AtX = 0.25, d.AtY = 0, d.AtZ = 1e-7;
+         d.aspect = 1.333333333;
+       },
+       odAView,
+       "view_point \t\t\t\t\t/*--- Scene Viewpoint ---*/ \n"
+       "  location < 0.000000 2.000000 -10.000000 > \n"
+       "  look_at  < 0.250000 0.000000 0.000000 > \n"
+       "  up       < 0.0 1.0 0.0 > \n"
+       "  right    < 1.333333 0.0 0.0 > \n"
+       "end_view_point \n\n",
+       {},
+       0},
+      {"viewpoint POV",
+       "POV",
+       "OFF",
+       [](POVData& d) {
+         d.LocX = 1, d.LocY = 2, d.LocZ = 3;
+         d.AtX = 1, d.AtY = 2, d.AtZ = 3;
+         d.aspect = -1;
+       },
+       odAView,
+       "camera \t\t\t\t\t\t/*--- Scene Viewpoint ---*/ \n"
+       "  { \n"
+       "   location < 1.000000 2.000000 3.000000 > \n"
+       "   look_at  < 1.000000 2.000000 3.000000 > \n"
+       "   up       < 0.0 1.0 0.0 > \n"
+       "   right    < -1.000000 0.0 0.0 > \n"
+       "  } \n\n",
+       {},
+       0},
+      {"light DKB",
+       "DKB",
+       "OFF",
+       [](POVData& d) { SetBox(d, 10, 20, -30, 0, 0, 0); },
+       odALight,
+       "object \t\t\t\t\t\t/*--- Light Source ---*/ \n"
+       "  sphere    < 0.0 0.0 0.0 > 1.0 end_sphere \n"
+       "    translate < 10.000000 20.000000 -30.000000 >       \n"
+       "  light_source                      \n"
+       "  texture  color White  end_texture \n"
+       "end_object                          \n\n",
+       {},
+       0},
+      {"light POV",
+       "POV",
+       "OFF",
+       [](POVData& d) { SetBox(d, 10, 20, -30, 0, 0, 0); },
+       odALight,
+       "object \t\t\t\t\t\t/*--- Light Source ---*/ \n"
+       "  {                              \n"
+       "   light_source { < 10.000000 20.000000 -30.000000 > color White } \n"
+       "  }                              \n\n",
+       {},
+       0},
+  };
+}
+
+void Prepare(StateFixture& state, const Row& row) {
+  MarkPlacement(state.data);
+  row.set(state.data);
+  state.file.CapCyl = row.capCyl;
+}
+
+void ExpectFields(const StateFixture& state, const Expected& fields) {
+  for (size_t i = 0; i < fields.size(); ++i) {
+    EXPECT_EQ(state.data.*fields[i].first, fields[i].second) << "field " << i;
+  }
+}
+
+TEST(Writers, StatementsInEachFileType) {
+  for (const Row& row : Rows()) {
+    SCOPED_TRACE(row.name);
+    StateFixture state;
+    state.OpenScene(row.format);
+    std::string head = state.Scene();
+    Prepare(state, row);
+    int result = row.call();
+    EXPECT_EQ(result, row.result);
+    EXPECT_EQ(state.Scene(), head + row.text);
+    ExpectFields(state, row.fields);
+  }
+}
+
+// The placement is stored whether or not the file takes the statement.
+TEST(Writers, AClosedFileTakesNothingButThePlacementIsStored) {
+  for (const Row& row : Rows()) {
+    SCOPED_TRACE(row.name);
+    StateFixture state;
+    state.UseInput("k");  // the pyramid must not wait for a key here
+    state.OpenScene(row.format);
+    std::string head = state.Scene();
+    ASSERT_EQ(odEFile(), 0);
+    Prepare(state, row);
+    int result = row.call();
+    if (row.result >= 0) {
+      EXPECT_EQ(result, 1);
+    }
+    EXPECT_TRUE(pf->out.Buffer().empty());
+    EXPECT_EQ(ReadFile(state.ScenePath()), head);
+    ExpectFields(state, row.fields);
+    EXPECT_EQ(state.Screen(), "");
+    EXPECT_EQ(GetKey(), 'k');
+  }
+}
+
+TEST(Writers, AnUnknownFileTypeTakesNothing) {
+  for (const Row& row : Rows()) {
+    SCOPED_TRACE(row.name);
+    StateFixture state;
+    state.OpenScene(row.format);
+    std::string head = state.Scene();
+    pf->FileFormat = "pov";  // never stored by the program
+    Prepare(state, row);
+    int result = row.call();
+    if (row.result >= 0) {
+      EXPECT_NE(result, 0);
+    }
+    EXPECT_EQ(state.Scene(), head);
+    ExpectFields(state, row.fields);
+  }
+}
+
+TEST(Writers, PrimitivesDoNotTestTheObject) {
+  // Their forms make sure an object is open; the writers themselves only look at the file.
+  for (const Row& row : Rows()) {
+    if (row.result >= 0 && row.name.rfind("pyramid", 0) != 0) continue;  // viewpoint, light
+    SCOPED_TRACE(row.name);
+    StateFixture state;
+    state.OpenScene(row.format);
+    pf->Object = "Thing";
+    ASSERT_EQ(odSObj(), 0);
+    std::string head = state.Scene();
+    Prepare(state, row);
+    row.call();
+    EXPECT_EQ(state.Scene(), head + row.text);
+  }
+}
+
+TEST(Writers, PyramidInDkbIsRefusedOnTheScreen) {
+  StateFixture state;
+  state.UseInput("ab");
+  state.OpenScene("DKB");
+  std::string head = state.Scene();
+  MarkPlacement(state.data);
+  SetAxisShape(state.data, 1);
+  EXPECT_EQ(odAPyram(), 1);
+  EXPECT_EQ(state.Screen(), "Error: Pyramid not Supported in DKB \nPress Enter to Return ");
+  EXPECT_EQ(GetKey(), 'b');  // it took exactly one key
+  EXPECT_EQ(state.Scene(), head);
+  ExpectFields(state, kYFields);
+}
+
+TEST(Writers, ViewpointAndLightStayOutsideObjects) {
+  struct Case {
+    std::string name;
+    int (*writer)();
+  };
+  for (const Case& c : {Case{"viewpoint", odAView}, Case{"light", odALight}}) {
+    for (std::string format : {"POV", "DKB"}) {
+      SCOPED_TRACE(c.name + " " + format);
+      StateFixture state;
+      pf->FileFormat = format;
+      EXPECT_EQ(c.writer(), 1);  // no scene file
+      EXPECT_TRUE(pf->out.Buffer().empty());
+
+      state.OpenScene(format);
+      pf->Object = "Thing";
+      ASSERT_EQ(odSObj(), 0);
+      std::string declared = state.Scene();
+      EXPECT_EQ(c.writer(), 1);  // inside the object
+      EXPECT_EQ(state.Scene(), declared);
+
+      CloseObject();
+      std::string closed = state.Scene();
+      EXPECT_EQ(c.writer(), 0);
+      EXPECT_GT(state.Scene().size(), closed.size());
+    }
+  }
+}
+
+TEST(Writers, EveryCallAddsAnotherStatement) {
+  StateFixture state;
+  state.OpenScene("POV");
+  std::string head = state.Scene();
+  state.data.LocX = state.data.LocY = state.data.LocZ = 0;
+  state.data.AtX = state.data.AtY = state.data.AtZ = 1;
+  state.data.aspect = 1;
+  ASSERT_EQ(odAView(), 0);
+  std::string one = state.Scene().substr(head.size());
+  ASSERT_EQ(odAView(), 0);
+  EXPECT_EQ(state.Scene(), head + one + one);
+}
+
+}  // namespace
