@@ -3,6 +3,7 @@
 // picture, and the same scene in DKB read by the DKB checker.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -325,6 +326,33 @@ TEST(RenderPovChecks, VectorsWithoutCommasAreReadAsThreeNumbers) {
   PovRender render = RenderPov(dir.path(), "v.pov", kWidth, kHeight);
   ASSERT_EQ(render.fault, "") << render.log;
   EXPECT_GE(CountPixelsBrighterThan(render.picture, kAmbientOnly), 100);
+}
+
+// The example sessions replay from the top of the tree, with their coordinate files in examples/.
+TEST(RenderPovExamples, EveryExampleSessionReplaysAndRenders) {
+  ASSERT_NE(PovrayPath(), "") << "povray is not installed: `make deps` installs it";
+  std::vector<std::filesystem::path> sessions;
+  for (const auto& entry : std::filesystem::directory_iterator(ONDREL_EXAMPLES)) {
+    if (entry.path().extension() == ".session") sessions.push_back(entry.path());
+  }
+  EXPECT_GE(sessions.size(), 5u);
+  for (const std::filesystem::path& session : sessions) {
+    std::string name = session.stem().string();
+    SCOPED_TRACE(name);
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("examples"));
+    for (const auto& entry : std::filesystem::directory_iterator(ONDREL_EXAMPLES)) {
+      if (entry.path().extension() == ".txt") {
+        std::filesystem::copy_file(entry.path(),
+                                   dir.File("examples/" + entry.path().filename().string()));
+      }
+    }
+    RunResult run = RunSession(dir.path(), ReadFile(session.string()));
+    EXPECT_EQ(run.status, 0) << run.errors;
+    PovRender render = RenderPov(dir.File("examples"), name + ".pov", kWidth, kHeight);
+    ASSERT_EQ(render.fault, "") << render.log;
+    EXPECT_GE(CountPixelsBrighterThan(render.picture, kAmbientOnly), 1000);
+  }
 }
 
 }  // namespace
