@@ -63,44 +63,44 @@ void EmitLong(std::string& out, std::string_view tmpl, std::initializer_list<lon
   }
 }
 
-class BandWriter {
- public:
-  BandWriter(SceneFile& out, Lang lang, bool smooth)
-      : out_(out), words_(lang == Lang::POV ? kPovWords : kDkbWords), smooth_(smooth) {}
-
-  void Triangle(const Corner& p, const Corner& q, const Corner& r) {
-    Head();
-    for (const Corner* c : {&p, &q, &r}) CornerLine(kFlatVertex, *c);
-    End();
-  }
-
-  // The fan triangle of an axis band: its first vertex is the point on the axis.
-  void AxisTriangle(long double h, const Corner& q, const Corner& r) {
-    Head();
-    EmitLong(out_.Buffer(), smooth_ ? kSmoothAxisVertex : kFlatAxisVertex, {h});
-    CornerLine(kFlatCorner, q);
-    CornerLine(kFlatCorner, r);
-    End();
-  }
-
- private:
-  void Head() { out_.Buffer().append(smooth_ ? words_.smoothHead : words_.flatHead); }
-  void End() {
-    out_.Buffer().append(smooth_ ? words_.smoothEnd : words_.flatEnd);
-    out_.Written();
-  }
-  void CornerLine(std::string_view flat, const Corner& c) {
-    if (smooth_) {
-      EmitLong(out_.Buffer(), kSmoothVertex, {c.x, c.y, c.z, c.nx, 0.0L, c.nz});
-    } else {
-      EmitLong(out_.Buffer(), flat, {c.x, c.y, c.z});
-    }
-  }
-
-  SceneFile& out_;
-  const TriangleWords& words_;
-  bool smooth_;
+// How the triangles of one band are written.
+struct BandStyle {
+  SceneFile& out;
+  const TriangleWords& words;
+  bool smooth;
 };
+
+void Head(const BandStyle& band) {
+  band.out.Buffer().append(band.smooth ? band.words.smoothHead : band.words.flatHead);
+}
+
+void End(const BandStyle& band) {
+  band.out.Buffer().append(band.smooth ? band.words.smoothEnd : band.words.flatEnd);
+  band.out.Written();
+}
+
+void CornerLine(const BandStyle& band, std::string_view flat, const Corner& c) {
+  if (band.smooth) {
+    EmitLong(band.out.Buffer(), kSmoothVertex, {c.x, c.y, c.z, c.nx, 0.0L, c.nz});
+  } else {
+    EmitLong(band.out.Buffer(), flat, {c.x, c.y, c.z});
+  }
+}
+
+void Triangle(const BandStyle& band, const Corner& p, const Corner& q, const Corner& r) {
+  Head(band);
+  for (const Corner* c : {&p, &q, &r}) CornerLine(band, kFlatVertex, *c);
+  End(band);
+}
+
+// The fan triangle of an axis band: its first vertex is the point on the axis at height h.
+void AxisTriangle(const BandStyle& band, long double h, const Corner& q, const Corner& r) {
+  Head(band);
+  EmitLong(band.out.Buffer(), band.smooth ? kSmoothAxisVertex : kFlatAxisVertex, {h});
+  CornerLine(band, kFlatCorner, q);
+  CornerLine(band, kFlatCorner, r);
+  End(band);
+}
 
 }  // namespace
 
@@ -112,7 +112,7 @@ void ring(SceneFile& out, Lang lang, int phong, long double arc, int seg, long d
     std::swap(d1, d2);
   }
   long double inc = arc / seg;
-  BandWriter band(out, lang, phong != 0);
+  BandStyle band{out, lang == Lang::POV ? kPovWords : kDkbWords, phong != 0};
   for (int curseg = 0; curseg < seg; ++curseg) {
     CheckInterrupt();
     // Each angle comes from the index, so no rounding builds up along the turn.
@@ -125,10 +125,10 @@ void ring(SceneFile& out, Lang lang, int phong, long double arc, int seg, long d
     Corner c = Swept(h1, d1, cosOld, sinOld);
     Corner d = Swept(h2, d2, cosOld, sinOld);
     if (d1 > kAxisLimit) {
-      band.Triangle(a, c, b);
-      band.Triangle(c, b, d);
+      Triangle(band, a, c, b);
+      Triangle(band, c, b, d);
     } else {
-      band.AxisTriangle(h1, d, b);
+      AxisTriangle(band, h1, d, b);
     }
   }
 }
