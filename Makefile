@@ -33,7 +33,7 @@ deps:
 test: deps build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
-examples: build
+examples: deps build
 	@for name in $(EXAMPLES); do \
 	  echo "example $$name"; \
 	  ./$(BUILD_DIR)/ondrel < examples/$$name.session > /dev/null || exit 1; \
