@@ -22,7 +22,8 @@ constexpr int kHeight = 120;
 // which leaves every channel below about 30.
 constexpr int kAmbientOnly = 100;
 
-// A camera at the front, above, looking at the origin, and one light above left behind it.
+// A camera at the front, above, looking at the origin, and one light high up to the right behind
+// it.
 const std::string kViewAndLight = "a\nv\n0 4 -12\n0 0 0\n1.333333\n\nl\n10 20 -20\n\nq\n";
 
 struct Statement {
@@ -32,13 +33,13 @@ struct Statement {
   std::string settings = "";  // Properties menu keys before the scene file is opened
   std::string top = kViewAndLight;  // viewpoint and light, written before the object
   std::vector<std::pair<std::string, std::string>> files = {};  // coordinate files: name, text
-  std::vector<std::string> povMarks =
-      {};  // texts the POV scene holds when the row wrote its statement
-  std::vector<std::string> dkbMarks = {};  // the same for DKB
-  int minPixels = 300;                     // pixels the object covers at least; 0: none at all
-  int minBright = 0;                       // pixels brighter than ambient light alone makes
-  std::string dkbKeys = "";                // keys for DKB where they differ
-  std::string dkbAbsent = "";              // a text the DKB scene must not hold
+  // Texts the scene holds when the row has written its statement.
+  std::vector<std::string> povMarks = {};
+  std::vector<std::string> dkbMarks = {};
+  int minPixels = 300;         // pixels the object covers at least; 0: none at all
+  int minBright = 0;           // pixels brighter than ambient light alone makes
+  std::string dkbKeys = "";    // keys for DKB where they differ
+  std::string dkbAbsent = "";  // a text the DKB scene must not hold
 };
 
 std::string Cube(const std::string& low, const std::string& high, const std::string& rot) {
