@@ -7,11 +7,16 @@ FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 30
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Debian packages the build and the tests need.
-DEPS ?= g++ cmake make libgtest-dev
+DEPS ?= g++ cmake make libgtest-dev povray povray-includes
 # What `make fuzz` needs besides.
 FUZZ_DEPS ?= clang libclang-rt-14-dev
 
-.PHONY: all build run test check fuzz deps fuzz-deps clean
+# The example sessions under examples/, replayed and rendered into examples/NAME.png.
+EXAMPLES := $(basename $(notdir $(wildcard examples/*.session)))
+# POV-Ray 3.7 reads the program's POV files only in its 1.0 language mode (+MV1.0).
+POVRAY_FLAGS ?= +MV1.0 +W320 +H240 +A0.3 -D -V
+
+.PHONY: all build run test check fuzz deps fuzz-deps clean examples
 
 all: build
 
@@ -76,6 +81,15 @@ fuzz: fuzz-deps
 	    tail -n 60 $(FUZZ_DIR)/$$t.log; echo "fuzzer $$t failed"; exit 1; \
 	  fi; \
 	  tail -n 1 $(FUZZ_DIR)/$$t.log; \
+	done
+
+examples: deps build
+	@for name in $(EXAMPLES); do \
+	  echo "example $$name"; \
+	  ./$(BUILD_DIR)/ondrel < examples/$$name.session > /dev/null || exit 1; \
+	  (cd examples && povray $(POVRAY_FLAGS) +I$$name.pov +O$$name.png 2> $$name.log) || \
+	    { cat examples/$$name.log; exit 1; }; \
+	  rm -f examples/$$name.log; \
 	done
 
 clean:

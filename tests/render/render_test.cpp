@@ -1,0 +1,359 @@
+// Every statement the program writes, made by the real program from a session and proven by a
+// renderer: the POV scene rendered by POV-Ray 3.7 in its 1.0 mode, with the object in the
+// picture, and the same scene in DKB read by the DKB checker.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "render/dkb_check.h"
+#include "render/povray.h"
+#include "support/harness.h"
+
+namespace {
+
+constexpr int kWidth = 160;
+constexpr int kHeight = 120;
+// A light makes the lit side of a white object far brighter than the ambient light alone,
+// which leaves every channel below about 30.
+constexpr int kAmbientOnly = 100;
+
+// A camera at the front, above, looking at the origin, and one light high up to the right behind
+// it.
+const std::string kViewAndLight = "a\nv\n0 4 -12\n0 0 0\n1.333333\n\nl\n10 20 -20\n\nq\n";
+
+struct Statement {
+  std::string name;
+  std::string keys;           // from the main menu back to it, while the object "Shape" is open
+  std::string csg = "u";      // the object's CSG type key; "" to start no object
+  std::string settings = "";  // Properties menu keys before the scene file is opened
+  std::string top = kViewAndLight;  // viewpoint and light, written before the object
+  std::vector<std::pair<std::string, std::string>> files = {};  // coordinate files: name, text
+  // Texts the scene holds when the row has written its statement.
+  std::vector<std::string> povMarks = {};
+  std::vector<std::string> dkbMarks = {};
+  int minPixels = 300;         // pixels the object covers at least; 0: none at all
+  int minBright = 0;           // pixels brighter than ambient light alone makes
+  std::string dkbKeys = "";    // keys for DKB where they differ
+  std::string dkbAbsent = "";  // a text the DKB scene must not hold
+};
+
+std::string Cube(const std::string& low, const std::string& high, const std::string& rot) {
+  return "a\nc\n" + low + "\n" + high + "\n" + rot + "\n\nq\n";
+}
+std::string Sphere(const std::string& centre, const std::string& radius) {
+  return "a\ns\n" + centre + "\n" + radius + "\n\nq\n";
+}
+// Cylinders and cones: the axis key, then the form's five numbers and, where asked, a rotation.
+std::string Cylinder(const std::string& axis, const std::string& numbers, const std::string& rot) {
+  return "a\ny\n" + axis + "\n" + numbers + "\n" + (rot.empty() ? "" : rot + "\n") + "\nq\n";
+}
+std::string Cone(const std::string& axis, const std::string& numbers) {
+  return "a\no\n" + axis + "\n" + numbers + "\n0 0 0\n\nq\n";
+}
+
+// A five-pointed star, outer radius 2, in the x-y plane.
+const std::string kStar =
+    "0 2\n-0.470 0.647\n-1.902 0.618\n-0.761 -0.247\n-1.176 -1.618\n0 -0.8\n"
+    "1.176 -1.618\n0.761 -0.247\n1.902 0.618\n0.470 0.647\n";
+const std::string kStar3d =
+    "0 2 1\n-0.470 0.647 1\n-1.902 0.618 1.5\n-0.761 -0.247 1\n-1.176 -1.618 1.5\n0 -0.8 1\n"
+    "1.176 -1.618 1.5\n0.761 -0.247 1\n1.902 0.618 1.5\n0.470 0.647 1\n";
+// A vase profile, height then distance from the axis; it starts on the axis.
+const std::string kVase = "-2 0\n-2 1\n-1 1.5\n0 0.8\n1 0.6\n2 1.2\n";
+
+std::vector<Statement> Statements() {
+  std::vector<Statement> rows;
+  rows.push_back({.name = "IncludeLines",
+                  .keys = "",
+                  .csg = "",
+                  .povMarks = {"#include \"colors.inc\" \n#include \"shapes.inc\" \n"
+                               "#include \"shapes2.inc\" \n#include \"shapesq.inc\" \n"
+                               "#include \"textures.inc\" \n\n"},
+                  .dkbMarks = {"#include \"colors.dat\" \n#include \"shapes.dat\" \n"
+                               "#include \"shapesq.dat\" \n#include \"textures.dat\" \n\n"},
+                  .minPixels = 0});
+  std::string cubeAndBall = Cube("-1 -1 -1", "1 1 1", "0 0 0") + Sphere("0 0 0", "1.35");
+  rows.push_back({.name = "Union",
+                  .keys = Cube("-2 -1 -1", "0 1 1", "0 0 0") + Sphere("1 0 0", "1"),
+                  .povMarks = {"     union       \n"},
+                  .dkbMarks = {"    union        \n\n", "    end_union   \n\n"}});
+  rows.push_back({.name = "Intersection",
+                  .keys = cubeAndBall,
+                  .csg = "i",
+                  .povMarks = {"     intersection       \n"},
+                  .dkbMarks = {"    intersection        \n\n", "    end_intersection   \n\n"}});
+  // A ball bites into the front of the cube.
+  rows.push_back(
+      {.name = "Difference",
+       .keys = Cube("-1.5 -1.5 -1.5", "1.5 1.5 1.5", "0 0 0") + Sphere("0 0 -1.5", "1.2"),
+       .csg = "d",
+       .povMarks = {"     difference       \n"},
+       .dkbMarks = {"    difference        \n\n", "    end_difference   \n\n"}});
+  rows.push_back({.name = "Cube",
+                  .keys = Cube("-1.5 -1 -1", "1.5 1 1", "0 30 0"),
+                  .povMarks = {"\t   Cube      \n"},
+                  .dkbMarks = {"\t  Cube       \n"}});
+  rows.push_back({.name = "Sphere",
+                  .keys = Sphere("0 0.5 0", "1.5"),
+                  .povMarks = {"\tsphere \n\t  { < 0.000000 0.500000 0.000000 > 1.500000 }\n"},
+                  .dkbMarks = {"\tsphere \n\t  < 0.000000 0.500000 0.000000 > 1.500000 \n"}});
+  struct Axis {
+    std::string key, pov, dkb, cylinder, rotation, cone;
+  };
+  const Axis axes[] = {
+      {"x", "Disk_X", "X_Disk", "-3\n3\n0\n0\n1", "0 0 15", "-2\n2\n0\n0\n1.2"},
+      {"y", "Disk_Y", "Y_Disk", "2\n-2\n0\n0\n1", "15 0 0", "2\n-2\n0\n0\n1.5"},
+      {"z", "Disk_Z", "Z_Disk", "-3\n3\n0\n0\n1", "0 15 0", "2\n-2\n0\n0\n1.5"},
+  };
+  for (const Axis& axis : axes) {
+    std::string upper(1, static_cast<char>(axis.key[0] - 'a' + 'A'));
+    rows.push_back({.name = "Cylinder" + upper,
+                    .keys = Cylinder(axis.key, axis.cylinder, axis.rotation),
+                    .povMarks = {axis.pov},
+                    .dkbMarks = {axis.dkb},
+                    .dkbAbsent = "/* Cylinder Caps */"});
+    rows.push_back({.name = "CappedCylinder" + upper,
+                    .keys = Cylinder(axis.key, axis.cylinder, ""),
+                    .settings = "p\nc\nq\n",
+                    .povMarks = {axis.pov, "}\t/* Cylinder Caps */\n\tsphere { <"},
+                    .dkbMarks = {axis.dkb, "end_sphere\t/* Cylinder Caps */\n\tsphere <"}});
+    rows.push_back({.name = "Cone" + upper,
+                    .keys = Cone(axis.key, axis.cone),
+                    .povMarks = {"Cone_" + upper},
+                    .dkbMarks = {"\t  Cone_" + upper + "     \n"}});
+  }
+  std::string pyramid = "a\np\n2\n-2\n0\n0\n1.5\n0 20 0\n";
+  rows.push_back({.name = "Pyramid",
+                  .keys = pyramid + "\nq\n",
+                  .povMarks = {"\t   Pyramid   \n"},
+                  // DKB has no pyramid: the refusal takes a key of its own.
+                  .dkbKeys = pyramid + "\n\nq\n",
+                  .dkbAbsent = "Pyramid"});
+  rows.push_back({.name = "Triangle",
+                  .keys = "a\nt\n-2 -1.5 0\n2 -1.5 0\n0 2 0\n\nq\n",
+                  .povMarks = {"\ttriangle \n\t  { < -2.000000 -1.500000 0.000000 > \n"},
+                  .dkbMarks = {"\ttriangle \n\t  < -2.000000 -1.500000 0.000000 > \n"}});
+  // Far from where POV-Ray's default camera looks: only the viewpoint brings it in.
+  rows.push_back({.name = "Viewpoint",
+                  .keys = Sphere("30 0 0", "2"),
+                  .top = "a\nv\n30 2 -10\n30 0 0\n1.333333\n\nl\n10 20 -20\n\nq\n",
+                  .povMarks = {"camera \t\t\t\t\t\t/*--- Scene Viewpoint ---*/ \n"},
+                  .dkbMarks = {"view_point \t\t\t\t\t/*--- Scene Viewpoint ---*/ \n"}});
+  rows.push_back({.name = "LightSource",
+                  .keys = Sphere("0 0 0", "2"),
+                  .povMarks = {"object \t\t\t\t\t\t/*--- Light Source ---*/ \n"},
+                  .dkbMarks = {"  light_source                      \n"},
+                  .minBright = 300});
+  for (auto [name, smooth, pov, dkb] :
+       {std::tuple{"SweepFlat", "0", "      triangle {\n        <0 -2 0>\n",
+                   "      Triangle\n        <0 -2 0>\n"},
+        std::tuple{"SweepSmooth", "1", "      smooth_triangle {\n        <0 -2 0>  <0 1 0>\n",
+                   "      Smooth_Triangle\n        <0 -2 0>  <0 1 0>\n"}}) {
+    // The first band starts on the axis: an axis band, then ordinary bands.
+    rows.push_back({.name = name,
+                    .keys = std::string("c\ns\nvase.txt\n360\n16\n") + smooth + "\n\nq\n",
+                    .files = {{"vase.txt", kVase}},
+                    .povMarks = {pov},
+                    .dkbMarks = {dkb}});
+  }
+  rows.push_back({.name = "PolygonAroundFirstNode",
+                  .keys = "c\np\nfan.txt\ny\nn\n0\ny\n\nq\n",
+                  .files = {{"fan.txt", "0 0\n-2 -1.5\n2 -1.5\n2 1.5\n-2 1.5\n"}},
+                  .povMarks = {"\t  { < 0.000000 0.000000 0.000000 > \n"
+                               "\t    < -2.000000 -1.500000 0.000000 > \n"
+                               "\t    < -2.000000 1.500000 0.000000 > \n"},
+                  .dkbMarks = {"\t  < 0.000000 0.000000 0.000000 > \n"
+                               "\t  < -2.000000 -1.500000 0.000000 > \n"
+                               "\t  < -2.000000 1.500000 0.000000 > \n"}});
+  rows.push_back({.name = "PolygonAroundCentre",
+                  .keys = "c\np\nstar.txt\nn\nn\n0\ny\n\nq\n",
+                  .files = {{"star.txt", kStar}},
+                  // The centre, the mean of the nodes, rounds to minus zero in y.
+                  .povMarks = {"\t  { < 0.000000 -0.000000 0.000000 > \n"
+                               "\t    < 0.000000 2.000000 0.000000 > \n"},
+                  .dkbMarks = {"\t  < 0.000000 -0.000000 0.000000 > \n"
+                               "\t  < 0.000000 2.000000 0.000000 > \n"}});
+  rows.push_back({.name = "Extrusion2D",
+                  .keys = "c\ne\nstar.txt\nn\n1\n-1\ny\nq\n",
+                  .files = {{"star.txt", kStar}},
+                  .povMarks = {"\t  { < 0.000000 2.000000 1.000000 > \n"
+                               "\t    < -0.470000 0.647000 1.000000 > \n"
+                               "\t    < 0.000000 2.000000 -1.000000 > \n"},
+                  .dkbMarks = {"\t  < 0.000000 2.000000 1.000000 > \n"
+                               "\t  < -0.470000 0.647000 1.000000 > \n"
+                               "\t  < 0.000000 2.000000 -1.000000 > \n"}});
+  rows.push_back({.name = "Extrusion3D",
+                  .keys = "c\ne\nstar3d.txt\ny\n-2\ny\nq\n",
+                  .files = {{"star3d.txt", kStar3d}},
+                  .povMarks = {"\t  { < 0.000000 2.000000 1.000000 > \n"
+                               "\t    < -0.470000 0.647000 1.000000 > \n"
+                               "\t    < 0.000000 2.000000 -1.000000 > \n"},
+                  .dkbMarks = {"\t  < 0.000000 2.000000 1.000000 > \n"
+                               "\t  < -0.470000 0.647000 1.000000 > \n"
+                               "\t  < 0.000000 2.000000 -1.000000 > \n"}});
+  std::string floor =
+      "/* The hall floor, seen from above */\n0 0\n-2 -1.5\n2 -1.5\n/* the far side */\n"
+      "2 1.5\n-2 1.5\n";
+  rows.push_back({.name = "CommentLines",
+                  .keys = "c\np\nfloor.txt\ny\nn\n0\ny\n\nq\n",
+                  .files = {{"floor.txt", floor}},
+                  .povMarks = {"/* The hall floor, seen from above */\n", "/* the far side */\n"},
+                  .dkbMarks = {"/* The hall floor, seen from above */\n", "/* the far side */\n"}});
+  return rows;
+}
+
+std::string SceneName(bool dkb) {
+  return dkb ? "scene.dkb" : "scene.pov";
+}
+
+// The whole session: file type and settings, open the file, viewpoint and light, the object
+// "Shape" with the row's statement, and leave, which ends the object and closes the file.
+std::string Session(const Statement& row, bool dkb) {
+  std::string keys = dkb ? "p\nt\nq\n" : "";
+  keys += row.settings + "f\nf\n" + SceneName(dkb) + "\nq\n" + row.top;
+  if (!row.csg.empty()) keys += "f\no\nShape\n" + row.csg + "\nq\n";
+  keys += dkb && !row.dkbKeys.empty() ? row.dkbKeys : row.keys;
+  return keys + "x\n";
+}
+
+// Runs the row's session in `dir` and returns the scene file it wrote.
+std::string MakeScene(const TempDir& dir, const Statement& row, bool dkb) {
+  for (const auto& [name, text] : row.files) WriteFile(dir.File(name), text);
+  RunResult run = RunSession(dir.path(), Session(row, dkb));
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_TRUE(FileExists(dir.File(SceneName(dkb))));
+  return ReadFile(dir.File(SceneName(dkb)));
+}
+
+void ExpectMarks(const std::string& scene, const std::vector<std::string>& marks) {
+  for (const std::string& mark : marks) {
+    EXPECT_NE(scene.find(mark), std::string::npos) << "missing: " << mark << "\nin:\n" << scene;
+  }
+}
+
+class RenderPovScene : public testing::TestWithParam<Statement> {};
+class DkbScene : public testing::TestWithParam<Statement> {};
+
+TEST_P(RenderPovScene, SceneRendersWithItsObjectInThePicture) {
+  const Statement& row = GetParam();
+  ASSERT_NE(PovrayPath(), "") << "povray is not installed: `make deps` installs it";
+  TempDir dir;
+  std::string scene = MakeScene(dir, row, false);
+  ExpectMarks(scene, row.povMarks);
+  PovRender render = RenderPov(dir.path(), SceneName(false), kWidth, kHeight);
+  ASSERT_EQ(render.fault, "") << render.log << "\nscene:\n" << scene;
+  ASSERT_EQ(render.picture.width, kWidth);
+  ASSERT_EQ(render.picture.height, kHeight);
+  int lit = CountLitPixels(render.picture);
+  if (row.minPixels == 0) {
+    EXPECT_EQ(lit, 0) << "the scene holds no object, yet the picture is not empty";
+  } else {
+    EXPECT_GE(lit, row.minPixels) << "the object is missing from the picture\n" << scene;
+  }
+  EXPECT_GE(CountPixelsBrighterThan(render.picture, kAmbientOnly), row.minBright);
+}
+
+TEST_P(DkbScene, SceneIsWellFormedDkb) {
+  const Statement& row = GetParam();
+  TempDir dir;
+  std::string scene = MakeScene(dir, row, true);
+  ExpectMarks(scene, row.dkbMarks);
+  if (!row.dkbAbsent.empty()) {
+    EXPECT_EQ(scene.find(row.dkbAbsent), std::string::npos) << scene;
+  }
+  EXPECT_EQ(CheckDkbScene(scene), "") << scene;
+}
+
+// gtest names the rows by their names instead of their bytes.
+void PrintTo(const Statement& row, std::ostream* out) {
+  *out << row.name;
+}
+
+std::string RowName(const testing::TestParamInfo<Statement>& info) {
+  return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Statements, RenderPovScene, testing::ValuesIn(Statements()), RowName);
+INSTANTIATE_TEST_SUITE_P(Statements, DkbScene, testing::ValuesIn(Statements()), RowName);
+
+// The checks of the pictures themselves: a scene without its light source or with its object
+// out of view must fail them, or they prove nothing.
+TEST(RenderPovChecks, AnObjectOutOfViewLeavesThePictureEmpty) {
+  ASSERT_NE(PovrayPath(), "") << "povray is not installed: `make deps` installs it";
+  TempDir dir;
+  Statement row{.name = "OutOfView", .keys = Sphere("0 0 -40", "1")};
+  MakeScene(dir, row, false);
+  PovRender render = RenderPov(dir.path(), SceneName(false), kWidth, kHeight);
+  ASSERT_EQ(render.fault, "") << render.log;
+  EXPECT_EQ(CountLitPixels(render.picture), 0);
+}
+
+TEST(RenderPovChecks, WithoutALightOnlyAmbientLightIsSeen) {
+  ASSERT_NE(PovrayPath(), "") << "povray is not installed: `make deps` installs it";
+  TempDir dir;
+  Statement row{.name = "Unlit",
+                .keys = Sphere("0 0 0", "2"),
+                .top = "a\nv\n0 4 -12\n0 0 0\n1.333333\n\nq\n"};
+  MakeScene(dir, row, false);
+  PovRender render = RenderPov(dir.path(), SceneName(false), kWidth, kHeight);
+  ASSERT_EQ(render.fault, "") << render.log;
+  EXPECT_GE(CountLitPixels(render.picture), 300);
+  EXPECT_EQ(CountPixelsBrighterThan(render.picture, kAmbientOnly), 0);
+}
+
+TEST(RenderPovChecks, AParseErrorIsAFault) {
+  ASSERT_NE(PovrayPath(), "") << "povray is not installed: `make deps` installs it";
+  TempDir dir;
+  WriteFile(dir.File("broken.pov"), "#include \"colors.inc\" \nsphere { < 0 0 0 > 1 \n");
+  PovRender render = RenderPov(dir.path(), "broken.pov", kWidth, kHeight);
+  EXPECT_TRUE(render.ran);
+  EXPECT_NE(render.fault, "");
+  EXPECT_NE(render.log.find("Parse Error"), std::string::npos) << render.log;
+}
+
+TEST(RenderPovChecks, VectorsWithoutCommasAreReadAsThreeNumbers) {
+  // The light stands at < 1 -2 -3 >, in front of the ball: read as 1 - 2 and -3 it would not.
+  ASSERT_NE(PovrayPath(), "") << "povray is not installed: `make deps` installs it";
+  TempDir dir;
+  WriteFile(dir.File("v.pov"),
+            "camera { location < 0 0 -5 > look_at < 0 0 0 > }\n"
+            "light_source { < 1 -2 -3 > color red 1 green 1 blue 1 }\n"
+            "sphere { < 0 0 0 > 1 texture { color red 1 green 1 blue 1 } }\n");
+  PovRender render = RenderPov(dir.path(), "v.pov", kWidth, kHeight);
+  ASSERT_EQ(render.fault, "") << render.log;
+  EXPECT_GE(CountPixelsBrighterThan(render.picture, kAmbientOnly), 100);
+}
+
+// The example sessions replay from the top of the tree, with their coordinate files in examples/.
+TEST(RenderPovExamples, EveryExampleSessionReplaysAndRenders) {
+  ASSERT_NE(PovrayPath(), "") << "povray is not installed: `make deps` installs it";
+  std::vector<std::filesystem::path> sessions;
+  for (const auto& entry : std::filesystem::directory_iterator(ONDREL_EXAMPLES)) {
+    if (entry.path().extension() == ".session") sessions.push_back(entry.path());
+  }
+  EXPECT_GE(sessions.size(), 5u);
+  for (const std::filesystem::path& session : sessions) {
+    std::string name = session.stem().string();
+    SCOPED_TRACE(name);
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("examples"));
+    for (const auto& entry : std::filesystem::directory_iterator(ONDREL_EXAMPLES)) {
+      if (entry.path().extension() == ".txt") {
+        std::filesystem::copy_file(entry.path(),
+                                   dir.File("examples/" + entry.path().filename().string()));
+      }
+    }
+    RunResult run = RunSession(dir.path(), ReadFile(session.string()));
+    EXPECT_EQ(run.status, 0) << run.errors;
+    PovRender render = RenderPov(dir.File("examples"), name + ".pov", kWidth, kHeight);
+    ASSERT_EQ(render.fault, "") << render.log;
+    EXPECT_GE(CountPixelsBrighterThan(render.picture, kAmbientOnly), 1000);
+  }
+}
+
+}  // namespace
