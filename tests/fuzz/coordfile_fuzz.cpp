@@ -89,6 +89,11 @@ std::string FuzzPath(const char* what) {
   return "/tmp/ondrel-fuzz-" + std::to_string(getpid()) + "." + what;
 }
 
+// Removes the coordinate file when the fuzzer ends.
+struct RemoveAtExit {
+  ~RemoveAtExit() { std::remove(FuzzPath("coords").c_str()); }
+} removeAtExit;
+
 void WriteWhole(const std::string& path, const std::string& text) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   Require(f && std::fwrite(text.data(), 1, text.size(), f) == text.size(), "write input");
@@ -126,8 +131,8 @@ void CheckReader(const std::string& text, Comments comments) {
 
 // The answers of each construction after its file name, and enough keys for every wait.
 const char* const kAnswers[] = {
-    "360\n8\n0\n\n", "90\n3\n1\n\n",    "-45\n1\n0\n\n", "y\ny\ny\n\n",  "y\nn\n2\nn\n\n",
-    "n\ny\nn\n\n",   "n\nn\n-1\ny\n\n", "y\n1.5\ny\n\n",   "n\n2\n0\nn\n\n",
+    "360\n8\n0\n\n", "90\n3\n1\n\n",    "-45\n1\n0\n\n", "y\ny\ny\n\n",    "y\nn\n2\nn\n\n",
+    "n\ny\nn\n\n",   "n\nn\n-1\ny\n\n", "y\n1.5\ny\n\n", "n\n2\n0\nn\n\n",
 };
 void (*const kConstruction[])() = {ConstSweep, ConstSweep, ConstSweep, ConstPoly, ConstPoly,
                                    ConstPoly,  ConstPoly,  ConstExt,   ConstExt};
