@@ -644,11 +644,7 @@ TEST(EndToEnd, ASignalDuringALongSweepLeavesAWholeSceneFile) {
   TempDir dir;
   WriteFile(dir.File("p.txt"), "0 1\n1 1\n");
   PtySession pty(dir.path());
-  ASSERT_TRUE(pty.WaitFor("NONE (union)"));
-  pty.Send("ff");
-  ASSERT_TRUE(pty.WaitFor("Enter Scene Filename "));
-  pty.Send("s.pov\roT\ru");
-  ASSERT_TRUE(pty.WaitFor("T (union)"));
+  ASSERT_TRUE(pty.OpenSceneWithObject("s.pov", "T"));
   pty.Send("qcs");
   ASSERT_TRUE(pty.WaitFor("Enter Coordinate File Name "));
   pty.Send("p.txt\r360\r2000000\r0\r");

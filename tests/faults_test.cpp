@@ -143,11 +143,7 @@ TEST(Faults, EndOfInputOnATerminalAtAYesNoAnswerRestoresIt) {
   TempDir dir;
   WriteFile(dir.File("sq.txt"), "0 0\n1 0\n1 1\n");
   PtySession pty(dir.path());
-  ASSERT_TRUE(pty.WaitFor("NONE (union)"));
-  pty.Send("ff");
-  ASSERT_TRUE(pty.WaitFor("Enter Scene Filename "));
-  pty.Send("s.pov\roT\ru");
-  ASSERT_TRUE(pty.WaitFor("T (union)"));
+  ASSERT_TRUE(pty.OpenSceneWithObject("s.pov", "T"));
   pty.Send("qcp");
   ASSERT_TRUE(pty.WaitFor("Enter Coordinate File Name "));
   pty.Send("sq.txt\r");
@@ -166,11 +162,7 @@ TEST(Faults, ASignalWhileALargeSweepIsWrittenEndsTheObjectAroundWholeTriangles) 
     TempDir dir;
     WriteFile(dir.File("p.txt"), "0 1\n1 2\n");
     PtySession pty(dir.path());
-    ASSERT_TRUE(pty.WaitFor("NONE (union)"));
-    pty.Send("ff");
-    ASSERT_TRUE(pty.WaitFor("Enter Scene Filename "));
-    pty.Send("s.pov\roT\ru");
-    ASSERT_TRUE(pty.WaitFor("T (union)"));
+    ASSERT_TRUE(pty.OpenSceneWithObject("s.pov", "T"));
     pty.Send("qcs");
     ASSERT_TRUE(pty.WaitFor("Enter Coordinate File Name "));
     pty.Send("p.txt\r360\r2000000\r1\r");  // smooth triangles, two per segment
@@ -398,11 +390,7 @@ TEST(Faults, ObjectNamesAreWrittenAsTypedWhateverTheyHold) {
 // The program on a terminal with s.pov open, the union T started and the Construct menu
 // shown; the scene file is named `scene`.
 void StartInConstructMenu(PtySession& pty, const std::string& scene) {
-  ASSERT_TRUE(pty.WaitFor("NONE (union)"));
-  pty.Send("ff");
-  ASSERT_TRUE(pty.WaitFor("Enter Scene Filename "));
-  pty.Send(scene + "\roT\ru");
-  ASSERT_TRUE(pty.WaitFor("T (union)"));
+  ASSERT_TRUE(pty.OpenSceneWithObject(scene, "T"));
   pty.Send("qc");
   ASSERT_TRUE(pty.WaitFor("Construct Objects"));
 }

@@ -682,11 +682,7 @@ TEST(FormFields, TheSphereChangesOnlyItsCentreAndRadius) {
 TEST(FormTerminal, TypedNumbersAreEchoedAndTheReturnKeyIsANewKey) {
   TempDir dir;
   PtySession pty(dir.path());
-  ASSERT_TRUE(pty.WaitFor("NONE (union)"));
-  pty.Send("ff");
-  ASSERT_TRUE(pty.WaitFor("Enter Scene Filename "));
-  pty.Send("s.pov\roChair\ru");
-  ASSERT_TRUE(pty.WaitFor("Chair (union)"));
+  ASSERT_TRUE(pty.OpenSceneWithObject("s.pov", "Chair"));
   pty.Send("qac");
   ASSERT_TRUE(pty.WaitFor("Enter Lower Left  Close (x1 y1 z1) "));
   // Both corners on one line: the second prompt is served from what is left of it.

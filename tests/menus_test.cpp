@@ -337,11 +337,7 @@ TEST(Terminal, ASignalWhileAPromptWaitsFinishesTheFileAndRestoresTheTerminal) {
 TEST(Terminal, ASignalWhileAKeyWaitsEndsTheOpenObjectAndRestoresTheTerminal) {
   TempDir dir;
   PtySession pty(dir.path());
-  ASSERT_TRUE(pty.WaitFor("NONE (union)"));
-  pty.Send("ff");
-  ASSERT_TRUE(pty.WaitFor("Enter Scene Filename "));
-  pty.Send("s.pov\roT\ri");
-  ASSERT_TRUE(pty.WaitFor("T (intersection)"))
+  ASSERT_TRUE(pty.OpenSceneWithObject("s.pov", "T", 'i'))
       << pty.Screen().substr(pty.Screen().size() > 900 ? pty.Screen().size() - 900 : 0);
   EXPECT_EQ(pty.LocalFlags() & (ICANON | ECHO), 0u);  // key mode while the menu waits
   pty.Signal(SIGTERM);

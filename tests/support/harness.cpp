@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 
@@ -226,4 +227,15 @@ void StateFixture::OpenScene(const std::string& format) {
 std::string StateFixture::Scene() {
   file.out.Flush();
   return ReadFile(ScenePath());
+}
+
+bool PtySession::OpenSceneWithObject(const std::string& scene, const std::string& name,
+                                     char typeKey) {
+  static const std::map<char, std::string> kTypes = {
+      {'u', "union"}, {'i', "intersection"}, {'d', "difference"}};
+  if (!WaitFor("NONE (union)")) return false;
+  Send("ff");
+  if (!WaitFor("Enter Scene Filename ")) return false;
+  Send(scene + "\ro" + name + "\r" + typeKey);
+  return WaitFor(name + " (" + kTypes.at(typeKey) + ")");
 }
