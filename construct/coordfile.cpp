@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,9 +17,18 @@ LineBuffer::~LineBuffer() {
   std::free(text_);
 }
 
+namespace {
+
+// Why the last read of the coordinate file failed; 0 while it has only met its end.
+int readErrno = 0;
+
+}  // namespace
+
 bool LineBuffer::Read() {
+  errno = 0;
   ssize_t n = getline(&text_, &capacity_, pf->in.get());
   if (n < 0) {
+    if (std::ferror(pf->in.get())) readErrno = errno != 0 ? errno : EIO;
     length_ = 0;
     return false;
   }
@@ -135,6 +145,7 @@ bool IsSceneFile(std::FILE* file) {
 }  // namespace
 
 bool OpenCoordFile() {
+  readErrno = 0;
   pf->in.reset(std::fopen(pf->FileIn.c_str(), "r"));
   if (pf->in && !IsFolder(pf->in.get()) && !IsSceneFile(pf->in.get())) return true;
   pf->in.reset();
@@ -144,8 +155,14 @@ bool OpenCoordFile() {
   return false;
 }
 
-void CloseCoordFile() {
+bool CloseCoordFile() {
   pf->in.reset();
+  if (readErrno == 0) return true;
+  Print("\nError: Coordinate File could not be read: " + std::string(std::strerror(readErrno)) +
+        "\n\n");
+  Print("Press Enter to Return");
+  GetKey();
+  return false;
 }
 
 bool NextDataLine(LineBuffer& line, Comments comments) {
@@ -158,7 +175,7 @@ bool NextDataLine(LineBuffer& line, Comments comments) {
 }
 
 void TooFewNodes() {
-  CloseCoordFile();
+  if (!CloseCoordFile()) return;
   Print("\nError: Coordinate File holds too few nodes\n\n");
   Print("Press Enter to Return");
   GetKey();

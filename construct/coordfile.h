@@ -44,7 +44,9 @@ void AskCoordFileName();
 // Opens `pf->FileIn` into `pf->in`; when that fails, tells the user, waits for a key and
 // returns false.
 bool OpenCoordFile();
-void CloseCoordFile();
+// Closes the coordinate file. False when a read failed before its end (the lines after
+// the failure were never seen): then the user is told why and a key is waited for.
+bool CloseCoordFile();
 
 enum class Comments { Copy, Skip };
 // Reads up to the next data line, copying the comment lines on the way into the scene file
@@ -52,5 +54,5 @@ enum class Comments { Copy, Skip };
 bool NextDataLine(LineBuffer& line, Comments comments);
 
 // The end of an operation whose file ended before the nodes it needs: closes the file,
-// tells the user and waits for a key.
+// tells the user (of the read error instead, if one ended it) and waits for a key.
 void TooFewNodes();

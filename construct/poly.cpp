@@ -63,8 +63,7 @@ int ConstPoly1() {
     TooFewNodes();
     return 1;
   }
-  CloseCoordFile();
-  return 0;
+  return CloseCoordFile() ? 0 : 1;
 }
 
 int ConstPoly2() {
@@ -87,14 +86,12 @@ int ConstPoly2() {
     pd->y1 = yTotal / static_cast<double>(numNodes);
     if (answers.is3D) pd->z1 = zTotal / static_cast<double>(numNodes);
   }
-  CloseCoordFile();
-  if (!OpenCoordFile()) return 1;
+  if (!CloseCoordFile() || !OpenCoordFile()) return 1;
   if (!WriteFan(line, answers)) {
     TooFewNodes();
     return 1;
   }
-  CloseCoordFile();
-  return 0;
+  return CloseCoordFile() ? 0 : 1;
 }
 
 void ConstPoly() {

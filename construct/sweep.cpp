@@ -53,7 +53,7 @@ void ConstSweep() {
     TooFewNodes();
     return;
   }
-  CloseCoordFile();
+  if (!CloseCoordFile()) return;
   Print("\nSweep Surface Complete - Press Enter to Return: ");
   GetKey();
 }

@@ -297,6 +297,25 @@ TEST(Faults, TheOpenSceneFileIsRefusedAsCoordinateFile) {
   }
 }
 
+TEST(Faults, ACoordinateFileThatFailsToBeReadIsReportedNotTakenForItsEnd) {
+  // The kernel opens this file but refuses to read it: the first read fails with EIO.
+  const std::string kUnreadable = "/proc/self/mem";
+  for (std::string answers : {"s\n%s\n360\n4\n0\n", "p\n%s\ny\nn\n0\nn\n", "p\n%s\nn\nn\n0\nn\n",
+                              "e\n%s\nn\n1\n0\ny\n"}) {
+    answers.replace(answers.find("%s"), 2, kUnreadable);
+    SCOPED_TRACE(answers);
+    TempDir dir;
+    RunResult run = RunSession(dir.path(), kOpenT + ("c" + answers) + "\nqx\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.screen.find("\nError: Coordinate File could not be read: Input/output error"
+                              "\n\nPress Enter to Return"),
+              std::string::npos);
+    EXPECT_EQ(run.screen.find("Complete"), std::string::npos);
+    EXPECT_EQ(run.screen.find("too few nodes"), std::string::npos);
+    EXPECT_EQ(ReadFile(dir.File("s.pov")), PovScene(""));
+  }
+}
+
 // The cube form's answers, for sessions that vary them.
 constexpr const char* kCubeAnswers = "0 0 0\n1 1 1\n0 0 0\n\nq";
 
