@@ -45,7 +45,7 @@ bool Decompose(double value, Binary* b) {
   int field = static_cast<int>((bits >> 52) & 0x7ff);
   uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
   if (field == 0x7ff) return false;
-  b->mantissa = field == 0 ? fraction : fraction | uint64_t{1} << 52;
+  b->mantissa = fraction | (field == 0 ? 0 : uint64_t{1} << 52);
   b->exp2 = (field == 0 ? 1 : field) - 1075;
   return true;
 }
@@ -71,16 +71,16 @@ bool Decompose(long double value, Binary* b) {
   return true;
 }
 
-// n / 2^shift rounded to the nearest integer, ties to even. With shift >= 128 the result
-// is 0, which is right because every caller's n is below 2^127 then.
+// n / 2^shift rounded to the nearest integer, ties to even, for shift >= 1. With shift >=
+// 128 the result is 0, which is right because every caller's n is below 2^127 then.
+// No branches on the data: which way a number rounds is as good as random.
 u128 ShiftRounded(u128 n, int shift) {
-  if (shift <= 0) return n;
   if (shift >= 128) return 0;
   u128 q = n >> shift;
-  u128 rest = n - (q << shift);
+  u128 rest = n & ((u128{1} << shift) - 1);
   u128 half = u128{1} << (shift - 1);
-  if (rest > half || (rest == half && (q & 1) != 0)) ++q;
-  return q;
+  bool up = (rest > half) | ((rest == half) & ((q & 1) != 0));
+  return q + up;
 }
 
 constexpr uint64_t kPow10[] = {1,
@@ -109,36 +109,56 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// Writes `value` with exactly `width` digits, leading zeros included; `width` is even.
-char* WriteDigitsEven(char* at, uint64_t value, int width) {
-  for (int i = width - 2; i >= 0; i -= 2) {
-    std::memcpy(at + i, kDigitPairs + 2 * (value % 100), 2);
-    value /= 100;
-  }
-  return at + width;
+void WritePair(char* at, uint32_t value) {
+  std::memcpy(at, kDigitPairs + 2 * value, 2);
 }
 
+// The eight digits of value < 10^8 as the bytes of a word, the first digit lowest, leading
+// zeros included. Computed in registers, all lanes at once: digits stored one by one and
+// read back as a word would wait for the stores.
+uint64_t EightDigits(uint32_t value) {
+  uint64_t fours = value / 10000 | uint64_t{value % 10000} << 32;    // two lanes of 4 digits
+  uint64_t hundreds = ((fours * 10486) >> 20) & 0x0000007f0000007f;  // each lane / 100
+  uint64_t pairs = (fours - 100 * hundreds) << 16 | hundreds;        // four lanes of 2
+  uint64_t tens = ((pairs * 103) >> 10) & 0x000f000f000f000f;        // each lane / 10
+  uint64_t digits = tens | (pairs - 10 * tens) << 8;
+  return digits + 0x3030303030303030;
+}
+
+void StoreWord(char* at, uint64_t word) {
+  std::memcpy(at, &word, sizeof word);
+}
+
+int DigitCount(uint64_t value) {
+  value |= 1;
+  int guess = ((64 - __builtin_clzll(value)) * 1233) >> 12;  // floor(bits * log10(2))
+  return guess + (value >= kPow10[guess] ? 1 : 0);
+}
+
+// Writes `value` and returns the end; writes up to 8 bytes past a short number.
 char* WriteUnsigned(char* at, uint64_t value) {
-  char tmp[20];
-  char* end = tmp + sizeof tmp;
+  int count = DigitCount(value);
+  if (count <= 8) {
+    StoreWord(at, EightDigits(static_cast<uint32_t>(value)) >> (8 * (8 - count)));
+    return at + count;
+  }
+  char* end = at + count;
   char* p = end;
   while (value >= 100) {
     p -= 2;
-    std::memcpy(p, kDigitPairs + 2 * (value % 100), 2);
+    WritePair(p, static_cast<uint32_t>(value % 100));
     value /= 100;
   }
   if (value >= 10) {
-    p -= 2;
-    std::memcpy(p, kDigitPairs + 2 * value, 2);
+    WritePair(p - 2, static_cast<uint32_t>(value));
   } else {
-    *--p = static_cast<char>('0' + value);
+    p[-1] = static_cast<char>('0' + value);
   }
-  std::memcpy(at, p, static_cast<size_t>(end - p));
-  return at + (end - p);
+  return end;
 }
 
 // "%f": nullptr when the whole part does not fit in 64 bits.
-char* FormatFixed6(const Binary& b, char* at) {
+char* FixedFromBinary(const Binary& b, char* at) {
   uint64_t whole;
   uint64_t millionths = 0;
   if (b.exp2 >= 0) {
@@ -146,110 +166,127 @@ char* FormatFixed6(const Binary& b, char* at) {
     whole = b.mantissa << b.exp2;
   } else {
     int shift = -b.exp2;
-    uint64_t fraction = b.mantissa;
-    whole = 0;
-    if (shift < 64) {
-      whole = b.mantissa >> shift;
-      fraction = b.mantissa & ((uint64_t{1} << shift) - 1);
-    }
+    whole = shift < 64 ? b.mantissa >> (shift & 63) : 0;
+    uint64_t fraction = b.mantissa - (whole << (shift & 63));
     // fraction * 10^6 < 2^84, so the product is exact.
     millionths = static_cast<uint64_t>(ShiftRounded(u128{fraction} * 1000000, shift));
-    if (millionths == 1000000) {
-      ++whole;  // cannot overflow: with a fraction the whole part is below 2^63
-      millionths = 0;
-    }
+    // Rounding up to a whole million carries into the whole part, which cannot overflow:
+    // with a fraction it is below 2^63.
+    bool carry = millionths == 1000000;
+    whole += carry;
+    millionths -= carry ? 1000000 : 0;
   }
-  if (b.negative) *at++ = '-';
+  *at = '-';
+  at += b.negative;
   at = WriteUnsigned(at, whole);
-  *at++ = '.';
-  return WriteDigitsEven(at, millionths, 6);
+  // The point and six digits in one store.
+  StoreWord(at, '.' | (EightDigits(static_cast<uint32_t>(millionths)) >> 16) << 8);
+  return at + 7;
 }
 
-// Drops the trailing zeros of a fraction that begins at `point`, and the point itself
-// when nothing is left behind it.
-char* TrimFraction(char* point, char* end) {
-  while (end > point + 1 && end[-1] == '0') --end;
-  if (end == point + 1) --end;
-  return end;
+// How many of the six digits in the word `six` are left when trailing zeros go; the
+// first digit is not '0'.
+int SignificantOfSix(uint64_t six) {
+  // A zero byte for each '0'; the last digits are the highest bytes of the word.
+  uint64_t marks = six ^ 0x303030303030u;
+  return 6 - __builtin_clzll(marks << 16) / 8;
 }
+
+// 10^-15 to 10^6, to find the decimal exponent of a value from its magnitude.
+constexpr long double kPow10Long[] = {1e-15L, 1e-14L, 1e-13L, 1e-12L, 1e-11L, 1e-10L, 1e-9L, 1e-8L,
+                                      1e-7L,  1e-6L,  1e-5L,  1e-4L,  1e-3L,  1e-2L,  1e-1L, 1e0L,
+                                      1e1L,   1e2L,   1e3L,   1e4L,   1e5L,   1e6L};
 
 // "%Lg" (six significant digits): nullptr when the value needs more than a 128-bit
-// product (exponent form outside 1e-14 to 1e6) or has a whole part of 2^63 or more.
-char* FormatGeneral(const Binary& b, char* at) {
-  if (b.negative) *at++ = '-';
+// product (exponent form outside 1e-14 to 1e6) or is 2^63 or more.
+char* GeneralFromBinary(const Binary& b, long double magnitude, char* at) {
+  *at = '-';
+  at += b.negative;
   if (b.mantissa == 0) {
-    *at++ = '0';
-    return at;
+    *at = '0';
+    return at + 1;
   }
   if (b.exp2 >= 0) return nullptr;
   int shift = -b.exp2;
   int log2 = 63 - __builtin_clzll(b.mantissa) - shift;  // floor(log2 |value|)
-  // floor(log2 * log10(2)); the decimal exponent is this or one more.
+  // floor(log2 * log10(2)) is the decimal exponent or one less; a comparison tells.
   int exp10 = (log2 * 78913) >> 18;
+  if (exp10 < -16 || exp10 > 5) return nullptr;
+  exp10 += magnitude >= kPow10Long[exp10 + 16];
+  // The exponent of the value rounded to six digits: one more when rounding reaches the
+  // next power of ten (999999.5 prints as 1e+06). The loop also mends the rare case where
+  // a power of ten below 1 is not exact in binary and the comparison was off.
   uint64_t digits = 0;
-  for (int tries = 0; tries < 4; ++tries) {
+  for (int tries = 0; tries < 3 && digits == 0; ++tries) {
     int decimals = 5 - exp10;
     if (decimals < 0 || decimals > 19) return nullptr;
     // mantissa < 2^64 and 10^19 < 2^64: the product fits in 128 bits.
     u128 n = ShiftRounded(u128{b.mantissa} * kPow10[decimals], shift);
     if (n >= 1000000) {
-      ++exp10;  // includes rounding up to the next power of ten: 999999.5 is 1e+06
+      ++exp10;
     } else if (n < 100000) {
       --exp10;
     } else {
       digits = static_cast<uint64_t>(n);
-      break;
     }
   }
   if (digits == 0) return nullptr;
-  char six[6];
-  WriteDigitsEven(six, digits, 6);
+  // The six digits as a word, the first digit lowest, then the significant ones among
+  // them; a shift splits the word where the point goes.
+  uint64_t six = EightDigits(static_cast<uint32_t>(digits)) >> 16;
+  int significant = SignificantOfSix(six);
   if (exp10 < -4) {
-    *at++ = six[0];
-    char* point = at;
-    *at++ = '.';
-    std::memcpy(at, six + 1, 5);
-    at = TrimFraction(point, at + 5);
+    // d.ddddde-XX, the point only with digits behind it.
+    StoreWord(at, (six & 0xff) | '.' << 8 | (six >> 8) << 16);
+    at += significant > 1 ? significant + 1 : 1;
     std::memcpy(at, "e-", 2);
-    return WriteDigitsEven(at + 2, static_cast<uint64_t>(-exp10), 2);
+    WritePair(at + 2, static_cast<uint32_t>(-exp10));
+    return at + 4;
   }
   if (exp10 >= 0) {
-    std::memcpy(at, six, static_cast<size_t>(exp10) + 1);
-    at += exp10 + 1;
-    char* point = at;
-    *at++ = '.';
-    std::memcpy(at, six + exp10 + 1, static_cast<size_t>(5 - exp10));
-    return TrimFraction(point, at + 5 - exp10);
+    int whole = exp10 + 1;  // 1 to 6 digits before the point
+    uint64_t wholeMask = (uint64_t{1} << (8 * whole)) - 1;
+    StoreWord(at, (six & wholeMask) | uint64_t{'.'} << (8 * whole) | (six & ~wholeMask) << 8);
+    return at + (significant > whole ? significant + 1 : whole);
   }
-  std::memcpy(at, "0.0000", static_cast<size_t>(1 - exp10));
-  char* point = at + 1;
+  // 0.000ddd: up to three zeros behind the point.
+  std::memcpy(at, "0.000000", 8);
   at += 1 - exp10;
-  std::memcpy(at, six, 6);
-  return TrimFraction(point, at + 6);
+  StoreWord(at, six);
+  return at + significant;
 }
 
 template <typename T>
-void AppendFast(std::string& out, char* (*format)(const Binary&, char*), const char* printf,
-                T value) {
-  char text[48];
-  Binary b;
-  if (Decompose(value, &b)) {
-    if (char* end = format(b, text)) {
-      out.append(text, static_cast<size_t>(end - text));
-      return;
-    }
+void AppendFast(std::string& out, char* (*format)(char*, T), const char* printf, T value) {
+  char text[kNumberRoom];
+  if (char* end = format(text, value)) {
+    out.append(text, static_cast<size_t>(end - text));
+  } else {
+    AppendPrintf(out, printf, value);
   }
-  AppendPrintf(out, printf, value);
 }
 
 }  // namespace
 
+char* FastFixed6(char* at, double value) {
+  Binary b;
+  return Decompose(value, &b) ? FixedFromBinary(b, at) : nullptr;
+}
+char* FastGeneral(char* at, long double value) {
+  Binary b;
+  return Decompose(value, &b) ? GeneralFromBinary(b, value < 0 ? -value : value, at) : nullptr;
+}
+char* FastFixed6(char* at, long double value) {
+  Binary b;
+  return Decompose(value, &b) ? FixedFromBinary(b, at) : nullptr;
+}
+
 void AppendFixed6(std::string& out, double value) {
-  AppendFast(out, FormatFixed6, "%f", value);
+  AppendFast<double>(out, FastFixed6, "%f", value);
 }
 void AppendGeneral(std::string& out, long double value) {
-  AppendFast(out, FormatGeneral, "%Lg", value);
+  AppendFast<long double>(out, FastGeneral, "%Lg", value);
 }
 void AppendFixed6(std::string& out, long double value) {
-  AppendFast(out, FormatFixed6, "%Lf", value);
+  AppendFast<long double>(out, FastFixed6, "%Lf", value);
 }
