@@ -1,14 +1,20 @@
 // Coordinate files: asking for and opening them, their lines, comment lines and numbers.
 #include "construct/coordfile.h"
 
+#include <sys/stat.h>
+
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "console/console.h"
 #include "odlib/odlib.h"
 
-LineBuffer::~LineBuffer() { std::free(text_); }
+LineBuffer::~LineBuffer() {
+  std::free(text_);
+}
 
 bool LineBuffer::Read() {
   ssize_t n = getline(&text_, &capacity_, pf->in.get());
@@ -20,48 +26,121 @@ bool LineBuffer::Read() {
   return true;
 }
 
-bool IsCommentLine(std::string_view line) { return line.substr(0, 2) == "/*"; }
+bool IsCommentLine(std::string_view line) {
+  return line.substr(0, 2) == "/*";
+}
 
 namespace {
 
 constexpr const char* kDelimiters = " ,\t\n";
 
-double Convert(const char* token, double*) { return std::strtod(token, nullptr); }
-long double Convert(const char* token, long double*) { return std::strtold(token, nullptr); }
+bool IsDelimiter(char c) {
+  return c != '\0' && std::strchr(kDelimiters, c) != nullptr;
+}
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
-// Converts each token where it stands: no delimiter can continue a number, so the
-// conversion stops at the token's end without the token being cut out of the line.
+// The length of the decimal number at the start of `s`: a sign, digits with a point, an
+// exponent. Hexadecimal forms, "inf" and "nan" are not numbers in a coordinate file, so
+// "0x10" gives the number 0 it begins with and "inf" gives 0.
+size_t DecimalLength(const char* s) {
+  size_t at = (*s == '+' || *s == '-') ? 1 : 0;
+  size_t digits = 0;
+  for (; IsDigit(s[at]); ++at) ++digits;
+  if (s[at] == '.') {
+    for (++at; IsDigit(s[at]); ++at) ++digits;
+  }
+  if (digits == 0) return 0;
+  if (s[at] == 'e' || s[at] == 'E') {
+    size_t exp = at + 1;
+    if (s[exp] == '+' || s[exp] == '-') ++exp;
+    if (IsDigit(s[exp])) {
+      while (IsDigit(s[exp])) ++exp;
+      at = exp;
+    }
+  }
+  return at;
+}
+
+double ConvertPrefix(const char* text, char** end, double*) {
+  return std::strtod(text, end);
+}
+long double ConvertPrefix(const char* text, char** end, long double*) {
+  return std::strtold(text, end);
+}
+
+// The token that starts at `token` as a number. White space inside the token (a carriage
+// return, a form feed) is skipped first, but never past the token's end, so a token made
+// only of it gives 0 instead of the next token's number.
+template <typename T>
+T ConvertToken(const char* token) {
+  while (*token != '\0' && !IsDelimiter(*token) && std::isspace(static_cast<unsigned char>(*token)))
+    ++token;
+  size_t length = DecimalLength(token);
+  if (length == 0) return 0;
+  char* end = nullptr;
+  T value = ConvertPrefix(token, &end, static_cast<T*>(nullptr));
+  if (end == token + length) return value;
+  // The library took more than the decimal form ("0x..."): convert that form alone.
+  std::string decimal(token, length);
+  return ConvertPrefix(decimal.c_str(), &end, static_cast<T*>(nullptr));
+}
+
 template <typename T>
 void SplitInto(const char* line, T* into, int count) {
   const char* at = line;
   for (int i = 0; i < count; ++i) {
     at += std::strspn(at, kDelimiters);
-    if (*at == '\0') {
-      into[i] = 0;
-      continue;
-    }
-    into[i] = Convert(at, into);
+    into[i] = (*at == '\0') ? 0 : ConvertToken<T>(at);
     at += std::strcspn(at, kDelimiters);
   }
 }
 
 }  // namespace
 
-void SplitNumbers(const char* line, double* into, int count) { SplitInto(line, into, count); }
-void SplitNumbers(const char* line, long double* into, int count) { SplitInto(line, into, count); }
+void SplitNumbers(const char* line, double* into, int count) {
+  SplitInto(line, into, count);
+}
+void SplitNumbers(const char* line, long double* into, int count) {
+  SplitInto(line, into, count);
+}
 
-void AskCoordFileName() { pf->FileIn = AskWord("\nEnter Coordinate File Name "); }
+void ReadNode(const LineBuffer& line, bool is3D, double* x, double* y, double* z) {
+  double node[3];
+  SplitNumbers(line.Text(), node, is3D ? 3 : 2);
+  *x = node[0];
+  *y = node[1];
+  if (is3D) *z = node[2];
+}
+
+void AskCoordFileName() {
+  pf->FileIn = AskWord("\nEnter Coordinate File Name ");
+}
+
+namespace {
+
+// A folder opens for reading but yields no line: it is a name that cannot be read.
+bool IsFolder(std::FILE* file) {
+  struct stat info {};
+  return fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
 
 bool OpenCoordFile() {
   pf->in.reset(std::fopen(pf->FileIn.c_str(), "r"));
-  if (pf->in) return true;
+  if (pf->in && !IsFolder(pf->in.get())) return true;
+  pf->in.reset();
   Print("\nError Opening " + pf->FileIn + " \n\n");
   Print("Press Enter to Return");
   GetKey();
   return false;
 }
 
-void CloseCoordFile() { pf->in.reset(); }
+void CloseCoordFile() {
+  pf->in.reset();
+}
 
 bool NextDataLine(LineBuffer& line, Comments comments) {
   while (line.Read()) {

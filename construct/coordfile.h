@@ -29,10 +29,15 @@ class LineBuffer {
 bool IsCommentLine(std::string_view line);
 
 // The first `count` numbers of a data line: tokens split at blanks, commas, tabs and line
-// ends, converted as strtod (strtold) does; a token that is not a number gives 0, and so
-// does a number the line does not hold.
+// ends, each converted from the decimal number it begins with (in double or long double
+// precision); a token that does not begin with one gives 0, and so does a number the line
+// does not hold.
 void SplitNumbers(const char* line, double* into, int count);
 void SplitNumbers(const char* line, long double* into, int count);
+
+// A polygon or extrusion node: x and y, and z only from a 3D file, so that in a 2D file
+// `z` keeps the plane it was given.
+void ReadNode(const LineBuffer& line, bool is3D, double* x, double* y, double* z);
 
 // Prints the name prompt and reads one word into `pf->FileIn`.
 void AskCoordFileName();
