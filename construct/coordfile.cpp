@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -70,6 +71,18 @@ long double ConvertPrefix(const char* text, char** end, long double*) {
   return std::strtold(text, end);
 }
 
+// The decimal form of `length` characters at `text` as a double, rounded as strtod rounds
+// (to nearest, ties to even) but several times faster; false where from_chars gives no
+// value (overflow, underflow) or reads the form differently, and strtod decides.
+bool FastDecimal(const char* text, size_t length, double* value) {
+  const char* begin = *text == '+' ? text + 1 : text;
+  std::from_chars_result result = std::from_chars(begin, text + length, *value);
+  return result.ec == std::errc() && result.ptr == text + length;
+}
+bool FastDecimal(const char*, size_t, long double*) {
+  return false;
+}
+
 // The token that starts at `token` as a number. White space inside the token (a carriage
 // return, a form feed) is skipped first, but never past the token's end, so a token made
 // only of it gives 0 instead of the next token's number.
@@ -79,8 +92,10 @@ T ConvertToken(const char* token) {
     ++token;
   size_t length = DecimalLength(token);
   if (length == 0) return 0;
+  T value = 0;
+  if (FastDecimal(token, length, &value)) return value;
   char* end = nullptr;
-  T value = ConvertPrefix(token, &end, static_cast<T*>(nullptr));
+  value = ConvertPrefix(token, &end, static_cast<T*>(nullptr));
   if (end == token + length) return value;
   // The library took more than the decimal form ("0x..."): convert that form alone.
   std::string decimal(token, length);
