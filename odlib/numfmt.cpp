@@ -256,6 +256,63 @@ char* GeneralFromBinary(const Binary& b, long double magnitude, char* at) {
   return at + significant;
 }
 
+// The texts printed last, looked up by the value's bits. A mesh prints every vertex in
+// several triangles (a fan's centre in all of them, an extrusion's outline nodes four
+// times, its two z values in every wall), so most numbers were printed a moment ago.
+// Direct-mapped: a value's slot is a hash of its bits; an empty slot has length 0.
+struct CachedText {
+  uint64_t low;   // the value's bits (a long double's mantissa)
+  uint16_t high;  // a long double's sign and exponent; 0 for a double
+  uint8_t length;
+  char text[kNumberRoom];
+};
+
+template <int kSlotBits>
+class TextCache {
+ public:
+  // Copies the text of (low, high) to `at` and returns its end; nullptr when not cached.
+  char* Find(uint64_t low, uint16_t high, char* at) const {
+    const CachedText& slot = slots_[Slot(low, high)];
+    if (slot.length == 0 || slot.low != low || slot.high != high) return nullptr;
+    std::memcpy(at, slot.text, kNumberRoom);
+    return at + slot.length;
+  }
+  // Keeps the text from `at` to `end` (the room behind it is copied along, unread).
+  void Keep(uint64_t low, uint16_t high, const char* at, const char* end) {
+    CachedText& slot = slots_[Slot(low, high)];
+    slot.low = low;
+    slot.high = high;
+    slot.length = static_cast<uint8_t>(end - at);
+    std::memcpy(slot.text, at, kNumberRoom);
+  }
+
+ private:
+  static size_t Slot(uint64_t low, uint16_t high) {
+    uint64_t hash = (low ^ uint64_t{high} << 48) * 0x9e3779b97f4a7c15u;
+    return static_cast<size_t>(hash >> (64 - kSlotBits));
+  }
+  CachedText slots_[size_t{1} << kSlotBits] = {};
+};
+
+TextCache<8> fixedDoubles;
+TextCache<8> fixedLongs;
+// Smooth sweep triangles print the normal of every segment edge in every band.
+TextCache<10> generalLongs;
+
+struct LongBits {
+  uint64_t low;
+  uint16_t high;
+};
+
+LongBits BitsOf(long double value) {
+  LongBits bits;
+  unsigned char raw[sizeof value];
+  std::memcpy(raw, &value, sizeof value);
+  std::memcpy(&bits.low, raw, sizeof bits.low);
+  std::memcpy(&bits.high, raw + 8, sizeof bits.high);
+  return bits;
+}
+
 template <typename T>
 void AppendFast(std::string& out, char* (*format)(char*, T), const char* printf, T value) {
   char text[kNumberRoom];
@@ -269,16 +326,29 @@ void AppendFast(std::string& out, char* (*format)(char*, T), const char* printf,
 }  // namespace
 
 char* FastFixed6(char* at, double value) {
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  if (char* end = fixedDoubles.Find(bits, 0, at)) return end;
   Binary b;
-  return Decompose(value, &b) ? FixedFromBinary(b, at) : nullptr;
+  char* end = Decompose(value, &b) ? FixedFromBinary(b, at) : nullptr;
+  if (end != nullptr) fixedDoubles.Keep(bits, 0, at, end);
+  return end;
 }
 char* FastGeneral(char* at, long double value) {
+  LongBits bits = BitsOf(value);
+  if (char* end = generalLongs.Find(bits.low, bits.high, at)) return end;
   Binary b;
-  return Decompose(value, &b) ? GeneralFromBinary(b, value < 0 ? -value : value, at) : nullptr;
+  char* end = Decompose(value, &b) ? GeneralFromBinary(b, value < 0 ? -value : value, at) : nullptr;
+  if (end != nullptr) generalLongs.Keep(bits.low, bits.high, at, end);
+  return end;
 }
 char* FastFixed6(char* at, long double value) {
+  LongBits bits = BitsOf(value);
+  if (char* end = fixedLongs.Find(bits.low, bits.high, at)) return end;
   Binary b;
-  return Decompose(value, &b) ? FixedFromBinary(b, at) : nullptr;
+  char* end = Decompose(value, &b) ? FixedFromBinary(b, at) : nullptr;
+  if (end != nullptr) fixedLongs.Keep(bits.low, bits.high, at, end);
+  return end;
 }
 
 void AppendFixed6(std::string& out, double value) {
