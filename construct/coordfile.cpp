@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,10 +34,10 @@ bool IsCommentLine(std::string_view line) {
 
 namespace {
 
-constexpr const char* kDelimiters = " ,\t\n";
-
+// Blank, comma, tab and line feed, tested directly: this runs for every character of a
+// coordinate file.
 bool IsDelimiter(char c) {
-  return c != '\0' && std::strchr(kDelimiters, c) != nullptr;
+  return c == ' ' || c == ',' || c == '\t' || c == '\n';
 }
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
@@ -74,7 +75,41 @@ long double ConvertPrefix(const char* text, char** end, long double*) {
 // The decimal form of `length` characters at `text` as a double, rounded as strtod rounds
 // (to nearest, ties to even) but several times faster; false where from_chars gives no
 // value (overflow, underflow) or reads the form differently, and strtod decides.
+// Powers of ten that a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// A decimal without exponent whose digits make an integer below 2^53 and that has at most
+// 22 digits behind the point, the usual coordinate: integer and power of ten are exact
+// doubles, so their one correctly rounded quotient is the correctly rounded value.
+bool ShortDecimal(const char* text, size_t length, double* value) {
+  const char* p = text;
+  const char* end = text + length;
+  bool negative = *p == '-';
+  if (*p == '+' || *p == '-') ++p;
+  uint64_t digits = 0;
+  int count = 0, behindPoint = 0;
+  bool point = false;
+  for (; p < end; ++p) {
+    if (*p == '.') {
+      point = true;
+    } else if (IsDigit(*p) && count < 16) {
+      digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+      ++count;
+      behindPoint += point ? 1 : 0;
+    } else {
+      return false;  // an exponent, or too many digits for the quick way
+    }
+  }
+  if (digits >= uint64_t{1} << 53 || behindPoint > 22) return false;
+  double quotient = static_cast<double>(digits) / kExactPowersOfTen[behindPoint];
+  *value = negative ? -quotient : quotient;
+  return true;
+}
+
 bool FastDecimal(const char* text, size_t length, double* value) {
+  if (ShortDecimal(text, length, value)) return true;
   const char* begin = *text == '+' ? text + 1 : text;
   std::from_chars_result result = std::from_chars(begin, text + length, *value);
   return result.ec == std::errc() && result.ptr == text + length;
@@ -106,9 +141,9 @@ template <typename T>
 void SplitInto(const char* line, T* into, int count) {
   const char* at = line;
   for (int i = 0; i < count; ++i) {
-    at += std::strspn(at, kDelimiters);
+    while (IsDelimiter(*at)) ++at;
     into[i] = (*at == '\0') ? 0 : ConvertToken<T>(at);
-    at += std::strcspn(at, kDelimiters);
+    while (*at != '\0' && !IsDelimiter(*at)) ++at;
   }
 }
 

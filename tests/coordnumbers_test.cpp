@@ -77,6 +77,9 @@ TEST(CoordNumbers, DecimalFormsConvertAsStrtodDoes) {
     char text[64];
     std::snprintf(text, sizeof text, "%.17g", coordinate(rng));
     texts.push_back(text);
+    // The usual forms of a coordinate file: a few decimals, no exponent.
+    std::snprintf(text, sizeof text, "%.*f", static_cast<int>(i % 12), coordinate(rng));
+    texts.push_back(text);
     // Halfway between two doubles: a 17-digit print with more digits behind it.
     std::snprintf(text, sizeof text, "%.17g5", coordinate(rng));
     if (std::strchr(text, 'e') == nullptr) texts.push_back(text);
