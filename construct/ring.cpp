@@ -2,10 +2,12 @@
 #include "construct/ring.h"
 
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "console/console.h"
 #include "odlib/numfmt.h"
@@ -34,33 +36,52 @@ constexpr std::string_view kSmoothVertex = "        <%Lg %Lg %Lg>  <%Lg %Lg %Lg>
 constexpr std::string_view kFlatAxisVertex = "        <0 %Lg 0>\n";
 constexpr std::string_view kSmoothAxisVertex = "        <0 %Lg 0>  <0 1 0>\n";
 
-// A corner of a segment and the horizontal normal there.
+// A corner of a segment, the horizontal normal there, and its vertex line. Every corner
+// stands in up to three triangles (two of its segment, one or two of the next), so its
+// line is written once and copied.
 struct Corner {
   long double x, y, z;
   long double nx, nz;
+  std::string line;
 };
 
-Corner Swept(long double h, long double d, long double cosA, long double sinA) {
-  return {d * cosA, h, d * sinA, cosA, sinA};
-}
-
-// Appends `tmpl` with each "%Lg" or "%Lf" replaced by the next value in that form.
+// Appends `tmpl` with each "%Lg" or "%Lf" replaced by the next value in that form. The
+// line is built on the stack and appended in one piece; a value only printf can print
+// goes through the appending forms.
 void EmitLong(std::string& out, std::string_view tmpl, std::initializer_list<long double> values) {
+  char line[256];
+  char* at = line;
   const long double* next = values.begin();
+  const size_t room = sizeof line - kNumberRoom;
   for (size_t pos = 0;;) {
-    size_t mark = tmpl.find("%L", pos);
-    if (mark == std::string_view::npos || next == values.end()) {
-      out.append(tmpl.substr(pos));
-      return;
-    }
-    out.append(tmpl.substr(pos, mark - pos));
-    if (tmpl[mark + 2] == 'g') {
-      AppendGeneral(out, *next++);
+    size_t mark = next == values.end() ? std::string_view::npos : tmpl.find("%L", pos);
+    std::string_view text = tmpl.substr(pos, mark == std::string_view::npos ? mark : mark - pos);
+    if (static_cast<size_t>(at - line) + text.size() > room) {
+      out.append(line, static_cast<size_t>(at - line));
+      out.append(text);
+      at = line;
     } else {
-      AppendFixed6(out, *next++);
+      std::memcpy(at, text.data(), text.size());
+      at += text.size();
     }
+    if (mark == std::string_view::npos) break;
+    bool general = tmpl[mark + 2] == 'g';
+    char* end = general ? FastGeneral(at, *next) : FastFixed6(at, *next);
+    if (end != nullptr) {
+      at = end;
+    } else {
+      out.append(line, static_cast<size_t>(at - line));
+      at = line;
+      if (general) {
+        AppendGeneral(out, *next);
+      } else {
+        AppendFixed6(out, *next);
+      }
+    }
+    ++next;
     pos = mark + 3;
   }
+  out.append(line, static_cast<size_t>(at - line));
 }
 
 // How the triangles of one band are written.
@@ -68,7 +89,25 @@ struct BandStyle {
   SceneFile& out;
   const TriangleWords& words;
   bool smooth;
+  std::string_view flat;  // the flat vertex template: the ordinary one or the fan's
 };
+
+// The corner of the profile point (h, d) at the angle of that cosine and sine, with its
+// vertex line.
+void SweptCorner(const BandStyle& band, long double h, long double d, long double cosA,
+                 long double sinA, Corner* c) {
+  c->x = d * cosA;
+  c->y = h;
+  c->z = d * sinA;
+  c->nx = cosA;
+  c->nz = sinA;
+  c->line.clear();
+  if (band.smooth) {
+    EmitLong(c->line, kSmoothVertex, {c->x, c->y, c->z, c->nx, 0.0L, c->nz});
+  } else {
+    EmitLong(c->line, band.flat, {c->x, c->y, c->z});
+  }
+}
 
 void Head(const BandStyle& band) {
   band.out.Buffer().append(band.smooth ? band.words.smoothHead : band.words.flatHead);
@@ -79,17 +118,9 @@ void End(const BandStyle& band) {
   band.out.Written();
 }
 
-void CornerLine(const BandStyle& band, std::string_view flat, const Corner& c) {
-  if (band.smooth) {
-    EmitLong(band.out.Buffer(), kSmoothVertex, {c.x, c.y, c.z, c.nx, 0.0L, c.nz});
-  } else {
-    EmitLong(band.out.Buffer(), flat, {c.x, c.y, c.z});
-  }
-}
-
 void Triangle(const BandStyle& band, const Corner& p, const Corner& q, const Corner& r) {
   Head(band);
-  for (const Corner* c : {&p, &q, &r}) CornerLine(band, kFlatVertex, *c);
+  for (const Corner* c : {&p, &q, &r}) band.out.Buffer().append(c->line);
   End(band);
 }
 
@@ -97,9 +128,48 @@ void Triangle(const BandStyle& band, const Corner& p, const Corner& q, const Cor
 void AxisTriangle(const BandStyle& band, long double h, const Corner& q, const Corner& r) {
   Head(band);
   EmitLong(band.out.Buffer(), band.smooth ? kSmoothAxisVertex : kFlatAxisVertex, {h});
-  CornerLine(band, kFlatCorner, q);
-  CornerLine(band, kFlatCorner, r);
+  band.out.Buffer().append(q.line);
+  band.out.Buffer().append(r.line);
   End(band);
+}
+
+// The angle of the segment edge `index`, in radians, always from the index itself, so no
+// rounding builds up along the turn.
+long double EdgeAngle(int index, long double inc) {
+  return (index * inc) * kRad;
+}
+
+struct EdgeTrig {
+  long double cosA, sinA;
+};
+
+// The cosine and sine at every segment edge, 0 to `seg`. Every band of a sweep turns
+// through the same angles, so the table is kept for the next band and worked out again
+// only for another rotation or segment count (a signed zero rotation counts as another).
+// A very large segment count gets no table; the caller works out each edge itself.
+const std::vector<EdgeTrig>* EdgeTable(long double arc, int seg) {
+  constexpr int kMostTabled = 1 << 16;
+  static std::vector<EdgeTrig> table;
+  static long double tableArc = 0;
+  if (seg > kMostTabled) return nullptr;
+  bool same = static_cast<int>(table.size()) == seg + 1 && arc == tableArc &&
+              std::signbit(arc) == std::signbit(tableArc);
+  if (!same) {
+    long double inc = arc / seg;
+    table.resize(static_cast<size_t>(seg) + 1);
+    for (int i = 0; i <= seg; ++i) {
+      long double theta = EdgeAngle(i, inc);
+      table[static_cast<size_t>(i)] = {std::cos(theta), std::sin(theta)};
+    }
+    tableArc = arc;
+  }
+  return &table;
+}
+
+EdgeTrig Edge(const std::vector<EdgeTrig>* table, int index, long double inc) {
+  if (table != nullptr) return (*table)[static_cast<size_t>(index)];
+  long double theta = EdgeAngle(index, inc);
+  return {std::cos(theta), std::sin(theta)};
 }
 
 }  // namespace
@@ -112,23 +182,28 @@ void ring(SceneFile& out, Lang lang, int phong, long double arc, int seg, long d
     std::swap(d1, d2);
   }
   long double inc = arc / seg;
-  BandStyle band{out, lang == Lang::POV ? kPovWords : kDkbWords, phong != 0};
+  bool fan = !(d1 > kAxisLimit);
+  BandStyle band{out, lang == Lang::POV ? kPovWords : kDkbWords, phong != 0,
+                 fan ? kFlatCorner : kFlatVertex};
+  // The corners c and d at the old angle of a segment are the corners a and b at the new
+  // angle of the one before: the same edge index gives the same angle, sine and cosine.
+  const std::vector<EdgeTrig>* table = EdgeTable(arc, seg);
+  Corner a, b, c, d;
+  EdgeTrig edge = Edge(table, 0, inc);
+  SweptCorner(band, h1, d1, edge.cosA, edge.sinA, &c);
+  SweptCorner(band, h2, d2, edge.cosA, edge.sinA, &d);
   for (int curseg = 0; curseg < seg; ++curseg) {
     CheckInterrupt();
-    // Each angle comes from the index, so no rounding builds up along the turn.
-    long double thetaOld = (curseg * inc) * kRad;
-    long double thetaNew = ((curseg + 1) * inc) * kRad;
-    long double cosNew = std::cos(thetaNew), sinNew = std::sin(thetaNew);
-    long double cosOld = std::cos(thetaOld), sinOld = std::sin(thetaOld);
-    Corner a = Swept(h1, d1, cosNew, sinNew);
-    Corner b = Swept(h2, d2, cosNew, sinNew);
-    Corner c = Swept(h1, d1, cosOld, sinOld);
-    Corner d = Swept(h2, d2, cosOld, sinOld);
-    if (d1 > kAxisLimit) {
+    edge = Edge(table, curseg + 1, inc);
+    SweptCorner(band, h2, d2, edge.cosA, edge.sinA, &b);
+    if (!fan) {
+      SweptCorner(band, h1, d1, edge.cosA, edge.sinA, &a);
       Triangle(band, a, c, b);
       Triangle(band, c, b, d);
     } else {
       AxisTriangle(band, h1, d, b);
     }
+    std::swap(a, c);
+    std::swap(b, d);
   }
 }
