@@ -81,35 +81,38 @@ constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // A decimal without exponent whose digits make an integer below 2^53 and that has at most
-// 22 digits behind the point, the usual coordinate: integer and power of ten are exact
-// doubles, so their one correctly rounded quotient is the correctly rounded value.
-bool ShortDecimal(const char* text, size_t length, double* value) {
+// 22 digits behind the point, the usual coordinate, read in one pass: integer and power of
+// ten are exact doubles, so their one correctly rounded quotient is the correctly rounded
+// value. False for anything else (an exponent, more digits, no digits at all).
+bool QuickDecimal(const char* text, double* value) {
   const char* p = text;
-  const char* end = text + length;
   bool negative = *p == '-';
   if (*p == '+' || *p == '-') ++p;
   uint64_t digits = 0;
   int count = 0, behindPoint = 0;
   bool point = false;
-  for (; p < end; ++p) {
-    if (*p == '.') {
+  for (;; ++p) {
+    if (*p == '.' && !point) {
       point = true;
-    } else if (IsDigit(*p) && count < 16) {
+    } else if (IsDigit(*p)) {
+      if (++count > 16) return false;
       digits = digits * 10 + static_cast<uint64_t>(*p - '0');
-      ++count;
       behindPoint += point ? 1 : 0;
     } else {
-      return false;  // an exponent, or too many digits for the quick way
+      break;
     }
   }
+  if (count == 0 || *p == 'e' || *p == 'E') return false;
   if (digits >= uint64_t{1} << 53 || behindPoint > 22) return false;
   double quotient = static_cast<double>(digits) / kExactPowersOfTen[behindPoint];
   *value = negative ? -quotient : quotient;
   return true;
 }
+bool QuickDecimal(const char*, long double*) {
+  return false;
+}
 
 bool FastDecimal(const char* text, size_t length, double* value) {
-  if (ShortDecimal(text, length, value)) return true;
   const char* begin = *text == '+' ? text + 1 : text;
   std::from_chars_result result = std::from_chars(begin, text + length, *value);
   return result.ec == std::errc() && result.ptr == text + length;
@@ -123,11 +126,14 @@ bool FastDecimal(const char*, size_t, long double*) {
 // only of it gives 0 instead of the next token's number.
 template <typename T>
 T ConvertToken(const char* token) {
-  while (*token != '\0' && !IsDelimiter(*token) && std::isspace(static_cast<unsigned char>(*token)))
+  bool numberStart = IsDigit(*token) || *token == '-' || *token == '+' || *token == '.';
+  while (!numberStart && *token != '\0' && !IsDelimiter(*token) &&
+         std::isspace(static_cast<unsigned char>(*token)))
     ++token;
+  T value = 0;
+  if (QuickDecimal(token, &value)) return value;
   size_t length = DecimalLength(token);
   if (length == 0) return 0;
-  T value = 0;
   if (FastDecimal(token, length, &value)) return value;
   char* end = nullptr;
   value = ConvertPrefix(token, &end, static_cast<T*>(nullptr));
