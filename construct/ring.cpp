@@ -36,52 +36,60 @@ constexpr std::string_view kSmoothVertex = "        <%Lg %Lg %Lg>  <%Lg %Lg %Lg>
 constexpr std::string_view kFlatAxisVertex = "        <0 %Lg 0>\n";
 constexpr std::string_view kSmoothAxisVertex = "        <0 %Lg 0>  <0 1 0>\n";
 
-// A corner of a segment, the horizontal normal there, and its vertex line. Every corner
-// stands in up to three triangles (two of its segment, one or two of the next), so its
-// line is written once and copied.
+// The vertex line of a corner of a segment. Every corner stands in up to three triangles
+// (two of its segment, one or two of the next), so its line is written once and copied.
 struct Corner {
-  long double x, y, z;
-  long double nx, nz;
   std::string line;
 };
 
-// Appends `tmpl` with each "%Lg" or "%Lf" replaced by the next value in that form. The
-// line is built on the stack and appended in one piece; a value only printf can print
-// goes through the appending forms.
-void EmitLong(std::string& out, std::string_view tmpl, std::initializer_list<long double> values) {
-  char line[256];
+// The line of `tmpl` with each "%Lg" or "%Lf" replaced by the next value in that form,
+// written at `line`, which has room for the template and every value; nullptr when a
+// value needs printf.
+char* FormatLongLine(char* line, std::string_view tmpl, std::initializer_list<long double> values) {
   char* at = line;
   const long double* next = values.begin();
-  const size_t room = sizeof line - kNumberRoom;
+  const char* end = tmpl.data() + tmpl.size();
+  for (const char* p = tmpl.data(); p < end;) {
+    if (*p == '%' && next != values.end() && end - p >= 3 && p[1] == 'L' &&
+        (p[2] == 'g' || p[2] == 'f')) {
+      at = p[2] == 'g' ? FastGeneral(at, *next++) : FastFixed6(at, *next++);
+      if (at == nullptr) return nullptr;
+      p += 3;
+    } else {
+      *at++ = *p++;
+    }
+  }
+  return at;
+}
+
+// Appends `tmpl` with each "%Lg" or "%Lf" replaced by the next value in that form: built on
+// the stack and appended in one piece, or through the appending forms for a long template
+// or a value that only printf prints.
+void EmitLong(std::string& out, std::string_view tmpl, std::initializer_list<long double> values) {
+  char line[512];
+  char* end = nullptr;
+  if (tmpl.size() + values.size() * kNumberRoom <= sizeof line) {
+    end = FormatLongLine(line, tmpl, values);
+  }
+  if (end != nullptr) {
+    out.append(line, static_cast<size_t>(end - line));
+    return;
+  }
+  const long double* next = values.begin();
   for (size_t pos = 0;;) {
     size_t mark = next == values.end() ? std::string_view::npos : tmpl.find("%L", pos);
-    std::string_view text = tmpl.substr(pos, mark == std::string_view::npos ? mark : mark - pos);
-    if (static_cast<size_t>(at - line) + text.size() > room) {
-      out.append(line, static_cast<size_t>(at - line));
-      out.append(text);
-      at = line;
-    } else {
-      std::memcpy(at, text.data(), text.size());
-      at += text.size();
+    if (mark == std::string_view::npos) {
+      out.append(tmpl.substr(pos));
+      return;
     }
-    if (mark == std::string_view::npos) break;
-    bool general = tmpl[mark + 2] == 'g';
-    char* end = general ? FastGeneral(at, *next) : FastFixed6(at, *next);
-    if (end != nullptr) {
-      at = end;
+    out.append(tmpl.substr(pos, mark - pos));
+    if (tmpl[mark + 2] == 'g') {
+      AppendGeneral(out, *next++);
     } else {
-      out.append(line, static_cast<size_t>(at - line));
-      at = line;
-      if (general) {
-        AppendGeneral(out, *next);
-      } else {
-        AppendFixed6(out, *next);
-      }
+      AppendFixed6(out, *next++);
     }
-    ++next;
     pos = mark + 3;
   }
-  out.append(line, static_cast<size_t>(at - line));
 }
 
 // How the triangles of one band are written.
@@ -96,16 +104,12 @@ struct BandStyle {
 // vertex line.
 void SweptCorner(const BandStyle& band, long double h, long double d, long double cosA,
                  long double sinA, Corner* c) {
-  c->x = d * cosA;
-  c->y = h;
-  c->z = d * sinA;
-  c->nx = cosA;
-  c->nz = sinA;
+  // At the angle, the point lies at (d cos, h, d sin); its normal is (cos, 0, sin).
   c->line.clear();
   if (band.smooth) {
-    EmitLong(c->line, kSmoothVertex, {c->x, c->y, c->z, c->nx, 0.0L, c->nz});
+    EmitLong(c->line, kSmoothVertex, {d * cosA, h, d * sinA, cosA, 0.0L, sinA});
   } else {
-    EmitLong(c->line, band.flat, {c->x, c->y, c->z});
+    EmitLong(c->line, band.flat, {d * cosA, h, d * sinA});
   }
 }
 
