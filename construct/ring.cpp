@@ -32,7 +32,10 @@ constexpr TriangleWords kPovWords{"      triangle {\n", "      }\n\n", "      sm
 // The flat vertex of an ordinary band prints its z in fixed point, unlike its x and y.
 constexpr std::string_view kFlatVertex = "        <%Lg %Lg %Lf>\n";
 constexpr std::string_view kFlatCorner = "        <%Lg %Lg %Lg>\n";
-constexpr std::string_view kSmoothVertex = "        <%Lg %Lg %Lg>  <%Lg %Lg %Lg>\n";
+// The smooth vertex line "        <%Lg %Lg %Lg>  <%Lg %Lg %Lg>\n" in its two parts, the
+// point and the normal: the normal part is the same at every corner of a segment edge.
+constexpr std::string_view kSmoothPoint = "        <%Lg %Lg %Lg>  ";
+constexpr std::string_view kSmoothNormal = "<%Lg %Lg %Lg>\n";
 constexpr std::string_view kFlatAxisVertex = "        <0 %Lg 0>\n";
 constexpr std::string_view kSmoothAxisVertex = "        <0 %Lg 0>  <0 1 0>\n";
 
@@ -100,16 +103,36 @@ struct BandStyle {
   std::string_view flat;  // the flat vertex template: the ordinary one or the fan's
 };
 
-// The corner of the profile point (h, d) at the angle of that cosine and sine, with its
-// vertex line.
-void SweptCorner(const BandStyle& band, long double h, long double d, long double cosA,
-                 long double sinA, Corner* c) {
-  // At the angle, the point lies at (d cos, h, d sin); its normal is (cos, 0, sin).
+// The angle of the segment edge `index`, in radians, always from the index itself, so no
+// rounding builds up along the turn.
+long double EdgeAngle(int index, long double inc) {
+  return (index * inc) * kRad;
+}
+
+// The cosine and sine at a segment edge, and the normal part of the smooth vertex lines
+// of its corners.
+struct EdgeTrig {
+  long double cosA, sinA;
+  std::string normal;
+};
+
+EdgeTrig EdgeAt(int index, long double inc) {
+  long double theta = EdgeAngle(index, inc);
+  EdgeTrig edge{std::cos(theta), std::sin(theta), {}};
+  EmitLong(edge.normal, kSmoothNormal, {edge.cosA, 0.0L, edge.sinA});
+  return edge;
+}
+
+// The corner of the profile point (h, d) at the segment edge, with its vertex line.
+void SweptCorner(const BandStyle& band, long double h, long double d, const EdgeTrig& edge,
+                 Corner* c) {
+  // At the edge, the point lies at (d cos, h, d sin); its normal is (cos, 0, sin).
   c->line.clear();
   if (band.smooth) {
-    EmitLong(c->line, kSmoothVertex, {d * cosA, h, d * sinA, cosA, 0.0L, sinA});
+    EmitLong(c->line, kSmoothPoint, {d * edge.cosA, h, d * edge.sinA});
+    c->line.append(edge.normal);
   } else {
-    EmitLong(c->line, band.flat, {d * cosA, h, d * sinA});
+    EmitLong(c->line, band.flat, {d * edge.cosA, h, d * edge.sinA});
   }
 }
 
@@ -137,22 +160,12 @@ void AxisTriangle(const BandStyle& band, long double h, const Corner& q, const C
   End(band);
 }
 
-// The angle of the segment edge `index`, in radians, always from the index itself, so no
-// rounding builds up along the turn.
-long double EdgeAngle(int index, long double inc) {
-  return (index * inc) * kRad;
-}
-
-struct EdgeTrig {
-  long double cosA, sinA;
-};
-
-// The cosine and sine at every segment edge, 0 to `seg`. Every band of a sweep turns
+// The cosine, sine and normal text at every segment edge, 0 to `seg`. Every band of a sweep turns
 // through the same angles, so the table is kept for the next band and worked out again
 // only for another rotation or segment count (a signed zero rotation counts as another).
 // A very large segment count gets no table; the caller works out each edge itself.
 const std::vector<EdgeTrig>* EdgeTable(long double arc, int seg) {
-  constexpr int kMostTabled = 1 << 16;
+  constexpr int kMostTabled = 1 << 14;
   static std::vector<EdgeTrig> table;
   static long double tableArc = 0;
   if (seg > kMostTabled) return nullptr;
@@ -161,19 +174,18 @@ const std::vector<EdgeTrig>* EdgeTable(long double arc, int seg) {
   if (!same) {
     long double inc = arc / seg;
     table.resize(static_cast<size_t>(seg) + 1);
-    for (int i = 0; i <= seg; ++i) {
-      long double theta = EdgeAngle(i, inc);
-      table[static_cast<size_t>(i)] = {std::cos(theta), std::sin(theta)};
-    }
+    for (int i = 0; i <= seg; ++i) table[static_cast<size_t>(i)] = EdgeAt(i, inc);
     tableArc = arc;
   }
   return &table;
 }
 
-EdgeTrig Edge(const std::vector<EdgeTrig>* table, int index, long double inc) {
+// The edge from the table, or worked out where there is none.
+const EdgeTrig& Edge(const std::vector<EdgeTrig>* table, int index, long double inc,
+                     EdgeTrig* scratch) {
   if (table != nullptr) return (*table)[static_cast<size_t>(index)];
-  long double theta = EdgeAngle(index, inc);
-  return {std::cos(theta), std::sin(theta)};
+  *scratch = EdgeAt(index, inc);
+  return *scratch;
 }
 
 }  // namespace
@@ -193,15 +205,16 @@ void ring(SceneFile& out, Lang lang, int phong, long double arc, int seg, long d
   // angle of the one before: the same edge index gives the same angle, sine and cosine.
   const std::vector<EdgeTrig>* table = EdgeTable(arc, seg);
   Corner a, b, c, d;
-  EdgeTrig edge = Edge(table, 0, inc);
-  SweptCorner(band, h1, d1, edge.cosA, edge.sinA, &c);
-  SweptCorner(band, h2, d2, edge.cosA, edge.sinA, &d);
+  EdgeTrig scratch;
+  const EdgeTrig* edge = &Edge(table, 0, inc, &scratch);
+  SweptCorner(band, h1, d1, *edge, &c);
+  SweptCorner(band, h2, d2, *edge, &d);
   for (int curseg = 0; curseg < seg; ++curseg) {
     CheckInterrupt();
-    edge = Edge(table, curseg + 1, inc);
-    SweptCorner(band, h2, d2, edge.cosA, edge.sinA, &b);
+    edge = &Edge(table, curseg + 1, inc, &scratch);
+    SweptCorner(band, h2, d2, *edge, &b);
     if (!fan) {
-      SweptCorner(band, h1, d1, edge.cosA, edge.sinA, &a);
+      SweptCorner(band, h1, d1, *edge, &a);
       Triangle(band, a, c, b);
       Triangle(band, c, b, d);
     } else {
