@@ -157,30 +157,60 @@ char* WriteUnsigned(char* at, uint64_t value) {
   return end;
 }
 
-// "%f": nullptr when the whole part does not fit in 64 bits.
-char* FixedFromBinary(const Binary& b, char* at) {
-  uint64_t whole;
-  uint64_t millionths = 0;
+// A short text held in the bytes of a 128-bit word, the first character lowest, and its
+// length; the bytes behind the length are of no account. Built in registers and stored in
+// one move: text stored piece by piece and read back at once (to keep it, to copy the
+// line) would wait for the pieces.
+struct ShortText {
+  u128 word;
+  int length;
+};
+
+void StoreText(char* at, const ShortText& text) {
+  std::memcpy(at, &text.word, sizeof text.word);
+}
+
+ShortText WithSign(bool negative, ShortText text) {
+  if (!negative) return text;
+  return {text.word << 8 | '-', text.length + 1};
+}
+
+// The whole part and the millionths of "%f"; false when the whole part does not fit in
+// 64 bits.
+bool FixedParts(const Binary& b, uint64_t* whole, uint32_t* millionths) {
+  *millionths = 0;
   if (b.exp2 >= 0) {
-    if (b.exp2 >= 64 || (b.exp2 > 0 && (b.mantissa >> (64 - b.exp2)) != 0)) return nullptr;
-    whole = b.mantissa << b.exp2;
-  } else {
-    int shift = -b.exp2;
-    whole = shift < 64 ? b.mantissa >> (shift & 63) : 0;
-    uint64_t fraction = b.mantissa - (whole << (shift & 63));
-    // fraction * 10^6 < 2^84, so the product is exact.
-    millionths = static_cast<uint64_t>(ShiftRounded(u128{fraction} * 1000000, shift));
-    // Rounding up to a whole million carries into the whole part, which cannot overflow:
-    // with a fraction it is below 2^63.
-    bool carry = millionths == 1000000;
-    whole += carry;
-    millionths -= carry ? 1000000 : 0;
+    if (b.exp2 >= 64 || (b.exp2 > 0 && (b.mantissa >> (64 - b.exp2)) != 0)) return false;
+    *whole = b.mantissa << b.exp2;
+    return true;
   }
+  int shift = -b.exp2;
+  *whole = shift < 64 ? b.mantissa >> (shift & 63) : 0;
+  uint64_t fraction = b.mantissa - (*whole << (shift & 63));
+  // fraction * 10^6 < 2^84, so the product is exact.
+  uint64_t rounded = static_cast<uint64_t>(ShiftRounded(u128{fraction} * 1000000, shift));
+  // Rounding up to a whole million carries into the whole part, which cannot overflow:
+  // with a fraction it is below 2^63.
+  bool carry = rounded == 1000000;
+  *whole += carry;
+  *millionths = static_cast<uint32_t>(carry ? 0 : rounded);
+  return true;
+}
+
+// "%f" of a value whose whole part has at most 8 digits.
+ShortText FixedShort(uint64_t whole, uint32_t millionths) {
+  int count = DigitCount(whole);
+  uint64_t digits = EightDigits(static_cast<uint32_t>(whole)) >> (8 * (8 - count));
+  uint64_t fraction = '.' | (EightDigits(millionths) >> 16) << 8;
+  return {u128{digits} | u128{fraction} << (8 * count), count + 7};
+}
+
+// "%f" of a value with a longer whole part, written at `at`.
+char* FixedLong(bool negative, uint64_t whole, uint32_t millionths, char* at) {
   *at = '-';
-  at += b.negative;
+  at += negative;
   at = WriteUnsigned(at, whole);
-  // The point and six digits in one store.
-  StoreWord(at, '.' | (EightDigits(static_cast<uint32_t>(millionths)) >> 16) << 8);
+  StoreWord(at, '.' | (EightDigits(millionths) >> 16) << 8);
   return at + 7;
 }
 
@@ -197,21 +227,19 @@ constexpr long double kPow10Long[] = {1e-15L, 1e-14L, 1e-13L, 1e-12L, 1e-11L, 1e
                                       1e-7L,  1e-6L,  1e-5L,  1e-4L,  1e-3L,  1e-2L,  1e-1L, 1e0L,
                                       1e1L,   1e2L,   1e3L,   1e4L,   1e5L,   1e6L};
 
-// "%Lg" (six significant digits): nullptr when the value needs more than a 128-bit
-// product (exponent form outside 1e-14 to 1e6) or is 2^63 or more.
-char* GeneralFromBinary(const Binary& b, long double magnitude, char* at) {
-  *at = '-';
-  at += b.negative;
+// "%Lg" (six significant digits): false when the value needs more than a 128-bit product
+// (exponent form outside 1e-14 to 1e6) or is 2^63 or more.
+bool GeneralShort(const Binary& b, long double magnitude, ShortText* text) {
   if (b.mantissa == 0) {
-    *at = '0';
-    return at + 1;
+    *text = WithSign(b.negative, {'0', 1});
+    return true;
   }
-  if (b.exp2 >= 0) return nullptr;
+  if (b.exp2 >= 0) return false;
   int shift = -b.exp2;
   int log2 = 63 - __builtin_clzll(b.mantissa) - shift;  // floor(log2 |value|)
   // floor(log2 * log10(2)) is the decimal exponent or one less; a comparison tells.
   int exp10 = (log2 * 78913) >> 18;
-  if (exp10 < -16 || exp10 > 5) return nullptr;
+  if (exp10 < -16 || exp10 > 5) return false;
   exp10 += magnitude >= kPow10Long[exp10 + 16];
   // The exponent of the value rounded to six digits: one more when rounding reaches the
   // next power of ten (999999.5 prints as 1e+06). The loop also mends the rare case where
@@ -219,7 +247,7 @@ char* GeneralFromBinary(const Binary& b, long double magnitude, char* at) {
   uint64_t digits = 0;
   for (int tries = 0; tries < 3 && digits == 0; ++tries) {
     int decimals = 5 - exp10;
-    if (decimals < 0 || decimals > 19) return nullptr;
+    if (decimals < 0 || decimals > 19) return false;
     // mantissa < 2^64 and 10^19 < 2^64: the product fits in 128 bits.
     u128 n = ShiftRounded(u128{b.mantissa} * kPow10[decimals], shift);
     if (n >= 1000000) {
@@ -230,30 +258,34 @@ char* GeneralFromBinary(const Binary& b, long double magnitude, char* at) {
       digits = static_cast<uint64_t>(n);
     }
   }
-  if (digits == 0) return nullptr;
+  if (digits == 0) return false;
   // The six digits as a word, the first digit lowest, then the significant ones among
-  // them; a shift splits the word where the point goes.
+  // them; shifts split the word where the point goes.
   uint64_t six = EightDigits(static_cast<uint32_t>(digits)) >> 16;
   int significant = SignificantOfSix(six);
   if (exp10 < -4) {
     // d.ddddde-XX, the point only with digits behind it.
-    StoreWord(at, (six & 0xff) | '.' << 8 | (six >> 8) << 16);
-    at += significant > 1 ? significant + 1 : 1;
-    std::memcpy(at, "e-", 2);
-    WritePair(at + 2, static_cast<uint32_t>(-exp10));
-    return at + 4;
+    int mantissa = significant > 1 ? significant + 1 : 1;
+    uint64_t point = (six & 0xff) | '.' << 8 | (six >> 8) << 16;
+    uint64_t kept = point & ((uint64_t{1} << (8 * mantissa)) - 1);
+    uint32_t exponent = static_cast<uint32_t>(-exp10);
+    uint64_t tail = uint64_t{'e'} | uint64_t{'-'} << 8 | uint64_t{'0' + exponent / 10} << 16 |
+                    uint64_t{'0' + exponent % 10} << 24;
+    *text = WithSign(b.negative, {u128{kept} | u128{tail} << (8 * mantissa), mantissa + 4});
+    return true;
   }
   if (exp10 >= 0) {
     int whole = exp10 + 1;  // 1 to 6 digits before the point
     uint64_t wholeMask = (uint64_t{1} << (8 * whole)) - 1;
-    StoreWord(at, (six & wholeMask) | uint64_t{'.'} << (8 * whole) | (six & ~wholeMask) << 8);
-    return at + (significant > whole ? significant + 1 : whole);
+    u128 word = (six & wholeMask) | uint64_t{'.'} << (8 * whole) | u128{six & ~wholeMask} << 8;
+    *text = WithSign(b.negative, {word, significant > whole ? significant + 1 : whole});
+    return true;
   }
   // 0.000ddd: up to three zeros behind the point.
-  std::memcpy(at, "0.000000", 8);
-  at += 1 - exp10;
-  StoreWord(at, six);
-  return at + significant;
+  int lead = 1 - exp10;
+  uint64_t zeros = 0x303030303030'2e30u & ((uint64_t{1} << (8 * lead)) - 1);  // "0.0000"
+  *text = WithSign(b.negative, {u128{zeros} | u128{six} << (8 * lead), lead + significant});
+  return true;
 }
 
 // The texts printed last, looked up by the value's bits. A mesh prints every vertex in
@@ -276,6 +308,13 @@ class TextCache {
     if (slot.length == 0 || slot.low != low || slot.high != high) return nullptr;
     std::memcpy(at, slot.text, kNumberRoom);
     return at + slot.length;
+  }
+  void Keep(uint64_t low, uint16_t high, const ShortText& text) {
+    CachedText& slot = slots_[Slot(low, high)];
+    slot.low = low;
+    slot.high = high;
+    slot.length = static_cast<uint8_t>(text.length);
+    StoreText(slot.text, text);
   }
   // Keeps the text from `at` to `end` (the room behind it is copied along, unread).
   void Keep(uint64_t low, uint16_t high, const char* at, const char* end) {
@@ -325,30 +364,49 @@ void AppendFast(std::string& out, char* (*format)(char*, T), const char* printf,
 
 }  // namespace
 
+namespace {
+
+// "%f" at `at`, kept in `cache` under the value's bits.
+template <typename Cache>
+char* FixedAt(char* at, const Binary& b, Cache& cache, uint64_t low, uint16_t high) {
+  uint64_t whole;
+  uint32_t millionths;
+  if (!FixedParts(b, &whole, &millionths)) return nullptr;
+  if (whole < 100000000) {
+    ShortText text = WithSign(b.negative, FixedShort(whole, millionths));
+    StoreText(at, text);
+    cache.Keep(low, high, text);
+    return at + text.length;
+  }
+  char* end = FixedLong(b.negative, whole, millionths, at);
+  cache.Keep(low, high, at, end);
+  return end;
+}
+
+}  // namespace
+
 char* FastFixed6(char* at, double value) {
   uint64_t bits;
   std::memcpy(&bits, &value, sizeof bits);
   if (char* end = fixedDoubles.Find(bits, 0, at)) return end;
   Binary b;
-  char* end = Decompose(value, &b) ? FixedFromBinary(b, at) : nullptr;
-  if (end != nullptr) fixedDoubles.Keep(bits, 0, at, end);
-  return end;
+  return Decompose(value, &b) ? FixedAt(at, b, fixedDoubles, bits, 0) : nullptr;
 }
 char* FastGeneral(char* at, long double value) {
   LongBits bits = BitsOf(value);
   if (char* end = generalLongs.Find(bits.low, bits.high, at)) return end;
   Binary b;
-  char* end = Decompose(value, &b) ? GeneralFromBinary(b, value < 0 ? -value : value, at) : nullptr;
-  if (end != nullptr) generalLongs.Keep(bits.low, bits.high, at, end);
-  return end;
+  ShortText text;
+  if (!Decompose(value, &b) || !GeneralShort(b, value < 0 ? -value : value, &text)) return nullptr;
+  StoreText(at, text);
+  generalLongs.Keep(bits.low, bits.high, text);
+  return at + text.length;
 }
 char* FastFixed6(char* at, long double value) {
   LongBits bits = BitsOf(value);
   if (char* end = fixedLongs.Find(bits.low, bits.high, at)) return end;
   Binary b;
-  char* end = Decompose(value, &b) ? FixedFromBinary(b, at) : nullptr;
-  if (end != nullptr) fixedLongs.Keep(bits.low, bits.high, at, end);
-  return end;
+  return Decompose(value, &b) ? FixedAt(at, b, fixedLongs, bits.low, bits.high) : nullptr;
 }
 
 void AppendFixed6(std::string& out, double value) {
