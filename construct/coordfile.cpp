@@ -29,7 +29,7 @@ bool LineBuffer::Read() {
 }
 
 bool IsCommentLine(std::string_view line) {
-  return line.substr(0, 2) == "/*";
+  return line.size() >= 2 && line[0] == '/' && line[1] == '*';
 }
 
 namespace {
