@@ -55,6 +55,11 @@ void AppendLine(std::string& out, std::string_view tmpl, std::initializer_list<d
 // template, or a value that only printf prints, takes the appending road.
 void odEmit(std::string_view tmpl, std::initializer_list<double> values) {
   std::string& out = pf->out.Buffer();
+  if (values.size() == 0) {
+    out.append(tmpl);
+    pf->out.Written();
+    return;
+  }
   char line[512];
   char* end = nullptr;
   if (tmpl.size() + values.size() * kNumberRoom <= sizeof line) {
