@@ -55,7 +55,7 @@ bool Decompose(double value, Binary* b) {
 static_assert(std::numeric_limits<long double>::digits == 64 &&
                   std::numeric_limits<long double>::max_exponent == 16384,
               "long double is expected to be the x87 80-bit format");
-bool Decompose(long double value, Binary* b) {
+bool Decompose(const long double& value, Binary* b) {
   unsigned char raw[sizeof value];
   std::memcpy(raw, &value, sizeof value);
   uint64_t mantissa;
@@ -343,7 +343,7 @@ struct LongBits {
   uint16_t high;
 };
 
-LongBits BitsOf(long double value) {
+LongBits BitsOf(const long double& value) {
   LongBits bits;
   unsigned char raw[sizeof value];
   std::memcpy(raw, &value, sizeof value);
@@ -352,8 +352,8 @@ LongBits BitsOf(long double value) {
   return bits;
 }
 
-template <typename T>
-void AppendFast(std::string& out, char* (*format)(char*, T), const char* printf, T value) {
+template <typename T, typename Format>
+void AppendFast(std::string& out, Format format, const char* printf, const T& value) {
   char text[kNumberRoom];
   if (char* end = format(text, value)) {
     out.append(text, static_cast<size_t>(end - text));
@@ -392,7 +392,7 @@ char* FastFixed6(char* at, double value) {
   Binary b;
   return Decompose(value, &b) ? FixedAt(at, b, fixedDoubles, bits, 0) : nullptr;
 }
-char* FastGeneral(char* at, long double value) {
+char* FastGeneral(char* at, const long double& value) {
   LongBits bits = BitsOf(value);
   if (char* end = generalLongs.Find(bits.low, bits.high, at)) return end;
   Binary b;
@@ -402,7 +402,7 @@ char* FastGeneral(char* at, long double value) {
   generalLongs.Keep(bits.low, bits.high, text);
   return at + text.length;
 }
-char* FastFixed6(char* at, long double value) {
+char* FastFixed6(char* at, const long double& value) {
   LongBits bits = BitsOf(value);
   if (char* end = fixedLongs.Find(bits.low, bits.high, at)) return end;
   Binary b;
@@ -410,11 +410,14 @@ char* FastFixed6(char* at, long double value) {
 }
 
 void AppendFixed6(std::string& out, double value) {
-  AppendFast<double>(out, FastFixed6, "%f", value);
+  AppendFast(
+      out, [](char* at, double v) { return FastFixed6(at, v); }, "%f", value);
 }
 void AppendGeneral(std::string& out, long double value) {
-  AppendFast<long double>(out, FastGeneral, "%Lg", value);
+  AppendFast(
+      out, [](char* at, const long double& v) { return FastGeneral(at, v); }, "%Lg", value);
 }
 void AppendFixed6(std::string& out, long double value) {
-  AppendFast<long double>(out, FastFixed6, "%Lf", value);
+  AppendFast(
+      out, [](char* at, const long double& v) { return FastFixed6(at, v); }, "%Lf", value);
 }

@@ -14,5 +14,7 @@ void AppendFixed6(std::string& out, long double value);   // "%Lf"
 // functions above take those too.
 inline constexpr size_t kNumberRoom = 32;
 char* FastFixed6(char* at, double value);
-char* FastGeneral(char* at, long double value);
-char* FastFixed6(char* at, long double value);
+// A long double is taken where it lies: copied to the stack as an argument and read back
+// at once as integers, it would wait for the copy.
+char* FastGeneral(char* at, const long double& value);
+char* FastFixed6(char* at, const long double& value);
