@@ -43,8 +43,8 @@ struct BenchCase {
 };
 
 constexpr int kSegments = 360;
-constexpr int kProgramRuns = 3;
-constexpr int kReferenceRuns = 2;
+constexpr int kProgramRuns = 5;
+constexpr int kReferenceRuns = 3;
 
 const BenchCase kCases[] = {
     {"sweep flat",
