@@ -4,8 +4,8 @@
 //
 //   ondrel_bench            every construction, about ONDREL_BENCH_MB (200) MB each
 //
-// Each figure is the best of a few runs (the program's of 3, the reference's to /dev/null
-// of 2): a machine shared with other work only ever slows a run down.
+// Each figure is the best of a few runs (the program's of 5, the reference's to /dev/null
+// of 3): a machine shared with other work only ever slows a run down.
 // Every run is a process of its own (this program started again with --run), so that its
 // peak memory is its own. Exit status 1 when any output differs from the reference's.
 #include <fcntl.h>
