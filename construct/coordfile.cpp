@@ -1,6 +1,7 @@
 // Coordinate files: asking for and opening them, their lines, comment lines and numbers.
 #include "construct/coordfile.h"
 
+#include <stdio_ext.h>
 #include <sys/stat.h>
 
 #include <cctype>
@@ -186,7 +187,11 @@ bool IsFolder(std::FILE* file) {
 
 bool OpenCoordFile() {
   pf->in.reset(std::fopen(pf->FileIn.c_str(), "r"));
-  if (pf->in && !IsFolder(pf->in.get())) return true;
+  if (pf->in && !IsFolder(pf->in.get())) {
+    // One thread reads it: no lock taken and released around every line.
+    __fsetlocking(pf->in.get(), FSETLOCKING_BYCALLER);
+    return true;
+  }
   pf->in.reset();
   Print("\nError Opening " + pf->FileIn + " \n\n");
   Print("Press Enter to Return");
