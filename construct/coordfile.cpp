@@ -85,7 +85,7 @@ constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
 // 22 digits behind the point, the usual coordinate, read in one pass: integer and power of
 // ten are exact doubles, so their one correctly rounded quotient is the correctly rounded
 // value. False for anything else (an exponent, more digits, no digits at all).
-bool QuickDecimal(const char* text, double* value) {
+bool QuickDecimal(const char* text, double* value, const char** end) {
   const char* p = text;
   bool negative = *p == '-';
   if (*p == '+' || *p == '-') ++p;
@@ -107,9 +107,10 @@ bool QuickDecimal(const char* text, double* value) {
   if (digits >= uint64_t{1} << 53 || behindPoint > 22) return false;
   double quotient = static_cast<double>(digits) / kExactPowersOfTen[behindPoint];
   *value = negative ? -quotient : quotient;
+  *end = p;
   return true;
 }
-bool QuickDecimal(const char*, long double*) {
+bool QuickDecimal(const char*, long double*, const char**) {
   return false;
 }
 
@@ -124,15 +125,16 @@ bool FastDecimal(const char*, size_t, long double*) {
 
 // The token that starts at `token` as a number. White space inside the token (a carriage
 // return, a form feed) is skipped first, but never past the token's end, so a token made
-// only of it gives 0 instead of the next token's number.
+// only of it gives 0 instead of the next token's number. `numberEnd` is moved to where
+// the number ended when that is known, and left where it was otherwise.
 template <typename T>
-T ConvertToken(const char* token) {
+T ConvertToken(const char* token, const char** numberEnd) {
   bool numberStart = IsDigit(*token) || *token == '-' || *token == '+' || *token == '.';
   while (!numberStart && *token != '\0' && !IsDelimiter(*token) &&
          std::isspace(static_cast<unsigned char>(*token)))
     ++token;
   T value = 0;
-  if (QuickDecimal(token, &value)) return value;
+  if (QuickDecimal(token, &value, numberEnd)) return value;
   size_t length = DecimalLength(token);
   if (length == 0) return 0;
   if (FastDecimal(token, length, &value)) return value;
@@ -149,7 +151,8 @@ void SplitInto(const char* line, T* into, int count) {
   const char* at = line;
   for (int i = 0; i < count; ++i) {
     while (IsDelimiter(*at)) ++at;
-    into[i] = (*at == '\0') ? 0 : ConvertToken<T>(at);
+    // The token's end is looked for from where its number ended, when that is known.
+    into[i] = (*at == '\0') ? 0 : ConvertToken<T>(at, &at);
     while (*at != '\0' && !IsDelimiter(*at)) ++at;
   }
 }
