@@ -4,7 +4,8 @@
 // fast paths below do the same with integer arithmetic: a finite value is m * 2^e, and the
 // digits are m * 10^d / 2^-e rounded, which a 128-bit product holds exactly as long as
 // m * 10^d stays below 2^128. Values outside those limits (huge, tiny in exponent form,
-// nan, inf) go to snprintf, so every path prints what printf prints.
+// nan, inf) go to snprintf, so every path prints what printf prints. The texts of the
+// values printed last are kept by their bits, since meshes print each vertex many times.
 #include "odlib/numfmt.h"
 
 #include <cstdint>
