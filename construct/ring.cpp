@@ -188,6 +188,79 @@ const EdgeTrig& Edge(const std::vector<EdgeTrig>* table, int index, long double 
   return *scratch;
 }
 
+// The vertex lines of one profile point at every segment edge, 0 to `seg`. The later
+// point of a band is a point of the next band too, so its row is kept for that band.
+struct CornerRow {
+  long double h = 0, d = 0;
+  long double arc = 0;
+  int seg = 0;
+  bool smooth = false;
+  std::string_view flat;
+  std::vector<Corner> corners;
+};
+
+bool SameValue(long double a, long double b) {
+  return a == b && std::signbit(a) == std::signbit(b);
+}
+
+bool RowHolds(const CornerRow& row, const BandStyle& band, long double arc, int seg, long double h,
+              long double d) {
+  return !row.corners.empty() && SameValue(row.h, h) && SameValue(row.d, d) &&
+         SameValue(row.arc, arc) && row.seg == seg && row.smooth == band.smooth &&
+         row.flat == band.flat;
+}
+
+CornerRow* FindRow(CornerRow rows[2], const BandStyle& band, long double arc, int seg,
+                   long double h, long double d) {
+  for (int i = 0; i < 2; ++i) {
+    if (RowHolds(rows[i], band, arc, seg, h, d)) return &rows[i];
+  }
+  return nullptr;
+}
+
+// Writes the row of the point (h, d) into the kept row that is not `busy`.
+CornerRow* FillRow(CornerRow rows[2], const CornerRow* busy, const BandStyle& band,
+                   const std::vector<EdgeTrig>& table, long double arc, int seg, long double h,
+                   long double d) {
+  CornerRow& row = (&rows[0] == busy) ? rows[1] : rows[0];
+  row.corners.resize(static_cast<size_t>(seg) + 1);
+  for (size_t i = 0; i <= static_cast<size_t>(seg); ++i) {
+    SweptCorner(band, h, d, table[i], &row.corners[i]);
+  }
+  row.h = h;
+  row.d = d;
+  row.arc = arc;
+  row.seg = seg;
+  row.smooth = band.smooth;
+  row.flat = band.flat;
+  return &row;
+}
+
+// The band from the rows of its two points; a fan band needs only the row of its outer
+// point.
+void WriteBandFromRows(const BandStyle& band, const std::vector<EdgeTrig>& table, long double arc,
+                       int seg, long double h1, long double d1, long double h2, long double d2,
+                       bool fan) {
+  static CornerRow rows[2];
+  CornerRow* outer = FindRow(rows, band, arc, seg, h2, d2);
+  CornerRow* inner = fan ? nullptr : FindRow(rows, band, arc, seg, h1, d1);
+  if (outer == nullptr) outer = FillRow(rows, inner, band, table, arc, seg, h2, d2);
+  if (!fan && inner == nullptr) inner = FillRow(rows, outer, band, table, arc, seg, h1, d1);
+  for (size_t curseg = 0; curseg < static_cast<size_t>(seg); ++curseg) {
+    CheckInterrupt();
+    const Corner& b = outer->corners[curseg + 1];
+    const Corner& d = outer->corners[curseg];
+    if (!fan) {
+      const Corner& a = inner->corners[curseg + 1];
+      const Corner& c = inner->corners[curseg];
+      Triangle(band, a, c, b);
+      Triangle(band, c, b, d);
+    } else {
+      AxisTriangle(band, h1, d, b);
+    }
+  }
+}
+
 }  // namespace
 
 void ring(SceneFile& out, Lang lang, int phong, long double arc, int seg, long double h1,
@@ -201,9 +274,13 @@ void ring(SceneFile& out, Lang lang, int phong, long double arc, int seg, long d
   bool fan = !(d1 > kAxisLimit);
   BandStyle band{out, lang == Lang::POV ? kPovWords : kDkbWords, phong != 0,
                  fan ? kFlatCorner : kFlatVertex};
+  const std::vector<EdgeTrig>* table = EdgeTable(arc, seg);
+  if (table != nullptr) {
+    WriteBandFromRows(band, *table, arc, seg, h1, d1, h2, d2, fan);
+    return;
+  }
   // The corners c and d at the old angle of a segment are the corners a and b at the new
   // angle of the one before: the same edge index gives the same angle, sine and cosine.
-  const std::vector<EdgeTrig>* table = EdgeTable(arc, seg);
   Corner a, b, c, d;
   EdgeTrig scratch;
   const EdgeTrig* edge = &Edge(table, 0, inc, &scratch);
