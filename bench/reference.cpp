@@ -107,10 +107,12 @@ long Ring(std::FILE* out, const TriangleWords& words, int phong, long double arc
   for (short curseg = 0; curseg < seg; ++curseg) {
     long double thetaOld = (curseg * inc) * rad;
     long double thetaNew = ((curseg + 1) * inc) * rad;
-    Vertex a = {d1 * cosl(thetaNew), h1, d1 * sinl(thetaNew), cosl(thetaNew), sinl(thetaNew)};
-    Vertex b = {d2 * cosl(thetaNew), h2, d2 * sinl(thetaNew), cosl(thetaNew), sinl(thetaNew)};
-    Vertex c = {d1 * cosl(thetaOld), h1, d1 * sinl(thetaOld), cosl(thetaOld), sinl(thetaOld)};
-    Vertex d = {d2 * cosl(thetaOld), h2, d2 * sinl(thetaOld), cosl(thetaOld), sinl(thetaOld)};
+    long double cosNew = cosl(thetaNew), sinNew = sinl(thetaNew);
+    long double cosOld = cosl(thetaOld), sinOld = sinl(thetaOld);
+    Vertex a = {d1 * cosNew, h1, d1 * sinNew, cosNew, sinNew};
+    Vertex b = {d2 * cosNew, h2, d2 * sinNew, cosNew, sinNew};
+    Vertex c = {d1 * cosOld, h1, d1 * sinOld, cosOld, sinOld};
+    Vertex d = {d2 * cosOld, h2, d2 * sinOld, cosOld, sinOld};
     if (d1 > axisLimit) {
       SweepTriangle(out, words, phong, a, c, b);
       SweepTriangle(out, words, phong, c, b, d);
