@@ -1,6 +1,6 @@
 # Wraps CMake: `make run` builds and starts the program, `make test` builds and runs every test,
-# `make check` runs them again under AddressSanitizer and UndefinedBehaviorSanitizer, and
-# `make fuzz` runs the libFuzzer targets.
+# `make check` runs them again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# `make fuzz` runs the libFuzzer targets and `make bench` measures the mesh writers.
 BUILD_DIR ?= build
 SAN_DIR ?= build-asan
 FUZZ_DIR ?= build-fuzz
@@ -16,7 +16,7 @@ EXAMPLES := $(basename $(notdir $(wildcard examples/*.session)))
 # POV-Ray 3.7 reads the program's POV files only in its 1.0 language mode (+MV1.0).
 POVRAY_FLAGS ?= +MV1.0 +W320 +H240 +A0.3 -D -V
 
-.PHONY: all build run test check fuzz deps fuzz-deps clean examples
+.PHONY: all build run test check fuzz deps fuzz-deps clean examples bench
 
 all: build
 
@@ -91,6 +91,13 @@ examples: deps build
 	    { cat examples/$$name.log; exit 1; }; \
 	  rm -f examples/$$name.log; \
 	done
+
+# The write speed of the mesh constructions against a plain printf writer, with a byte-for-
+# byte check of their output (a few minutes; temporary files go to TMPDIR or /tmp).
+bench:
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target ondrel_bench
+	./$(BUILD_DIR)/bench/ondrel_bench
 
 clean:
 	rm -rf $(BUILD_DIR) $(SAN_DIR) $(FUZZ_DIR)

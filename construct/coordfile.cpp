@@ -1,10 +1,13 @@
 // Coordinate files: asking for and opening them, their lines, comment lines and numbers.
 #include "construct/coordfile.h"
 
+#include <stdio_ext.h>
 #include <sys/stat.h>
 
 #include <cctype>
 #include <cerrno>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,15 +40,15 @@ bool LineBuffer::Read() {
 }
 
 bool IsCommentLine(std::string_view line) {
-  return line.substr(0, 2) == "/*";
+  return line.size() >= 2 && line[0] == '/' && line[1] == '*';
 }
 
 namespace {
 
-constexpr const char* kDelimiters = " ,\t\n";
-
+// Blank, comma, tab and line feed, tested directly: this runs for every character of a
+// coordinate file.
 bool IsDelimiter(char c) {
-  return c != '\0' && std::strchr(kDelimiters, c) != nullptr;
+  return c == ' ' || c == ',' || c == '\t' || c == '\n';
 }
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
@@ -80,17 +83,73 @@ long double ConvertPrefix(const char* text, char** end, long double*) {
   return std::strtold(text, end);
 }
 
+// The decimal form of `length` characters at `text` as a double, rounded as strtod rounds
+// (to nearest, ties to even) but several times faster; false where from_chars gives no
+// value (overflow, underflow) or reads the form differently, and strtod decides.
+// Powers of ten that a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// A decimal without exponent whose digits make an integer below 2^53 and that has at most
+// 22 digits behind the point, the usual coordinate, read in one pass: integer and power of
+// ten are exact doubles, so their one correctly rounded quotient is the correctly rounded
+// value. False for anything else (an exponent, more digits, no digits at all).
+bool QuickDecimal(const char* text, double* value, const char** end) {
+  const char* p = text;
+  bool negative = *p == '-';
+  if (*p == '+' || *p == '-') ++p;
+  uint64_t digits = 0;
+  int count = 0, behindPoint = 0;
+  bool point = false;
+  for (;; ++p) {
+    if (*p == '.' && !point) {
+      point = true;
+    } else if (IsDigit(*p)) {
+      if (++count > 16) return false;
+      digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+      behindPoint += point ? 1 : 0;
+    } else {
+      break;
+    }
+  }
+  if (count == 0 || *p == 'e' || *p == 'E') return false;
+  if (digits >= uint64_t{1} << 53 || behindPoint > 22) return false;
+  double quotient = static_cast<double>(digits) / kExactPowersOfTen[behindPoint];
+  *value = negative ? -quotient : quotient;
+  *end = p;
+  return true;
+}
+bool QuickDecimal(const char*, long double*, const char**) {
+  return false;
+}
+
+bool FastDecimal(const char* text, size_t length, double* value) {
+  const char* begin = *text == '+' ? text + 1 : text;
+  std::from_chars_result result = std::from_chars(begin, text + length, *value);
+  return result.ec == std::errc() && result.ptr == text + length;
+}
+bool FastDecimal(const char*, size_t, long double*) {
+  return false;
+}
+
 // The token that starts at `token` as a number. White space inside the token (a carriage
 // return, a form feed) is skipped first, but never past the token's end, so a token made
-// only of it gives 0 instead of the next token's number.
+// only of it gives 0 instead of the next token's number. `numberEnd` is moved to where
+// the number ended when that is known, and left where it was otherwise.
 template <typename T>
-T ConvertToken(const char* token) {
-  while (*token != '\0' && !IsDelimiter(*token) && std::isspace(static_cast<unsigned char>(*token)))
+T ConvertToken(const char* token, const char** numberEnd) {
+  bool numberStart = IsDigit(*token) || *token == '-' || *token == '+' || *token == '.';
+  while (!numberStart && *token != '\0' && !IsDelimiter(*token) &&
+         std::isspace(static_cast<unsigned char>(*token)))
     ++token;
+  T value = 0;
+  if (QuickDecimal(token, &value, numberEnd)) return value;
   size_t length = DecimalLength(token);
   if (length == 0) return 0;
+  if (FastDecimal(token, length, &value)) return value;
   char* end = nullptr;
-  T value = ConvertPrefix(token, &end, static_cast<T*>(nullptr));
+  value = ConvertPrefix(token, &end, static_cast<T*>(nullptr));
   if (end == token + length) return value;
   // The library took more than the decimal form ("0x..."): convert that form alone.
   std::string decimal(token, length);
@@ -101,9 +160,10 @@ template <typename T>
 void SplitInto(const char* line, T* into, int count) {
   const char* at = line;
   for (int i = 0; i < count; ++i) {
-    at += std::strspn(at, kDelimiters);
-    into[i] = (*at == '\0') ? 0 : ConvertToken<T>(at);
-    at += std::strcspn(at, kDelimiters);
+    while (IsDelimiter(*at)) ++at;
+    // The token's end is looked for from where its number ended, when that is known.
+    into[i] = (*at == '\0') ? 0 : ConvertToken<T>(at, &at);
+    while (*at != '\0' && !IsDelimiter(*at)) ++at;
   }
 }
 
@@ -147,7 +207,11 @@ bool IsSceneFile(std::FILE* file) {
 bool OpenCoordFile() {
   readErrno = 0;
   pf->in.reset(std::fopen(pf->FileIn.c_str(), "r"));
-  if (pf->in && !IsFolder(pf->in.get()) && !IsSceneFile(pf->in.get())) return true;
+  if (pf->in && !IsFolder(pf->in.get()) && !IsSceneFile(pf->in.get())) {
+    // One thread reads it: no lock taken and released around every line.
+    __fsetlocking(pf->in.get(), FSETLOCKING_BYCALLER);
+    return true;
+  }
   pf->in.reset();
   Print("\nError Opening " + pf->FileIn + " \n\n");
   Print("Press Enter to Return");

@@ -1,20 +1,29 @@
 // odATri: one flat triangle, the writer every triangle mesh goes through.
 #include "odlib/odlib.h"
 
+namespace {
+
+// The statement's five lines (head, the three vertices, end) as one text, so that the
+// meshes' millions of triangles go to the scene file one statement at a time.
+constexpr const char* kDkbTriangle =
+    "\ttriangle \n"
+    "\t  < %lf %lf %lf > \n"
+    "\t  < %lf %lf %lf > \n"
+    "\t  < %lf %lf %lf > \n"
+    "\tend_triangle \n\n";
+constexpr const char* kPovTriangle =
+    "\ttriangle \n"
+    "\t  { < %lf %lf %lf > \n"
+    "\t    < %lf %lf %lf > \n"
+    "\t    < %lf %lf %lf > \n"
+    "\t  }      \n\n";
+
+}  // namespace
+
 void odATri() {
   if (!FileIsOn()) return;
   Lang lang = SceneLang();
-  if (lang == Lang::DKB) {
-    odEmit("\ttriangle \n");
-    odEmit("\t  < %lf %lf %lf > \n", {pd->x1, pd->y1, pd->z1});
-    odEmit("\t  < %lf %lf %lf > \n", {pd->x2, pd->y2, pd->z2});
-    odEmit("\t  < %lf %lf %lf > \n", {pd->x3, pd->y3, pd->z3});
-    odEmit("\tend_triangle \n\n");
-  } else if (lang == Lang::POV) {
-    odEmit("\ttriangle \n");
-    odEmit("\t  { < %lf %lf %lf > \n", {pd->x1, pd->y1, pd->z1});
-    odEmit("\t    < %lf %lf %lf > \n", {pd->x2, pd->y2, pd->z2});
-    odEmit("\t    < %lf %lf %lf > \n", {pd->x3, pd->y3, pd->z3});
-    odEmit("\t  }      \n\n");
-  }
+  if (lang == Lang::None) return;
+  odEmit(lang == Lang::DKB ? kDkbTriangle : kPovTriangle,
+         {pd->x1, pd->y1, pd->z1, pd->x2, pd->y2, pd->z2, pd->x3, pd->y3, pd->z3});
 }
