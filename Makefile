@@ -16,7 +16,7 @@ EXAMPLES := $(basename $(notdir $(wildcard examples/*.session)))
 # POV-Ray 3.7 reads the program's POV files only in its 1.0 language mode (+MV1.0).
 POVRAY_FLAGS ?= +MV1.0 +W320 +H240 +A0.3 -D -V
 
-.PHONY: all build run test check fuzz deps fuzz-deps clean examples bench
+.PHONY: all build run test check fuzz deps fuzz-deps clean examples bench exactness
 
 all: build
 
@@ -91,6 +91,13 @@ examples: deps build
 	    { cat examples/$$name.log; exit 1; }; \
 	  rm -f examples/$$name.log; \
 	done
+
+# The number formats and the coordinate number reading against printf and strtod, over
+# NUMFMT_COUNT values from each source (`make test` draws 20,000).
+NUMFMT_COUNT ?= 1000000
+exactness: build
+	ONDREL_NUMFMT_COUNT=$(NUMFMT_COUNT) ./$(BUILD_DIR)/tests/ondrel_tests \
+	  --gtest_filter='NumFmt*:CoordNumbers*'
 
 # The write speed of the mesh constructions against a plain printf writer, with a byte-for-
 # byte check of their output (a few minutes; temporary files go to TMPDIR or /tmp).
