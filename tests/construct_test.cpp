@@ -13,14 +13,9 @@
 
 #include "construct/ring.h"
 #include "support/harness.h"
+#include "support/texts.h"
 
 namespace {
-
-std::string Bar(int count) {
-  std::string text;
-  for (int i = 0; i < count; ++i) text += "═";
-  return text;
-}
 
 // The heading box of a construction and its three empty lines.
 std::string Heading(const std::string& inner) {
@@ -549,13 +544,6 @@ TEST(Sweep, AManySegmentBandIsWrittenWhole) {
 }
 
 // ---- End to end, through the real binary ----
-
-constexpr const char* kPovIncludes =
-    "#include \"colors.inc\" \n#include \"shapes.inc\" \n#include \"shapes2.inc\" \n"
-    "#include \"shapesq.inc\" \n#include \"textures.inc\" \n\n";
-constexpr const char* kDkbIncludes =
-    "#include \"colors.dat\" \n#include \"shapes.dat\" \n#include \"shapesq.dat\" \n"
-    "#include \"textures.dat\" \n\n";
 
 // The union T holding `mesh`, declared and placed once.
 std::string PovUnionT(const std::string& mesh) {

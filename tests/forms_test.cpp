@@ -9,14 +9,9 @@
 #include <vector>
 
 #include "support/harness.h"
+#include "support/texts.h"
 
 namespace {
-
-std::string Bar(int count) {
-  std::string text;
-  for (int i = 0; i < count; ++i) text += "═";
-  return text;
-}
 
 const std::string kTop = "╔" + Bar(56) + "╗";
 const std::string kBottom = "╚" + Bar(56) + "╝";
@@ -53,13 +48,6 @@ std::string FormScreen(const std::vector<std::string>& box, const std::string& d
 
 const std::string kNoFile = "Error: Scene File has not been opened\n\nPress Enter to Return ";
 const std::string kNoObject = "Error: Object has not been started\n\nPress Enter to Return ";
-
-constexpr const char* kPovIncludes =
-    "#include \"colors.inc\" \n#include \"shapes.inc\" \n#include \"shapes2.inc\" \n"
-    "#include \"shapesq.inc\" \n#include \"textures.inc\" \n\n";
-constexpr const char* kDkbIncludes =
-    "#include \"colors.dat\" \n#include \"shapes.dat\" \n#include \"shapesq.dat\" \n"
-    "#include \"textures.dat\" \n\n";
 
 // Sessions that end in the Add menu with the state a form needs.
 const std::string kPovObject = "ff s.pov\no\nChair\nu\nqa";

@@ -3,15 +3,9 @@
 
 #include "app/ondrel.h"
 #include "support/harness.h"
+#include "support/texts.h"
 
 namespace {
-
-constexpr const char* kPovIncludes =
-    "#include \"colors.inc\" \n#include \"shapes.inc\" \n#include \"shapes2.inc\" \n"
-    "#include \"shapesq.inc\" \n#include \"textures.inc\" \n\n";
-constexpr const char* kDkbIncludes =
-    "#include \"colors.dat\" \n#include \"shapes.dat\" \n#include \"shapesq.dat\" \n"
-    "#include \"textures.dat\" \n\n";
 
 constexpr const char* kPovTable =
     "#declare Table = \n\n"

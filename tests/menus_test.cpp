@@ -7,14 +7,9 @@
 #include <vector>
 
 #include "support/harness.h"
+#include "support/texts.h"
 
 namespace {
-
-std::string Bar(int count) {
-  std::string text;
-  for (int i = 0; i < count; ++i) text += "═";
-  return text;
-}
 
 std::string Banner(const std::string& secondLine) {
   return "╔" + Bar(64) + "╗\n" +
@@ -66,13 +61,6 @@ const std::string kStartHeading =
     Heading("                      Start Object                      ");
 const std::string kTypeHeading =
     Heading("                    Toggle File Type                    ");
-
-constexpr const char* kPovIncludes =
-    "#include \"colors.inc\" \n#include \"shapes.inc\" \n#include \"shapes2.inc\" \n"
-    "#include \"shapesq.inc\" \n#include \"textures.inc\" \n\n";
-constexpr const char* kDkbIncludes =
-    "#include \"colors.dat\" \n#include \"shapes.dat\" \n#include \"shapesq.dat\" \n"
-    "#include \"textures.dat\" \n\n";
 
 std::string PovInstance(const std::string& name) {
   return "composite \n  {       \n   object \n     {    \n      " + name + "  \n" +

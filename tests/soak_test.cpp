@@ -14,26 +14,9 @@
 #include <vector>
 
 #include "support/harness.h"
+#include "support/texts.h"
 
 namespace {
-
-constexpr const char* kPovIncludes =
-    "#include \"colors.inc\" \n#include \"shapes.inc\" \n#include \"shapes2.inc\" \n"
-    "#include \"shapesq.inc\" \n#include \"textures.inc\" \n\n";
-
-std::string PovOpening(const std::string& name) {
-  return "#declare " + name + " = \n\n  object      \n    {         \n     union       \n" +
-         "       {      \n";
-}
-
-std::string PovClosing(const std::string& name) {
-  return "       } \n    }    \n\ncomposite \n  {       \n   object \n     {    \n      " + name +
-         "  \n" +
-         "        scale     < 1.000000 1.000000 1.000000 > \n"
-         "        rotate    < 0.000000 0.000000 0.000000 > \n"
-         "        translate < 0.000000 0.000000 0.000000 > \n"
-         "        texture { color White } \n     }   \n   }     \n\n";
-}
 
 // One thing the session asks for, from the main menu back to it.
 struct Action {

@@ -1,0 +1,34 @@
+// Texts the program writes in many places, as the tests expect them.
+#pragma once
+
+#include <string>
+
+// The include lines at the head of every scene file.
+inline constexpr const char* kPovIncludes =
+    "#include \"colors.inc\" \n#include \"shapes.inc\" \n#include \"shapes2.inc\" \n"
+    "#include \"shapesq.inc\" \n#include \"textures.inc\" \n\n";
+inline constexpr const char* kDkbIncludes =
+    "#include \"colors.dat\" \n#include \"shapes.dat\" \n#include \"shapesq.dat\" \n"
+    "#include \"textures.dat\" \n\n";
+
+// `count` of the double horizontal line of the boxes.
+inline std::string Bar(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += "═";
+  return text;
+}
+
+// A POV union declaration named `name` up to its members, and its end with the instance.
+inline std::string PovOpening(const std::string& name) {
+  return "#declare " + name + " = \n\n  object      \n    {         \n     union       \n" +
+         "       {      \n";
+}
+
+inline std::string PovClosing(const std::string& name) {
+  return "       } \n    }    \n\ncomposite \n  {       \n   object \n     {    \n      " + name +
+         "  \n" +
+         "        scale     < 1.000000 1.000000 1.000000 > \n"
+         "        rotate    < 0.000000 0.000000 0.000000 > \n"
+         "        translate < 0.000000 0.000000 0.000000 > \n"
+         "        texture { color White } \n     }   \n   }     \n\n";
+}
