@@ -1,22 +1,23 @@
 // odATri: one flat triangle, the writer every triangle mesh goes through.
+#include "odlib/line_template.h"
 #include "odlib/odlib.h"
 
 namespace {
 
 // The statement's five lines (head, the three vertices, end) as one text, so that the
 // meshes' millions of triangles go to the scene file one statement at a time.
-constexpr const char* kDkbTriangle =
+constexpr LineTemplate<9> kDkbTriangle{
     "\ttriangle \n"
     "\t  < %lf %lf %lf > \n"
     "\t  < %lf %lf %lf > \n"
     "\t  < %lf %lf %lf > \n"
-    "\tend_triangle \n\n";
-constexpr const char* kPovTriangle =
+    "\tend_triangle \n\n"};
+constexpr LineTemplate<9> kPovTriangle{
     "\ttriangle \n"
     "\t  { < %lf %lf %lf > \n"
     "\t    < %lf %lf %lf > \n"
     "\t    < %lf %lf %lf > \n"
-    "\t  }      \n\n";
+    "\t  }      \n\n"};
 
 }  // namespace
 
@@ -24,6 +25,6 @@ void odATri() {
   if (!FileIsOn()) return;
   Lang lang = SceneLang();
   if (lang == Lang::None) return;
-  odEmit(lang == Lang::DKB ? kDkbTriangle : kPovTriangle,
-         {pd->x1, pd->y1, pd->z1, pd->x2, pd->y2, pd->z2, pd->x3, pd->y3, pd->z3});
+  odEmitLine(lang == Lang::DKB ? kDkbTriangle : kPovTriangle,
+             {pd->x1, pd->y1, pd->z1, pd->x2, pd->y2, pd->z2, pd->x3, pd->y3, pd->z3});
 }
