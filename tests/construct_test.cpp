@@ -2,13 +2,9 @@
 #include "construct/construct.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <csignal>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "construct/ring.h"
@@ -626,34 +622,6 @@ TEST(EndToEnd, TooFewNodesReturnsToTheConstructMenu) {
   EXPECT_NE(run.screen.find(std::string(kTooFew) + "\f╔"), std::string::npos);
   EXPECT_NE(run.screen.find("Construct Objects"), std::string::npos);
   EXPECT_EQ(ReadFile(dir.File("s.pov")), PovUnionT("/* one */\n"));
-}
-
-TEST(EndToEnd, ASignalDuringALongSweepLeavesAWholeSceneFile) {
-  TempDir dir;
-  WriteFile(dir.File("p.txt"), "0 1\n1 1\n");
-  PtySession pty(dir.path());
-  ASSERT_TRUE(pty.OpenSceneWithObject("s.pov", "T"));
-  pty.Send("qcs");
-  ASSERT_TRUE(pty.WaitFor("Enter Coordinate File Name "));
-  pty.Send("p.txt\r360\r2000000\r0\r");
-  // The scene file grows as the band is written; end the run part way.
-  std::string path = dir.File("s.pov");
-  for (int i = 0; i < 500; ++i) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) == 0 && info.st_size > (2 << 20)) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  pty.Signal(SIGTERM);
-  EXPECT_EQ(pty.Wait(30), 143);
-  std::string scene = ReadFile(path);
-  std::string closing = PovUnionT("");
-  closing = closing.substr(closing.find("       } \n    }    \n\n"));
-  ASSERT_GT(scene.size(), closing.size());
-  EXPECT_EQ(scene.substr(scene.size() - closing.size()), closing);
-  // The last triangle before the object's end is whole.
-  std::string body = scene.substr(0, scene.size() - closing.size());
-  EXPECT_EQ(body.substr(body.size() - 9), "      }\n\n");
-  EXPECT_LT(scene.size(), 300u << 20);  // far from all four million triangles
 }
 
 }  // namespace

@@ -140,15 +140,21 @@ TEST(Faults, EndOfInputOnATerminalAtAYesNoAnswerRestoresIt) {
 }
 
 TEST(Faults, ASignalWhileALargeSweepIsWrittenEndsTheObjectAroundWholeTriangles) {
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+  struct Row {
+    int sig;
+    const char* smooth;  // the answer to the smooth triangles question
+  };
+  for (Row row : {Row{SIGINT, "1"}, Row{SIGTERM, "0"}, Row{SIGTERM, "1"}, Row{SIGHUP, "1"}}) {
+    int sig = row.sig;
     SCOPED_TRACE(sig);
+    SCOPED_TRACE(row.smooth);
     TempDir dir;
     WriteFile(dir.File("p.txt"), "0 1\n1 2\n");
     PtySession pty(dir.path());
     ASSERT_TRUE(pty.OpenSceneWithObject("s.pov", "T"));
     pty.Send("qcs");
     ASSERT_TRUE(pty.WaitFor("Enter Coordinate File Name "));
-    pty.Send("p.txt\r360\r2000000\r1\r");  // smooth triangles, two per segment
+    pty.Send("p.txt\r360\r2000000\r" + std::string(row.smooth) + "\r");  // two per segment
     std::string path = dir.File("s.pov");
     for (int i = 0; i < 1000; ++i) {
       struct stat info {};
