@@ -3,6 +3,7 @@
 #include <new>
 
 #include "app/ondrel.h"
+#include "app/options.h"
 #include "console/console.h"
 #include "odlib/odlib.h"
 
@@ -12,7 +13,21 @@ void FlushScene() {
 }
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  Options opts;
+  std::string optErr;
+  if (!ParseOptions(argc, argv, &opts, &optErr)) {
+    std::fprintf(stderr, "ondrel: %s\n%s", optErr.c_str(), UsageText().c_str());
+    return 2;
+  }
+  if (opts.help) {
+    std::fputs(UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (opts.version) {
+    std::printf("ondrel %s\n", kVersion);
+    return 0;
+  }
   InstallSignalHandlers();
   POVData data{};
   POVFile file;

@@ -1,0 +1,77 @@
+// The command line, parsed by getopt_long from one table of the options.
+#include "app/options.h"
+
+#include <getopt.h>
+
+#include <vector>
+
+#include "app/ondrel.h"
+
+namespace {
+
+struct OptionRow {
+  const char* name;
+  int hasArg;  // no_argument or required_argument
+  const char* argName;
+  const char* help;
+  // Stores the option in `opts`; false, with the reason in `err`, when its value is bad.
+  bool (*apply)(const char* value, Options* opts, std::string* err);
+};
+
+const OptionRow kOptions[] = {
+    {"help", no_argument, nullptr, "print this text and exit",
+     [](const char*, Options* o, std::string*) { return o->help = true; }},
+    {"version", no_argument, nullptr, "print the program's version and exit",
+     [](const char*, Options* o, std::string*) { return o->version = true; }},
+};
+
+}  // namespace
+
+bool ParseOptions(int argc, char** argv, Options* opts, std::string* err) {
+  std::vector<option> longOpts;
+  for (const OptionRow& row : kOptions) longOpts.push_back({row.name, row.hasArg, nullptr, 0});
+  longOpts.push_back({nullptr, 0, nullptr, 0});
+  optind = 1;
+  opterr = 0;  // the caller reports the error with the usage
+  int index = -1;
+  for (;;) {
+    index = -1;
+    int c = getopt_long(argc, argv, "", longOpts.data(), &index);
+    if (c == -1) break;
+    if (c != 0 || index < 0) {
+      const char* arg = argv[optind - 1];
+      *err = c == ':' ? std::string("option ") + arg + " needs a value"
+                      : std::string("unknown option ") + arg;
+      return false;
+    }
+    if (!kOptions[index].apply(optarg, opts, err)) return false;
+  }
+  if (optind < argc) {
+    *err = std::string("unexpected argument ") + argv[optind];
+    return false;
+  }
+  return true;
+}
+
+std::string UsageText() {
+  std::string text =
+      "Usage: ondrel [OPTION]...\n"
+      "       ondrel [OPTION]... < SESSION\n"
+      "\n"
+      "Ondrel writes scene files for the POV-Ray and DKBTrace ray tracers from menus and\n"
+      "typed coordinates. Run on a terminal, it shows its menus; with standard input a\n"
+      "session file, it takes its keys and entries from the file, one key or entry per line\n"
+      "(an empty line is the Enter key).\n"
+      "\n"
+      "Options:\n";
+  for (const OptionRow& row : kOptions) {
+    std::string left = std::string("  --") + row.name;
+    if (row.argName != nullptr) left += std::string(" ") + row.argName;
+    if (left.size() < 20)
+      left.resize(20, ' ');
+    else
+      left += "  ";
+    text += left + row.help + "\n";
+  }
+  return text;
+}

@@ -1,0 +1,17 @@
+// The command line: the options a run may be given and what they ask for.
+#pragma once
+
+#include <string>
+
+// What the command line asked for. With no options every field keeps its default, and the
+// run is the plain interactive program.
+struct Options {
+  bool help = false;
+  bool version = false;
+};
+
+// Reads argv into `opts`. Returns false, with the reason in `err`, for an unknown option, a
+// missing or bad value, or a stray argument.
+bool ParseOptions(int argc, char** argv, Options* opts, std::string* err);
+// The text `--help` prints.
+std::string UsageText();
