@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
   pd = &data;
   pf = &file;
   InitState();
+  pf->PovLevel = opts.pov;
 
   int status = 0;
   bool outOfMemory = false;

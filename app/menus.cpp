@@ -74,7 +74,9 @@ constexpr Choice kPropsChoices[] = {{'C', ToggleCapCyl}, {'T', ToggleType}};
 
 void DispStatus() {
   Print("\t Capped Cylinders Status = " + pf->CapCyl + " \n");
-  Print("\t Scene File Type         = " + pf->FileFormat + " \n");
+  std::string type = pf->FileFormat;
+  if (type == "POV" && pf->PovLevel != "1.0") type += " " + pf->PovLevel;
+  Print("\t Scene File Type         = " + type + " \n");
   Print("\t Scene File Status       = " + pf->FileStat + " \n");
   Print("\t Scene File Name         = " + pf->FileName + " \n");
   Print("\t Object Status           = " + pf->ObjStat + " \n");

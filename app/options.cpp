@@ -23,6 +23,18 @@ const OptionRow kOptions[] = {
      [](const char*, Options* o, std::string*) { return o->help = true; }},
     {"version", no_argument, nullptr, "print the program's version and exit",
      [](const char*, Options* o, std::string*) { return o->version = true; }},
+    {"pov", required_argument, "VERSION",
+     "write POV scene files in POV-Ray's language VERSION: 1.0 (the default, for\n"
+     "                    POV-Ray 1.0 and +MV1.0) or 3.7 (for POV-Ray 3.7 and 3.8)",
+     [](const char* v, Options* o, std::string* err) {
+       std::string level = v;
+       if (level != "1.0" && level != "3.7") {
+         *err = "--pov takes 1.0 or 3.7, not " + level;
+         return false;
+       }
+       o->pov = level;
+       return true;
+     }},
 };
 
 }  // namespace

@@ -13,6 +13,7 @@ void InitState() {
   pf->ObjStat = "OFF";
   pf->CapCyl = "OFF";
   pf->FileFormat = "POV";
+  pf->PovLevel = "1.0";
   pf->FileName = "NONE";
   pf->Object = "NONE";
   pf->CsgType = "union";

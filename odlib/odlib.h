@@ -41,6 +41,7 @@ struct POVFile {
   InputFile in;            // the coordinate file being read
   SceneFile out;           // the open scene file
   std::string FileFormat;  // "POV" or "DKB"
+  std::string PovLevel;    // the POV language written: "1.0" or "3.7" (--pov)
 };
 
 extern POVData* pd;
