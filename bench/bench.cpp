@@ -8,10 +8,11 @@
 //   ondrel_bench            every construction at about 1, 30 and 200 MB of scene text
 //
 // ONDREL_BENCH_SIZES sets the sizes in MB ("1 30 200"), ONDREL_BENCH_RUNS the runs of the
-// program and of the copy per row (5); the reference runs 3 times at 30 MB and over, 5
-// times below. The runs of the three alternate, and each figure is the best of its runs: a
-// machine shared with other work only ever slows a run down. Exit status 1 when any output
-// differs from the reference's.
+// program and of the copy per row (5), ONDREL_BENCH_PROGRAM another build of the program to
+// measure, ONDREL_BENCH_CASES the cases whose names hold one of its words ("fan,sweep"); the
+// reference runs 3 times at 30 MB and over, 5 times below. The runs of the three alternate, and
+// each figure is the best of its runs: a machine shared with other work only ever slows a run down.
+// Exit status 1 when any output differs from the reference's.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -254,6 +255,22 @@ int EnvInt(const char* name, int otherwise) {
   return env != nullptr && *env != '\0' ? std::atoi(env) : otherwise;
 }
 
+std::string Program() {
+  const char* env = std::getenv("ONDREL_BENCH_PROGRAM");
+  return env != nullptr && *env != '\0' ? env : ONDREL_BIN;
+}
+
+// True when ONDREL_BENCH_CASES is unset or one of its comma-separated words is in `name`.
+bool Chosen(const std::string& name) {
+  const char* env = std::getenv("ONDREL_BENCH_CASES");
+  if (env == nullptr || *env == '\0') return true;
+  std::istringstream list(env);
+  for (std::string word; std::getline(list, word, ',');) {
+    if (!word.empty() && name.find(word) != std::string::npos) return true;
+  }
+  return false;
+}
+
 std::vector<double> Sizes() {
   const char* env = std::getenv("ONDREL_BENCH_SIZES");
   std::istringstream list(env != nullptr && *env != '\0' ? env : "1 30 200");
@@ -287,7 +304,7 @@ Row MeasureCase(int index, double size, const std::string& self, const std::stri
   // Each run writes a new file, as a user's run would: the one before is removed first.
   for (int i = 0; i < runs; ++i) {
     std::remove(programOut.c_str());
-    RunResult program = Spawn({ONDREL_BIN}, session);
+    RunResult program = Spawn({Program()}, session);
     row.peakKiB = std::max(row.peakKiB, program.peakKiB);
     if (i == 0 || program.seconds < row.seconds) row.seconds = program.seconds;
     if (i < referenceRuns) {
@@ -323,6 +340,7 @@ int Drive(const std::string& self) {
   bool allSame = true, allMet = true;
   for (double size : Sizes()) {
     for (int i = 0; i < static_cast<int>(std::size(kCases)); ++i) {
+      if (!Chosen(kCases[i].name)) continue;
       Row r = MeasureCase(i, size, self, dir);
       bool met = TargetsMet(r);
       std::printf("%-24s %7.1f %8.0f %8.1f %7.1fx %9.0f %7.2fx %8.1f  %-9s %s\n", r.name.c_str(),

@@ -1,14 +1,21 @@
-// The scene file stream: one large buffer over a file descriptor, with its errors kept.
+// The scene file stream: large buffers over a file descriptor, written out by a thread of
+// their own once a mesh fills them, with the first write error kept.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 // Writes go into a buffer that is written out when it fills and on Flush; the first write
 // error is kept, so Close can tell whether the file was written whole.
+//
+// The first buffer that fills starts a writer thread: from then on full buffers are
+// written by it while the next one fills, in the order they filled. A file that never
+// fills a buffer (every scene without a large mesh) is written by the calling thread
+// alone.
 class SceneFile {
  public:
-  SceneFile() = default;
+  SceneFile();
   ~SceneFile();
   SceneFile(const SceneFile&) = delete;
   SceneFile& operator=(const SceneFile&) = delete;
@@ -21,22 +28,33 @@ class SceneFile {
 
   void Put(std::string_view text) {
     buf_.append(text);
-    if (buf_.size() >= kFlushAt) Flush();
+    if (buf_.size() >= kFlushAt) PassOn();
   }
   // The buffer itself, for writers that format in place; they call Written() after.
   std::string& Buffer() { return buf_; }
   void Written() {
-    if (buf_.size() >= kFlushAt) Flush();
+    if (buf_.size() >= kFlushAt) PassOn();
   }
+  // Appends a whole text formatted elsewhere, taking its memory: behind what is buffered,
+  // before what comes next. `text` is left empty, with room to be filled again.
+  void PutWhole(std::string& text);
 
-  // Writes the buffer out; false once any write has failed.
+  // Writes everything put so far and waits until it is written; false once any write has
+  // failed.
   bool Flush();
   // Flushes and closes; false, with the reason in `err`, if the file was not written whole.
   bool Close(std::string* err);
 
- private:
+  // The size at which a buffer is passed on to be written.
   static constexpr size_t kFlushAt = 1 << 20;
+
+ private:
+  // Writes the buffer, or hands it to the writer thread and goes on with an empty one.
+  void PassOn();
+
   int fd_ = -1;
-  int errno_ = 0;  // the first error met since Open
+  int errno_ = 0;  // the first error met since Open, by this thread's own writes
   std::string buf_;
+  struct Writer;
+  std::unique_ptr<Writer> writer_;  // started when the first buffer fills
 };

@@ -1,0 +1,165 @@
+// The scene file stream: bytes and order through the writer thread, flushing, the first
+// write error, and no thread for a file that never fills a buffer.
+#include "odlib/scene_file.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "support/harness.h"
+
+namespace {
+
+// A text of `count` numbered lines of varying length, so that a piece lost, doubled or
+// moved shows.
+std::string NumberedLines(size_t count, size_t from = 0) {
+  std::string text;
+  for (size_t i = from; i < from + count; ++i) {
+    text += std::to_string(i);
+    text.append(i % 37, static_cast<char>('a' + i % 26));
+    text += '\n';
+  }
+  return text;
+}
+
+int ThreadCount() {
+  int count = 0;
+  DIR* tasks = opendir("/proc/self/task");
+  if (tasks == nullptr) return -1;
+  while (dirent* entry = readdir(tasks)) count += entry->d_name[0] != '.';
+  closedir(tasks);
+  return count;
+}
+
+long FileSize(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 ? static_cast<long>(info.st_size) : -1;
+}
+
+// The ways the writers hand their text over: a piece at a time, formatted in place, and
+// whole texts formatted elsewhere, each as big as several buffers.
+enum class Way { Put, InPlace, Whole, Mixed };
+
+void Hand(SceneFile& file, Way way, const std::string& piece, size_t index) {
+  std::string copy = piece;
+  switch (way) {
+    case Way::Put:
+      file.Put(piece);
+      break;
+    case Way::InPlace:
+      file.Buffer().append(piece);
+      file.Written();
+      break;
+    case Way::Whole:
+      file.PutWhole(copy);
+      EXPECT_TRUE(copy.empty());
+      break;
+    case Way::Mixed:
+      Hand(file,
+           index % 3 == 0   ? Way::Whole
+           : index % 3 == 1 ? Way::Put
+                            : Way::InPlace,
+           piece, index);
+      break;
+  }
+}
+
+TEST(SceneFile, TextsOfManyBuffersKeepTheirBytesAndOrder) {
+  struct Row {
+    const char* name;
+    Way way;
+    size_t linesPerPiece;
+  };
+  const Row rows[] = {
+      {"short pieces", Way::Put, 1},
+      {"in place", Way::InPlace, 3},
+      {"whole texts of megabytes", Way::Whole, 150000},
+      {"whole texts of a few lines", Way::Whole, 5},
+      {"mixed", Way::Mixed, 20000},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempDir dir;
+    std::string path = dir.File("s.pov");
+    SceneFile file;
+    ASSERT_TRUE(file.Open(path));
+    std::string expected;
+    size_t line = 0;
+    for (size_t piece = 0; expected.size() < 12 * SceneFile::kFlushAt; ++piece) {
+      std::string text = NumberedLines(row.linesPerPiece, line);
+      line += row.linesPerPiece;
+      Hand(file, row.way, text, piece);
+      expected += text;
+    }
+    std::string err;
+    ASSERT_TRUE(file.Close(&err)) << err;
+    EXPECT_TRUE(ReadFile(path) == expected) << "the file differs from what was put";
+  }
+}
+
+TEST(SceneFile, FlushReturnsOnceEverythingPutIsInTheFile) {
+  TempDir dir;
+  std::string path = dir.File("s.pov");
+  SceneFile file;
+  ASSERT_TRUE(file.Open(path));
+  std::string expected;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    std::string text = NumberedLines(100000 + 7 * round, expected.size());
+    file.Put(text);
+    file.Put("tail\n");  // behind the last full buffer
+    expected += text + "tail\n";
+    ASSERT_TRUE(file.Flush());
+    EXPECT_EQ(FileSize(path), static_cast<long>(expected.size()));
+    EXPECT_TRUE(ReadFile(path) == expected);
+  }
+  std::string err;
+  EXPECT_TRUE(file.Close(&err)) << err;
+}
+
+TEST(SceneFile, OnlyAFileThatFillsABufferStartsTheWriterThread) {
+  TempDir dir;
+  int before = ThreadCount();
+  ASSERT_GT(before, 0);
+  SceneFile file;
+  ASSERT_TRUE(file.Open(dir.File("s.pov")));
+  // Many small statements, flushed as before every prompt: never a full buffer.
+  for (int i = 0; i < 200; ++i) {
+    file.Put(NumberedLines(400, static_cast<size_t>(i) * 400));
+    ASSERT_TRUE(file.Flush());
+  }
+  EXPECT_EQ(ThreadCount(), before);
+  file.Put(NumberedLines(200000));
+  EXPECT_EQ(ThreadCount(), before + 1);
+  std::string err;
+  EXPECT_TRUE(file.Close(&err)) << err;
+  EXPECT_EQ(ThreadCount(), before);
+}
+
+TEST(SceneFile, TheFirstWriteErrorIsKeptAndReported) {
+  struct Row {
+    const char* name;
+    size_t lines;
+  };
+  // Written by the calling thread, and by the writer thread.
+  const Row rows[] = {{"a small file", 10}, {"a large file", 400000}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    SceneFile file;
+    ASSERT_TRUE(file.Open("/dev/full"));
+    file.Put(NumberedLines(row.lines));
+    EXPECT_FALSE(file.Flush());
+    file.Put("more\n");
+    EXPECT_FALSE(file.Flush());
+    std::string err;
+    EXPECT_FALSE(file.Close(&err));
+    EXPECT_EQ(err, std::strerror(ENOSPC));
+  }
+}
+
+}  // namespace
