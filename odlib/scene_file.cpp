@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -15,7 +16,10 @@
 #include <csignal>
 #include <cstring>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -52,24 +56,17 @@ int WriteAll(int fd, std::string_view text, GivingUp givingUp) {
 
 }  // namespace
 
-// The thread that writes full buffers in the order they were queued, while the caller
-// fills the next. The caller waits only when every buffer is full, or to drain.
+// The threads behind a scene file that has filled a buffer: one writes the pieces of text
+// in the order they were queued, while the caller fills the next buffer; others, started by
+// the first piece given as a formatting job, format such pieces side by side. A piece is
+// written only once it is formatted and everything before it is written. The caller waits
+// only when every buffer or every job place is taken, or to drain.
 struct SceneFile::Writer {
   // The buffers there are: one filling, one being written, the others queued.
   static constexpr size_t kBuffers = 4;
 
   Writer(int fd, int error) : fd_(fd), error_(error) {
-    // Signals stay with the main thread, whose reads they must interrupt.
-    sigset_t all, old;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &old);
-    try {
-      thread_ = std::thread([this] { Run(); });
-    } catch (const std::system_error&) {
-      pthread_sigmask(SIG_SETMASK, &old, nullptr);
-      throw;
-    }
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    thread_ = StartThread([this] { WriteInOrder(); });
   }
 
   ~Writer() {
@@ -77,26 +74,46 @@ struct SceneFile::Writer {
       std::lock_guard<std::mutex> lock(mutex_);
       quit_ = true;
     }
-    changed_.notify_all();
+    writable_.notify_all();
+    work_.notify_all();
     thread_.join();
+    for (std::thread& worker : workers_) worker.join();
   }
 
   // Queues `text` to be written and leaves an empty buffer with room in its place: one
   // written before, once kBuffers are in use, so their memory is taken only once.
   void Queue(std::string& text) {
     std::unique_lock<std::mutex> lock(mutex_);
-    queued_.push_back(std::move(text));
-    changed_.notify_all();
+    std::unique_ptr<Piece> piece = NewPiece(sparePlain_);
+    piece->text = std::move(text);
+    piece->ready = true;
+    queued_.push_back(std::move(piece));
+    writable_.notify_one();
+    text = std::string();
     if (made_ < kBuffers) {
       ++made_;
       lock.unlock();
-      text = std::string();
       text.reserve(kBufferRoom);
       return;
     }
     WaitUntil(lock, [&] { return !spare_.empty(); });
     text = std::move(spare_.back());
     spare_.pop_back();
+  }
+
+  // Queues the piece that `format` appends to an empty text, to be formatted by a worker.
+  void QueueJob(std::function<void(std::string&)> format) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (workers_.empty()) StartWorkers();
+    WaitUntil(lock, [&] { return jobs_ < 2 * workers_.size() + 2; });
+    std::unique_ptr<Piece> piece = NewPiece(spareJobs_);
+    piece->format = std::move(format);
+    piece->job = true;
+    todo_.push_back(piece.get());
+    queued_.push_back(std::move(piece));
+    ++jobs_;
+    lock.unlock();
+    work_.notify_one();
   }
 
   // Waits until everything queued is written; the first write error, or 0.
@@ -106,49 +123,135 @@ struct SceneFile::Writer {
     return error_;
   }
 
+  // The first write error so far, without waiting; 0 while there is none.
+  int Error() const { return failed_.load(); }
+
  private:
+  struct Piece {
+    std::string text;
+    std::function<void(std::string&)> format;  // empty for a text queued whole
+    bool job = false;
+    bool ready = false;  // formatted
+  };
+
+  // Signals stay with the main thread, whose reads they must interrupt.
+  template <typename Body>
+  static std::thread StartThread(Body body) {
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &old);
+    std::thread thread;
+    try {
+      thread = std::thread(body);
+    } catch (const std::system_error&) {
+      pthread_sigmask(SIG_SETMASK, &old, nullptr);
+      throw;
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    return thread;
+  }
+
+  // As many workers as the machine has cores to spare, up to 8, and at least one.
+  void StartWorkers() {
+    unsigned cores = std::thread::hardware_concurrency();
+    size_t count = cores > 3 ? std::min<size_t>(cores - 2, 8) : 1;
+    for (size_t i = 0; i < count; ++i) {
+      try {
+        workers_.push_back(StartThread([this] { Format(); }));
+      } catch (const std::system_error&) {
+        if (workers_.empty()) throw;
+        break;
+      }
+    }
+  }
+
+  static std::unique_ptr<Piece> NewPiece(std::vector<std::unique_ptr<Piece>>& spares) {
+    if (spares.empty()) return std::make_unique<Piece>();
+    std::unique_ptr<Piece> piece = std::move(spares.back());
+    spares.pop_back();
+    return piece;
+  }
+
   // The caller's waits look at the signals now and then: once one asks the run to end,
   // the writer stops waiting for a pipe that takes no more.
   template <typename Done>
   void WaitUntil(std::unique_lock<std::mutex>& lock, Done done) {
     while (!done()) {
-      changed_.wait_for(lock, std::chrono::milliseconds(10));
+      room_.wait_for(lock, std::chrono::milliseconds(10));
       if (PendingSignal() != 0) giveUp_ = true;
     }
   }
 
-  void Run() {
+  void Format() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-      changed_.wait(lock, [&] { return quit_ || !queued_.empty(); });
-      if (queued_.empty()) return;
-      std::string text = std::move(queued_.front());
+      work_.wait(lock, [&] { return quit_ || !todo_.empty(); });
+      if (todo_.empty()) return;
+      Piece* piece = todo_.front();
+      todo_.pop_front();
+      lock.unlock();
+      bool formatted = true;
+      try {
+        piece->format(piece->text);
+      } catch (const std::bad_alloc&) {
+        formatted = false;
+      }
+      piece->format = nullptr;
+      lock.lock();
+      piece->ready = true;
+      if (!formatted && error_ == 0) error_ = ENOMEM;
+      failed_ = error_;
+      if (piece == queued_.front().get()) writable_.notify_one();
+    }
+  }
+
+  void WriteInOrder() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      writable_.wait(lock, [&] { return quit_ || (!queued_.empty() && queued_.front()->ready); });
+      if (queued_.empty() || !queued_.front()->ready) return;
+      std::unique_ptr<Piece> piece = std::move(queued_.front());
       queued_.pop_front();
       busy_ = true;
       int error = error_;
       lock.unlock();
       // After a failed write nothing more is written: the file is not whole either way.
-      if (error == 0) error = WriteAll(fd_, text, [&] { return giveUp_.load(); });
-      text.clear();
+      if (error == 0) error = WriteAll(fd_, piece->text, [&] { return giveUp_.load(); });
+      piece->text.clear();
       lock.lock();
       if (error_ == 0) error_ = error;
+      failed_ = error_;
       busy_ = false;
-      spare_.push_back(std::move(text));
-      changed_.notify_all();
+      piece->ready = false;
+      if (piece->job) {
+        --jobs_;
+        spareJobs_.push_back(std::move(piece));  // with its text's room, for the next job
+      } else {
+        spare_.push_back(std::move(piece->text));
+        sparePlain_.push_back(std::move(piece));
+      }
+      room_.notify_one();
     }
   }
 
   int fd_;
   std::mutex mutex_;
-  std::condition_variable changed_;
-  std::deque<std::string> queued_;  // full buffers, oldest first
-  std::vector<std::string> spare_;  // written buffers, kept for their room
-  size_t made_ = 1;                 // the buffers made: the caller's own first
-  bool busy_ = false;               // a buffer is being written
+  std::condition_variable writable_;           // the writer's: the oldest piece is ready
+  std::condition_variable work_;               // the workers': a job is queued
+  std::condition_variable room_;               // the caller's: a piece has been written
+  std::deque<std::unique_ptr<Piece>> queued_;  // pieces to be written, oldest first
+  std::deque<Piece*> todo_;                    // the jobs among them not yet begun
+  std::vector<std::string> spare_;             // written buffers, kept for their room
+  std::vector<std::unique_ptr<Piece>> spareJobs_, sparePlain_;
+  size_t made_ = 1;    // the buffers made: the caller's own first
+  size_t jobs_ = 0;    // jobs queued and not yet written
+  bool busy_ = false;  // a piece is being written
   bool quit_ = false;
   int error_;  // the first write error since the file was opened
+  std::atomic<int> failed_{0};
   std::atomic<bool> giveUp_{false};
   std::thread thread_;
+  std::vector<std::thread> workers_;
 };
 
 SceneFile::SceneFile() = default;
@@ -210,6 +313,26 @@ void SceneFile::PutWhole(std::string& text) {
   if (!buf_.empty()) PassOn();
   buf_.swap(text);
   PassOn();
+}
+
+void SceneFile::PutFormatted(std::function<void(std::string&)> format) {
+  if (!writer_ || fd_ < 0) {
+    format(buf_);
+    Written();
+    return;
+  }
+  if (!buf_.empty()) writer_->Queue(buf_);
+  try {
+    writer_->QueueJob(std::move(format));
+  } catch (const std::system_error&) {
+    format(buf_);  // no worker to be had: formatted here
+    Written();
+  }
+}
+
+bool SceneFile::Failed() const {
+  if (errno_ != 0) return true;
+  return writer_ && writer_->Error() != 0;
 }
 
 bool SceneFile::Flush() {

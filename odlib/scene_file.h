@@ -2,6 +2,7 @@
 // their own once a mesh fills them, with the first write error kept.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,6 +39,15 @@ class SceneFile {
   // Appends a whole text formatted elsewhere, taking its memory: behind what is buffered,
   // before what comes next. `text` is left empty, with room to be filled again.
   void PutWhole(std::string& text);
+
+  // Appends the text that `format` appends to a string: formatted at once while the file
+  // has never filled a buffer, else by a worker thread while the caller goes on, several
+  // such pieces side by side. Either way the text lands behind what was put before it and
+  // before what comes next. `format` must touch nothing the caller may change meanwhile.
+  void PutFormatted(std::function<void(std::string&)> format);
+
+  // True once a write has failed (a failure of the writer thread shows a moment later).
+  bool Failed() const;
 
   // Writes everything put so far and waits until it is written; false once any write has
   // failed.

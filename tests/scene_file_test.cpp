@@ -41,9 +41,9 @@ long FileSize(const std::string& path) {
   return stat(path.c_str(), &info) == 0 ? static_cast<long>(info.st_size) : -1;
 }
 
-// The ways the writers hand their text over: a piece at a time, formatted in place, and
-// whole texts formatted elsewhere, each as big as several buffers.
-enum class Way { Put, InPlace, Whole, Mixed };
+// The ways the writers hand their text over: a piece at a time, formatted in place, whole
+// texts formatted elsewhere, and pieces formatted side by side by the worker threads.
+enum class Way { Put, InPlace, Whole, Formatted, Mixed };
 
 void Hand(SceneFile& file, Way way, const std::string& piece, size_t index) {
   std::string copy = piece;
@@ -59,13 +59,14 @@ void Hand(SceneFile& file, Way way, const std::string& piece, size_t index) {
       file.PutWhole(copy);
       EXPECT_TRUE(copy.empty());
       break;
-    case Way::Mixed:
-      Hand(file,
-           index % 3 == 0   ? Way::Whole
-           : index % 3 == 1 ? Way::Put
-                            : Way::InPlace,
-           piece, index);
+    case Way::Formatted:
+      file.PutFormatted([piece](std::string& out) { out.append(piece); });
       break;
+    case Way::Mixed: {
+      const Way ways[] = {Way::Whole, Way::Formatted, Way::Put, Way::Formatted, Way::InPlace};
+      Hand(file, ways[index % std::size(ways)], piece, index);
+      break;
+    }
   }
 }
 
@@ -80,7 +81,10 @@ TEST(SceneFile, TextsOfManyBuffersKeepTheirBytesAndOrder) {
       {"in place", Way::InPlace, 3},
       {"whole texts of megabytes", Way::Whole, 150000},
       {"whole texts of a few lines", Way::Whole, 5},
+      {"formatted pieces", Way::Formatted, 4000},
+      {"formatted pieces of a few lines", Way::Formatted, 40},
       {"mixed", Way::Mixed, 20000},
+      {"mixed short", Way::Mixed, 30},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
