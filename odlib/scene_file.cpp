@@ -105,7 +105,7 @@ struct SceneFile::Writer {
   void QueueJob(std::function<void(std::string&)> format) {
     std::unique_lock<std::mutex> lock(mutex_);
     if (workers_.empty()) StartWorkers();
-    WaitUntil(lock, [&] { return jobs_ < 2 * workers_.size() + 2; });
+    WaitUntil(lock, [&] { return jobs_ < workers_.size() + 2; });
     std::unique_ptr<Piece> piece = NewPiece(spareJobs_);
     piece->format = std::move(format);
     piece->job = true;
@@ -304,6 +304,7 @@ void SceneFile::PassOn() {
 }
 
 void SceneFile::PutWhole(std::string& text) {
+  if (!records_.empty()) PutRecords();
   if (buf_.size() + text.size() < kFlushAt || fd_ < 0) {
     buf_.append(text);
     text.clear();
@@ -315,7 +316,27 @@ void SceneFile::PutWhole(std::string& text) {
   PassOn();
 }
 
+void SceneFile::PutRecords() {
+  if (records_.empty()) return;
+  const void* form = recordForm_;
+  RecordFormat format = recordFormat_;
+  size_t count = records_.size() / recordWidth_;
+  if (!writer_ || fd_ < 0) {
+    format(form, records_.data(), count, buf_);
+    records_.clear();
+    Written();
+    return;
+  }
+  std::vector<double> records;
+  records.swap(records_);
+  records_.reserve(records.size());
+  PutFormatted([records = std::move(records), form, format, count](std::string& out) {
+    format(form, records.data(), count, out);
+  });
+}
+
 void SceneFile::PutFormatted(std::function<void(std::string&)> format) {
+  if (!records_.empty()) PutRecords();
   if (!writer_ || fd_ < 0) {
     format(buf_);
     Written();
@@ -336,7 +357,9 @@ bool SceneFile::Failed() const {
 }
 
 bool SceneFile::Flush() {
+  PutRecords();
   if (fd_ < 0) {
+    records_.clear();
     buf_.clear();
     return false;
   }

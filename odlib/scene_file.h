@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Writes go into a buffer that is written out when it fills and on Flush; the first write
 // error is kept, so Close can tell whether the file was written whole.
@@ -28,11 +29,15 @@ class SceneFile {
   bool IsSameFile(int fd) const;
 
   void Put(std::string_view text) {
+    if (!records_.empty()) PutRecords();
     buf_.append(text);
     if (buf_.size() >= kFlushAt) PassOn();
   }
   // The buffer itself, for writers that format in place; they call Written() after.
-  std::string& Buffer() { return buf_; }
+  std::string& Buffer() {
+    if (!records_.empty()) PutRecords();
+    return buf_;
+  }
   void Written() {
     if (buf_.size() >= kFlushAt) PassOn();
   }
@@ -45,6 +50,24 @@ class SceneFile {
   // such pieces side by side. Either way the text lands behind what was put before it and
   // before what comes next. `format` must touch nothing the caller may change meanwhile.
   void PutFormatted(std::function<void(std::string&)> format);
+
+  // A statement of one fixed form given as `width` numbers, for the writers of millions
+  // of them: `format` appends the text of `count` such records to `out`, with `form`
+  // telling which form. The records are kept and formatted in runs, by the worker threads
+  // once the file has filled a buffer; any other text put, and Flush, formats those kept
+  // first, so the order stays. Returns where the record's `width` numbers go.
+  using RecordFormat = void (*)(const void* form, const double* records, size_t count,
+                                std::string& out);
+  double* Record(const void* form, RecordFormat format, size_t width) {
+    if (form != recordForm_ || records_.size() >= kRecordsAtOnce * width) {
+      PutRecords();
+      recordForm_ = form;
+      recordFormat_ = format;
+      recordWidth_ = width;
+    }
+    records_.resize(records_.size() + width);
+    return records_.data() + records_.size() - width;
+  }
 
   // True once a write has failed (a failure of the writer thread shows a moment later).
   bool Failed() const;
@@ -61,6 +84,16 @@ class SceneFile {
  private:
   // Writes the buffer, or hands it to the writer thread and goes on with an empty one.
   void PassOn();
+  // Formats the records kept, or hands them to a worker.
+  void PutRecords();
+
+  // About 140 kB of triangle statements: large enough that a worker's share of the
+  // handing over is small, small enough that all the runs in flight take little memory.
+  static constexpr size_t kRecordsAtOnce = 1024;
+  std::vector<double> records_;
+  const void* recordForm_ = nullptr;
+  RecordFormat recordFormat_ = nullptr;
+  size_t recordWidth_ = 0;
 
   int fd_ = -1;
   int errno_ = 0;  // the first error met since Open, by this thread's own writes
