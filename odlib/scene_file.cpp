@@ -304,7 +304,7 @@ void SceneFile::PassOn() {
 }
 
 void SceneFile::PutWhole(std::string& text) {
-  if (!records_.empty()) PutRecords();
+  if (recordsUsed_ != 0) PutRecords();
   if (buf_.size() + text.size() < kFlushAt || fd_ < 0) {
     buf_.append(text);
     text.clear();
@@ -317,26 +317,34 @@ void SceneFile::PutWhole(std::string& text) {
 }
 
 void SceneFile::PutRecords() {
-  if (records_.empty()) return;
+  if (recordsUsed_ == 0) return;
   const void* form = recordForm_;
   RecordFormat format = recordFormat_;
-  size_t count = records_.size() / recordWidth_;
+  size_t count = recordsUsed_ / recordWidth_;
   if (!writer_ || fd_ < 0) {
     format(form, records_.data(), count, buf_);
-    records_.clear();
+    recordsUsed_ = 0;
     Written();
     return;
   }
-  std::vector<double> records;
-  records.swap(records_);
-  records_.reserve(records.size());
+  std::vector<double> records(records_.begin(),
+                              records_.begin() + static_cast<std::ptrdiff_t>(recordsUsed_));
+  recordsUsed_ = 0;
   PutFormatted([records = std::move(records), form, format, count](std::string& out) {
     format(form, records.data(), count, out);
   });
 }
 
+void SceneFile::NewRecordRun(const void* form, RecordFormat format, size_t width) {
+  PutRecords();
+  recordForm_ = form;
+  recordFormat_ = format;
+  recordWidth_ = width;
+  if (records_.size() != kRecordsAtOnce * width) records_.assign(kRecordsAtOnce * width, 0);
+}
+
 void SceneFile::PutFormatted(std::function<void(std::string&)> format) {
-  if (!records_.empty()) PutRecords();
+  if (recordsUsed_ != 0) PutRecords();
   if (!writer_ || fd_ < 0) {
     format(buf_);
     Written();
@@ -359,7 +367,6 @@ bool SceneFile::Failed() const {
 bool SceneFile::Flush() {
   PutRecords();
   if (fd_ < 0) {
-    records_.clear();
     buf_.clear();
     return false;
   }

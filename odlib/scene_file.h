@@ -29,13 +29,13 @@ class SceneFile {
   bool IsSameFile(int fd) const;
 
   void Put(std::string_view text) {
-    if (!records_.empty()) PutRecords();
+    if (recordsUsed_ != 0) PutRecords();
     buf_.append(text);
     if (buf_.size() >= kFlushAt) PassOn();
   }
   // The buffer itself, for writers that format in place; they call Written() after.
   std::string& Buffer() {
-    if (!records_.empty()) PutRecords();
+    if (recordsUsed_ != 0) PutRecords();
     return buf_;
   }
   void Written() {
@@ -59,14 +59,12 @@ class SceneFile {
   using RecordFormat = void (*)(const void* form, const double* records, size_t count,
                                 std::string& out);
   double* Record(const void* form, RecordFormat format, size_t width) {
-    if (form != recordForm_ || records_.size() >= kRecordsAtOnce * width) {
-      PutRecords();
-      recordForm_ = form;
-      recordFormat_ = format;
-      recordWidth_ = width;
+    if (form != recordForm_ || recordsUsed_ + width > records_.size()) {
+      NewRecordRun(form, format, width);
     }
-    records_.resize(records_.size() + width);
-    return records_.data() + records_.size() - width;
+    double* record = records_.data() + recordsUsed_;
+    recordsUsed_ += width;
+    return record;
   }
 
   // True once a write has failed (a failure of the writer thread shows a moment later).
@@ -86,11 +84,14 @@ class SceneFile {
   void PassOn();
   // Formats the records kept, or hands them to a worker.
   void PutRecords();
+  // Puts the records kept and begins a run of another form.
+  void NewRecordRun(const void* form, RecordFormat format, size_t width);
 
   // About 140 kB of triangle statements: large enough that a worker's share of the
   // handing over is small, small enough that all the runs in flight take little memory.
   static constexpr size_t kRecordsAtOnce = 1024;
-  std::vector<double> records_;
+  std::vector<double> records_;  // room for a run of records
+  size_t recordsUsed_ = 0;
   const void* recordForm_ = nullptr;
   RecordFormat recordFormat_ = nullptr;
   size_t recordWidth_ = 0;
