@@ -1,11 +1,13 @@
 // A checker of the DKB 2.12 scene language: keywords in any case, blocks that open with a
 // keyword and close with end_ and the same keyword, vectors of three numbers, identifiers
-// declared before use (in the file or by the standard data files it includes).
+// declared before use (in the file or by the standard data files it includes) and of the
+// kind they are used as; and the solids the shapes make, for the boxes they lie in.
 #include "render/dkb_check.h"
 
 #include <cctype>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
