@@ -129,8 +129,10 @@ void WriteCaps() {
   Lang lang = SceneLang();
   if (lang == Lang::None) return;
   const CapText& caps = InLang(kCaps, lang);
+  odSMember();
   odEmit(caps.first, {pd->x1, pd->y1, pd->z1, pd->radius});
   odEmit(caps.comment);
+  odSMember();
   odEmit(caps.second, {pd->x2, pd->y2, pd->z2, pd->radius});
 }
 
@@ -157,6 +159,7 @@ void PlaceBox() {
 void WriteUnitShape(const UnitShapeText& text, std::string_view native) {
   if (!FileIsOn()) return;
   Lang lang = SceneLang();
+  if (lang != Lang::None) odSMember();
   if (lang == Lang::DKB) {
     odEmit("\tintersection \n");
     odEmit(text.dkbShape);

@@ -523,7 +523,109 @@ TEST(Writers, PrimitivesDoNotTestTheObject) {
     std::string head = state.Scene();
     Prepare(state, row);
     row.call();
-    EXPECT_EQ(state.Scene(), head + row.text);
+    if (row.format != "POV 3.7") {
+      EXPECT_EQ(state.Scene(), head + row.text);
+      continue;
+    }
+    // A POV-Ray 3.7 object holds its first member back until it knows whether a CSG block
+    // is wanted: the statement shows once the object has ended.
+    ASSERT_EQ(odEObj(), 0);
+    std::string scene = state.Scene();
+    EXPECT_EQ(scene.rfind(head, 0), 0u) << scene;
+    EXPECT_NE(scene.find(row.text, head.size()), std::string::npos) << scene;
+  }
+}
+
+// A POV-Ray 3.7 object with one member is that member declared, with two or more a CSG block
+// of them, so that POV-Ray has no block of fewer than two objects to warn about.
+TEST(Writers, APov37ObjectIsACsgBlockOnlyFromItsSecondMember) {
+  const std::string sphere = "\tsphere { <1.000000, 2.000000, 3.000000>, 0.500000 }\n";
+  const std::string triangle =
+      "\ttriangle { <1.000000, 2.000000, 3.000000>, <1.000000, 0.000000, 0.000000>, "
+      "<0.000000, 0.000000, 0.000000> }\n";
+  const std::string capped =
+      "\tcylinder { -x, x, 1\n"
+      "\t  scale <0.000000, 0.500000, 0.500000>\n"
+      "\t  rotate <0.000000, 0.000000, 0.000000>\n"
+      "\t  translate <1.000000, 2.000000, 3.000000>\n"
+      "\t}\n"
+      "\tsphere { <1.000000, 2.000000, 3.000000>, 0.500000 }\t/* Cylinder Caps */\n"
+      "\tsphere { <1.000000, 2.000000, 3.000000>, 0.500000 }\n";
+  struct Case {
+    std::string name, type;
+    std::vector<void (*)()> members;
+    std::string expected;  // after the object's name
+  };
+  const Case cases[] = {
+      {"one sphere", "union", {odASph}, " =\n" + sphere + "\n"},
+      {"one triangle in a difference", "difference", {odATri}, " =\n" + triangle + "\n"},
+      {"sphere and triangle",
+       "intersection",
+       {odASph, odATri},
+       " = intersection {\n" + sphere + triangle + "}\n\n"},
+      {"a capped cylinder is three members", "union", {odAXCyl}, " = union {\n" + capped + "}\n\n"},
+      {"no member", "difference", {}, " = difference {\n}\n\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StateFixture state;
+    state.OpenScene("POV 3.7");
+    std::string head = state.Scene();
+    state.data = {};
+    state.data.x1 = 1, state.data.y1 = 2, state.data.z1 = 3, state.data.radius = 0.5;
+    state.data.x2 = 1;
+    state.file.CapCyl = "ON";
+    pf->Object = "Thing";
+    pf->CsgType = c.type;
+    ASSERT_EQ(odSObj(), 0);
+    for (void (*member)() : c.members) member();
+    ASSERT_EQ(odEObj(), 0);
+    EXPECT_EQ(state.Scene(), head + "#declare Thing" + c.expected);
+  }
+}
+
+TEST(Writers, APov37FirstMemberIsHeldOnlyUntilTheSecondComes) {
+  StateFixture state;
+  state.OpenScene("POV 3.7");
+  std::string head = state.Scene();
+  state.data.radius = 1;
+  pf->Object = "Thing";
+  ASSERT_EQ(odSObj(), 0);
+  odASph();
+  EXPECT_EQ(state.Scene(), head + "#declare Thing =");  // the file is flushed, but for the sphere
+  odASph();
+  std::string sphere = "\tsphere { <0.000000, 0.000000, 0.000000>, 1.000000 }\n";
+  EXPECT_EQ(state.Scene(), head + "#declare Thing = union {\n" + sphere + sphere);
+}
+
+// A streamed member, or a first member too large to hold, goes out as the declaration
+// itself; a second member then makes the CSG block of it by name.
+TEST(Writers, APov37FirstMemberThatIsNotHeldIsTakenInByName) {
+  const std::string big = "\t// " + std::string(70 << 10, 'x') + "\n";
+  const std::string sphere = "\tsphere { <0.000000, 0.000000, 0.000000>, 1.000000 }\n";
+  struct Case {
+    std::string name;
+    MemberKind kind;
+    std::string text;
+  };
+  for (const Case& c : {Case{"streamed", MemberKind::Streamed, "\tmesh2 { }\n"},
+                        Case{"too large", MemberKind::Statement, big}}) {
+    SCOPED_TRACE(c.name);
+    StateFixture state;
+    state.OpenScene("POV 3.7");
+    std::string head = state.Scene();
+    state.data.radius = 1;
+    pf->Object = "Thing";
+    ASSERT_EQ(odSObj(), 0);
+    odSMember(c.kind);
+    odEmit(c.text);
+    EXPECT_EQ(state.Scene(), head + "#declare Thing =\n" + c.text);
+    odASph();
+    odASph();
+    ASSERT_EQ(odEObj(), 0);
+    EXPECT_EQ(state.Scene(), head + "#declare Thing =\n" + c.text +
+                                 "#declare Thing = union {\n\tobject { Thing }\n" + sphere +
+                                 sphere + "}\n\n");
   }
 }
 
