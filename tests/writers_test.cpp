@@ -94,6 +94,8 @@ constexpr const char* kPovXCyl =
 constexpr const char* kDkbXCyl =
     "\tintersection \n"
     "\t  X_Disk     \n"
+    "\t  translate < -0.500000 0.000000 0.000000 > \n"
+    "\t  scale     < 2.000000 1.000000 1.000000 > \n"
     "\t  scale     < 5.000000 3.000000 3.000000 > \n"
     "\t  rotate    < 0.000000 0.000000 0.000000 > \n"
     "\t  translate < 5.000000 1.000000 2.000000 > \n"
@@ -128,6 +130,32 @@ std::string PovShape(const std::string& brace, const std::string& name, const st
          "\t   rotate    < 10.000000 20.000000 30.000000 > \n" + "\t   translate < " + trans +
          " > \n" + "\t  }          \n\n";
 }
+
+// DKB's disks span 0 to 1 along their axis and its cones are open double cones: the lines
+// that make them the unit shapes the placement is for.
+constexpr const char* kDkbYDisk =
+    "\t  Y_Disk     \n"
+    "\t  translate < 0.000000 -0.500000 0.000000 > \n"
+    "\t  scale     < 1.000000 2.000000 1.000000 > \n";
+constexpr const char* kDkbZDisk =
+    "\t  Z_Disk     \n"
+    "\t  translate < 0.000000 0.000000 -0.500000 > \n"
+    "\t  scale     < 1.000000 1.000000 2.000000 > \n";
+constexpr const char* kDkbXCone =
+    "\t  quadric Cone_X scale < 1.000000 0.500000 0.500000 > translate < 1.000000 0.000000 "
+    "0.000000 > end_quadric \n"
+    "\t  plane < 1.000000 0.000000 0.000000 > 1.000000 end_plane \n"
+    "\t  plane < -1.000000 0.000000 0.000000 > 1.000000 end_plane \n";
+constexpr const char* kDkbYCone =
+    "\t  quadric Cone_Y scale < 0.500000 1.000000 0.500000 > translate < 0.000000 1.000000 "
+    "0.000000 > end_quadric \n"
+    "\t  plane < 0.000000 1.000000 0.000000 > 1.000000 end_plane \n"
+    "\t  plane < 0.000000 -1.000000 0.000000 > 1.000000 end_plane \n";
+constexpr const char* kDkbZCone =
+    "\t  quadric Cone_Z scale < 0.500000 0.500000 1.000000 > translate < 0.000000 0.000000 "
+    "1.000000 > end_quadric \n"
+    "\t  plane < 0.000000 0.000000 1.000000 > 1.000000 end_plane \n"
+    "\t  plane < 0.000000 0.000000 -1.000000 > 1.000000 end_plane \n";
 
 std::string DkbShape(const std::string& name, const std::string& scale, const std::string& trans) {
   return "\tintersection \n" + name + "\t  scale     < " + scale + " > \n" +
@@ -240,7 +268,7 @@ std::vector<Row> Rows() {
                        {&POVData::zMidpt, kUntouched}})},
       {"Y cylinder DKB capped", "DKB", "ON", [](POVData& d) { SetAxisShape(d, 1); },
        NoResult<odAYCyl>,
-       DkbShape("\t  Y_Disk     \n", kYScale, kYTrans) +
+       DkbShape(kDkbYDisk, kYScale, kYTrans) +
            "\tsphere < -1.000000 1.000000 -3.000000 > 2.000000 end_sphere\t/* Cylinder Caps */\n"
            "\tsphere < -1.000000 5.000000 -3.000000 > 2.000000 end_sphere\n\n",
        With(kYFields, {{&POVData::x2, -1}, {&POVData::z2, -3}})},
@@ -255,7 +283,16 @@ std::vector<Row> Rows() {
                        {&POVData::xMidpt, kUntouched},
                        {&POVData::yMidpt, kUntouched}})},
       {"Z cylinder DKB", "DKB", "OFF", [](POVData& d) { SetAxisShape(d, 2); }, NoResult<odAZCyl>,
-       DkbShape("\t  Z_Disk     \n", kZScale, kZTrans),
+       DkbShape(kDkbZDisk, kZScale, kZTrans),
+       With(kZFields, {{&POVData::x2, -1}, {&POVData::y2, -2}})},
+      {"Y cylinder DKB", "DKB", "OFF", [](POVData& d) { SetAxisShape(d, 1); }, NoResult<odAYCyl>,
+       DkbShape(kDkbYDisk, kYScale, kYTrans),
+       With(kYFields, {{&POVData::x2, -1}, {&POVData::z2, -3}})},
+      {"Z cylinder DKB capped", "DKB", "ON", [](POVData& d) { SetAxisShape(d, 2); },
+       NoResult<odAZCyl>,
+       DkbShape(kDkbZDisk, kZScale, kZTrans) +
+           "\tsphere < -1.000000 -2.000000 1.000000 > 2.000000 end_sphere\t/* Cylinder Caps */\n"
+           "\tsphere < -1.000000 -2.000000 5.000000 > 2.000000 end_sphere\n\n",
        With(kZFields, {{&POVData::x2, -1}, {&POVData::y2, -2}})},
 
       {"X cone POV", "POV", "OFF", SetXCone, NoResult<odAXCone>,
@@ -269,13 +306,13 @@ std::vector<Row> Rows() {
          d.x1 = 4, d.x2 = 0;
        },
        NoResult<odAXCone>,
-       DkbShape("\t  Cone_X     \n", "2.000000 1.000000 1.000000", "2.000000 1.000000 2.000000"),
+       DkbShape(kDkbXCone, "2.000000 1.000000 1.000000", "2.000000 1.000000 2.000000"),
        Placement({2, 1, 1}, {2, 1, 2})},
       {"Y cone POV", "POV", "OFF", [](POVData& d) { SetAxisShape(d, 1); }, NoResult<odAYCone>,
        PovShape("\t  {          \n", "\t   Cone_Y    \n", kYScale, kYTrans),
        With(kYFields, {{&POVData::x2, 7}, {&POVData::z2, 9}})},
       {"Y cone DKB", "DKB", "OFF", [](POVData& d) { SetAxisShape(d, 1); }, NoResult<odAYCone>,
-       DkbShape("\t  Cone_Y     \n", kYScale, kYTrans), kYFields},
+       DkbShape(kDkbYCone, kYScale, kYTrans), kYFields},
       {"Z cone POV", "POV", "OFF", [](POVData& d) { SetAxisShape(d, 2); }, NoResult<odAZCone>,
        PovShape("\t  {          \n", "\t   Cone_Z    \n", kZScale, kZTrans), kZFields},
       {"Z cone DKB, ends equal, radius negative", "DKB", "OFF",
@@ -285,8 +322,7 @@ std::vector<Row> Rows() {
          d.radius = -1.5;
        },
        NoResult<odAZCone>,
-       DkbShape("\t  Cone_Z     \n", "-1.500000 -1.500000 0.000000",
-                "-1.000000 -2.000000 1.000000"),
+       DkbShape(kDkbZCone, "-1.500000 -1.500000 0.000000", "-1.000000 -2.000000 1.000000"),
        Placement({-1.5, -1.5, 0}, {-1, -2, 1})},
 
       {"pyramid POV", "POV", "OFF", [](POVData& d) { SetAxisShape(d, 1); }, odAPyram,

@@ -42,7 +42,10 @@ struct Statement {
   int minBright = 0;           // pixels brighter than ambient light alone makes
   std::string dkbKeys = "";    // keys for DKB where they differ
   std::string dkbAbsent = "";  // a text the DKB scene must not hold
-  bool pov37 = true;           // the row is rendered in POV-Ray 3.7's language too
+  // The boxes the shapes of the DKB object lie in, from what DKB's data files declare them to
+  // be; none to check none.
+  std::vector<std::string> dkbBoxes = {};
+  bool pov37 = true;  // the row is rendered in POV-Ray 3.7's language too
 };
 
 std::string Cube(const std::string& low, const std::string& high, const std::string& rot) {
@@ -105,13 +108,37 @@ std::vector<Statement> Statements() {
                   .keys = Sphere("0 0.5 0", "1.5"),
                   .povMarks = {"\tsphere \n\t  { < 0.000000 0.500000 0.000000 > 1.500000 }\n"},
                   .dkbMarks = {"\tsphere \n\t  < 0.000000 0.500000 0.000000 > 1.500000 \n"}});
+  // The boxes: of the cylinder and its two caps, which stand on its ends (the Y form takes the
+  // top end second), and of the cone.
   struct Axis {
     std::string key, pov, dkb, cylinder, rotation, cone;
+    std::vector<std::string> cylinderBoxes, coneBoxes;
   };
   const Axis axes[] = {
-      {"x", "Disk_X", "X_Disk", "-3\n3\n0\n0\n1", "0 0 15", "-2\n2\n0\n0\n1.2"},
-      {"y", "Disk_Y", "Y_Disk", "2\n-2\n0\n0\n1", "15 0 0", "2\n-2\n0\n0\n1.5"},
-      {"z", "Disk_Z", "Z_Disk", "-3\n3\n0\n0\n1", "0 15 0", "2\n-2\n0\n0\n1.5"},
+      {"x",
+       "Disk_X",
+       "X_Disk",
+       "-3\n3\n0\n0\n1",
+       "0 0 15",
+       "-2\n2\n0\n0\n1.2",
+       {"x -3..3 y -1..1 z -1..1", "x -4..-2 y -1..1 z -1..1", "x 2..4 y -1..1 z -1..1"},
+       {"x -2..2 y -1.2..1.2 z -1.2..1.2"}},
+      {"y",
+       "Disk_Y",
+       "Y_Disk",
+       "2\n-2\n0\n0\n1",
+       "15 0 0",
+       "2\n-2\n0\n0\n1.5",
+       {"x -1..1 y -2..2 z -1..1", "x -1..1 y -3..-1 z -1..1", "x -1..1 y 1..3 z -1..1"},
+       {"x -1.5..1.5 y -2..2 z -1.5..1.5"}},
+      {"z",
+       "Disk_Z",
+       "Z_Disk",
+       "-3\n3\n0\n0\n1",
+       "0 15 0",
+       "2\n-2\n0\n0\n1.5",
+       {"x -1..1 y -1..1 z -3..3", "x -1..1 y -1..1 z -4..-2", "x -1..1 y -1..1 z 2..4"},
+       {"x -1.5..1.5 y -1.5..1.5 z -2..2"}},
   };
   for (const Axis& axis : axes) {
     std::string upper(1, static_cast<char>(axis.key[0] - 'a' + 'A'));
@@ -124,11 +151,13 @@ std::vector<Statement> Statements() {
                     .keys = Cylinder(axis.key, axis.cylinder, ""),
                     .settings = "p\nc\nq\n",
                     .povMarks = {axis.pov, "}\t/* Cylinder Caps */\n\tsphere { <"},
-                    .dkbMarks = {axis.dkb, "end_sphere\t/* Cylinder Caps */\n\tsphere <"}});
+                    .dkbMarks = {axis.dkb, "end_sphere\t/* Cylinder Caps */\n\tsphere <"},
+                    .dkbBoxes = axis.cylinderBoxes});
     rows.push_back({.name = "Cone" + upper,
                     .keys = Cone(axis.key, axis.cone),
                     .povMarks = {"Cone_" + upper},
-                    .dkbMarks = {"\t  Cone_" + upper + "     \n"}});
+                    .dkbMarks = {"\t  quadric Cone_" + upper + " scale < "},
+                    .dkbBoxes = axis.coneBoxes});
   }
   std::string pyramid = "a\np\n2\n-2\n0\n0\n1.5\n0 20 0\n";
   rows.push_back({.name = "Pyramid",
@@ -432,6 +461,11 @@ TEST_P(DkbScene, SceneIsWellFormedDkb) {
     EXPECT_EQ(scene.find(row.dkbAbsent), std::string::npos) << scene;
   }
   EXPECT_EQ(CheckDkbScene(scene), "") << scene;
+  if (!row.dkbBoxes.empty()) {
+    std::vector<std::string> boxes;
+    EXPECT_EQ(DkbShapeBoxes(scene, "Shape", &boxes), "") << scene;
+    EXPECT_EQ(boxes, row.dkbBoxes) << scene;
+  }
 }
 
 // gtest names the rows by their names instead of their bytes.
