@@ -184,6 +184,13 @@ void SetXCone(POVData& d) {
   SetRotation(d, 10, 20, 30);
 }
 
+// A viewpoint off the axes; its look_at z rounds to zero.
+void SetView(POVData& d) {
+  d.LocX = 0, d.LocY = 2, d.LocZ = -10;
+  d.AtX = 0.25, d.AtY = 0, d.AtZ = 1e-7;
+  d.aspect = 1.333333333;
+}
+
 std::vector<Row> Rows() {
   auto cube = [](POVData& d) {
     SetBox(d, 0, 0, 0, 2, 4, 6);
@@ -396,11 +403,7 @@ std::vector<Row> Rows() {
       {"viewpoint DKB",
        "DKB",
        "OFF",
-       [](POVData& d) {
-         d.LocX = 0, d.LocY = 2, d.LocZ = -10;
-         d.AtX = 0.25, d.AtY = 0, d.AtZ = 1e-7;
-         d.aspect = 1.333333333;
-       },
+       SetView,
        odAView,
        "view_point \t\t\t\t\t/*--- Scene Viewpoint ---*/ \n"
        "  location < 0.000000 2.000000 -10.000000 > \n"
@@ -432,11 +435,7 @@ std::vector<Row> Rows() {
       {"viewpoint POV 3.7",
        "POV 3.7",
        "OFF",
-       [](POVData& d) {
-         d.LocX = 0, d.LocY = 2, d.LocZ = -10;
-         d.AtX = 0.25, d.AtY = 0, d.AtZ = 1e-7;
-         d.aspect = 1.333333333;
-       },
+       SetView,
        odAView,
        "camera {  /*--- Scene Viewpoint ---*/\n"
        "  location <0.000000, 2.000000, -10.000000>\n"
@@ -620,32 +619,38 @@ TEST(Writers, APov37ObjectIsACsgBlockOnlyFromItsSecondMember) {
   }
 }
 
-TEST(Writers, APov37FirstMemberIsHeldOnlyUntilTheSecondComes) {
-  StateFixture state;
-  state.OpenScene("POV 3.7");
-  std::string head = state.Scene();
-  state.data.radius = 1;
-  pf->Object = "Thing";
-  ASSERT_EQ(odSObj(), 0);
-  odASph();
-  EXPECT_EQ(state.Scene(), head + "#declare Thing =");  // the file is flushed, but for the sphere
-  odASph();
-  std::string sphere = "\tsphere { <0.000000, 0.000000, 0.000000>, 1.000000 }\n";
-  EXPECT_EQ(state.Scene(), head + "#declare Thing = union {\n" + sphere + sphere);
-}
-
-// A streamed member, or a first member too large to hold, goes out as the declaration
-// itself; a second member then makes the CSG block of it by name.
-TEST(Writers, APov37FirstMemberThatIsNotHeldIsTakenInByName) {
-  const std::string big = "\t// " + std::string(70 << 10, 'x') + "\n";
+// The first member waits, out of the file, until the second comes. A streamed member, or a
+// first member too large to hold, goes out at once as the declaration itself; a second member
+// then makes the CSG block of it by name.
+TEST(Writers, APov37FirstMemberWaitsForTheSecondUnlessItCannot) {
   const std::string sphere = "\tsphere { <0.000000, 0.000000, 0.000000>, 1.000000 }\n";
+  const std::string mesh = "\tmesh2 { }\n";
+  const std::string big = "\t// " + std::string(70 << 10, 'x') + "\n";
   struct Case {
     std::string name;
-    MemberKind kind;
-    std::string text;
+    std::function<void()> first;
+    std::string whileOpen;  // the file after the first member, flushed
+    std::string ended;      // after two spheres more and the end of the object
   };
-  for (const Case& c : {Case{"streamed", MemberKind::Streamed, "\tmesh2 { }\n"},
-                        Case{"too large", MemberKind::Statement, big}}) {
+  const std::string byName = "#declare Thing = union {\n\tobject { Thing }\n";
+  const Case cases[] = {
+      {"a sphere waits", odASph,
+       "#declare Thing =", "#declare Thing = union {\n" + sphere + sphere + sphere + "}\n\n"},
+      {"a streamed mesh does not",
+       [&] {
+         odSMember(MemberKind::Streamed);
+         odEmit(mesh);
+       },
+       "#declare Thing =\n" + mesh,
+       "#declare Thing =\n" + mesh + byName + sphere + sphere + "}\n\n"},
+      {"nor a statement too large",
+       [&] {
+         odSMember();
+         odEmit(big);
+       },
+       "#declare Thing =\n" + big, "#declare Thing =\n" + big + byName + sphere + sphere + "}\n\n"},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     StateFixture state;
     state.OpenScene("POV 3.7");
@@ -653,15 +658,12 @@ TEST(Writers, APov37FirstMemberThatIsNotHeldIsTakenInByName) {
     state.data.radius = 1;
     pf->Object = "Thing";
     ASSERT_EQ(odSObj(), 0);
-    odSMember(c.kind);
-    odEmit(c.text);
-    EXPECT_EQ(state.Scene(), head + "#declare Thing =\n" + c.text);
+    c.first();
+    EXPECT_EQ(state.Scene(), head + c.whileOpen);
     odASph();
     odASph();
     ASSERT_EQ(odEObj(), 0);
-    EXPECT_EQ(state.Scene(), head + "#declare Thing =\n" + c.text +
-                                 "#declare Thing = union {\n\tobject { Thing }\n" + sphere +
-                                 sphere + "}\n\n");
+    EXPECT_EQ(state.Scene(), head + c.ended);
   }
 }
 

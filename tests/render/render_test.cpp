@@ -272,6 +272,19 @@ void ExpectMarks(const std::string& scene, const std::vector<std::string>& marks
   }
 }
 
+// The row's object covers its pixels, lit as the row asks; a scene without one leaves the
+// picture black.
+void ExpectTheObjectInThePicture(const Statement& row, const Picture& picture,
+                                 const std::string& scene) {
+  int lit = CountLitPixels(picture);
+  if (row.minPixels == 0) {
+    EXPECT_EQ(lit, 0) << "the scene holds no object, yet the picture is not empty";
+  } else {
+    EXPECT_GE(lit, row.minPixels) << "the object is missing from the picture\n" << scene;
+  }
+  EXPECT_GE(CountPixelsBrighterThan(picture, kAmbientOnly), row.minBright);
+}
+
 class RenderPovScene : public testing::TestWithParam<Statement> {};
 class RenderPov37Scene : public testing::TestWithParam<Statement> {};
 class RenderPovSilhouette : public testing::TestWithParam<Statement> {};
@@ -395,13 +408,7 @@ TEST_P(RenderPovScene, SceneRendersWithItsObjectInThePicture) {
   ASSERT_EQ(render.fault, "") << render.log << "\nscene:\n" << scene;
   ASSERT_EQ(render.picture.width, kWidth);
   ASSERT_EQ(render.picture.height, kHeight);
-  int lit = CountLitPixels(render.picture);
-  if (row.minPixels == 0) {
-    EXPECT_EQ(lit, 0) << "the scene holds no object, yet the picture is not empty";
-  } else {
-    EXPECT_GE(lit, row.minPixels) << "the object is missing from the picture\n" << scene;
-  }
-  EXPECT_GE(CountPixelsBrighterThan(render.picture, kAmbientOnly), row.minBright);
+  ExpectTheObjectInThePicture(row, render.picture, scene);
 }
 
 TEST_P(RenderPov37Scene, SceneRendersWithoutAnyWarningWithItsObjectInThePicture) {
@@ -417,13 +424,7 @@ TEST_P(RenderPov37Scene, SceneRendersWithoutAnyWarningWithItsObjectInThePicture)
   PovRender render = RenderPov(dir.path(), SceneName(false), kWidth, kHeight, PovLanguage::V37);
   ASSERT_EQ(render.fault, "") << render.log << "\nscene:\n" << scene;
   EXPECT_EQ(ParseWarnings(render.log), std::vector<std::string>{}) << scene;
-  int lit = CountLitPixels(render.picture);
-  if (row.minPixels == 0) {
-    EXPECT_EQ(lit, 0) << "the scene holds no object, yet the picture is not empty";
-  } else {
-    EXPECT_GE(lit, row.minPixels) << "the object is missing from the picture\n" << scene;
-  }
-  EXPECT_GE(CountPixelsBrighterThan(render.picture, kAmbientOnly), row.minBright);
+  ExpectTheObjectInThePicture(row, render.picture, scene);
 }
 
 // The same session in both languages puts the same shapes in the same places: the flat-lit
