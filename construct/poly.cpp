@@ -102,6 +102,7 @@ void ConstPoly() {
   std::string comNode = AskWord("Is 1st File Entry the Common Polygon Node (y/n) ");
   int result = (comNode == "y") ? ConstPoly1() : ConstPoly2();
   if (result != 0) return;
+  NoteIgnored();
   Print("\nPolygon Creation Complete - Press Enter to Return: ");
   GetKey();
 }

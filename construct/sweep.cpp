@@ -54,6 +54,7 @@ void ConstSweep() {
     return;
   }
   if (!CloseCoordFile()) return;
+  NoteIgnored();
   Print("\nSweep Surface Complete - Press Enter to Return: ");
   GetKey();
 }
