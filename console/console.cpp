@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "console/line_editor.h"
+#include "console/progress.h"
 
 Console* con = nullptr;
 
@@ -101,6 +102,7 @@ int PendingSignal() {
 
 void CheckInterrupt() {
   if (pendingSignal != 0) throw InputEnded{pendingSignal};
+  if (progressOn && (++progressTicks & 1023) == 0) ProgressTick();
 }
 
 namespace {

@@ -1,11 +1,18 @@
 // The program on a real terminal, through a pseudo-terminal: keys that send escape
 // sequences, leaving a form, line editing, surplus words, names with blanks, Ctrl-\,
 // resizing, dumb terminals, the command line and the word at exit.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <termios.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/screen.h"
@@ -485,6 +492,95 @@ TEST(ExitLine, OnATerminalTheRunEndsOnAFreshLineNamingWhatWasWritten) {
     TempDir dir;  // from a session file nothing is added
     RunResult run = RunSession(dir.path(), "x\n");
     EXPECT_EQ(run.screen.find("No scene file"), std::string::npos);
+  }
+}
+
+// Reads the pipe `path` slowly to its end, as a slow disk would take the scene file.
+class SlowReader {
+ public:
+  explicit SlowReader(const std::string& path)
+      : thread_([this, path] {
+          int fd = open(path.c_str(), O_RDONLY);
+          if (fd < 0) return;
+          char chunk[1 << 16];
+          ssize_t n;
+          while ((n = read(fd, chunk, sizeof chunk)) > 0) {
+            bytes_ += static_cast<size_t>(n);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          }
+          close(fd);
+        }) {}
+  ~SlowReader() { thread_.join(); }
+  SlowReader(const SlowReader&) = delete;
+  SlowReader& operator=(const SlowReader&) = delete;
+  size_t Bytes() const { return bytes_; }
+
+ private:
+  std::atomic<size_t> bytes_{0};
+  std::thread thread_;
+};
+
+TEST(LongConstructions, AProgressLineShowsWhileASweepRunsAndGivesWayToTheCompletion) {
+  TempDir dir;
+  std::string pipe = dir.File("s.pov");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+  WriteFile(dir.File("p.txt"), "0 1\n1 2\n");
+  {
+    SlowReader reader(pipe);
+    PtySession pty(dir.path());
+    ASSERT_TRUE(pty.OpenSceneWithObject("s.pov", "T"));
+    pty.Send("qcs");
+    ASSERT_TRUE(pty.WaitFor("Enter Coordinate File Name "));
+    pty.Send("p.txt\r360\r300000\r0\r");  // 70 MB, taken at no more than 64 MB a second
+    ASSERT_TRUE(pty.WaitFor("Written ", 20)) << Tail(pty);
+    ASSERT_TRUE(pty.WaitFor("Sweep Surface Complete - Press Enter to Return: ", 60)) << Tail(pty);
+    std::string screen = pty.Screen();
+    std::smatch match;
+    EXPECT_TRUE(std::regex_search(
+        screen, match,
+        std::regex(
+            "0\r\n\rWritten [0-9,]+ triangles, [1-9][0-9]*\\.[0-9] MB, [0-9]+% of the work")));
+    // The line is written over in place, then blanked for the completion message.
+    EXPECT_TRUE(
+        std::regex_search(screen, std::regex("% of the work *\rWritten [0-9,]+ triangles, ")));
+    EXPECT_TRUE(std::regex_search(
+        screen, std::regex("% of the work *\r +\r\r\nSweep Surface Complete - Press Enter")));
+    pty.Send("\rqqx");
+    EXPECT_EQ(pty.Wait(10), 0);
+  }
+}
+
+TEST(LongConstructions, ASweepOfMoreThanAGigabyteAsksFirst) {
+  for (char answer : {'n', 'q', 'y'}) {
+    SCOPED_TRACE(answer);
+    TempDir dir;
+    WriteFile(dir.File("p.txt"), "/* cup */\n0 1\n1 2\n");
+    PtySession pty(dir.path());
+    ASSERT_TRUE(pty.OpenSceneWithObject("s.pov", "T"));
+    pty.Send("qcs");
+    ASSERT_TRUE(pty.WaitFor("Enter Coordinate File Name "));
+    pty.Send("p.txt\r360\r5000000\r0\r");  // ten million flat triangles
+    ASSERT_TRUE(pty.WaitFor("This writes about 1.2 GB. Continue? (y/n) ")) << Tail(pty);
+    pty.Send(std::string(1, answer));
+    if (answer != 'y') {
+      ASSERT_TRUE(pty.WaitFor("Construct Objects")) << Tail(pty);
+      ASSERT_TRUE(pty.WaitFor("T (union)"));
+      pty.Send("qx");
+      EXPECT_EQ(pty.Wait(), 0);
+      EXPECT_EQ(ReadFile(dir.File("s.pov")), PovScene(""));
+      continue;
+    }
+    std::string path = dir.File("s.pov");
+    for (int i = 0; i < 1000; ++i) {
+      struct stat info {};
+      if (stat(path.c_str(), &info) == 0 && info.st_size > (8 << 20)) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    pty.Signal(SIGTERM);
+    EXPECT_EQ(pty.Wait(30), 143);
+    std::string scene = ReadFile(path);
+    EXPECT_GT(scene.size(), size_t{8} << 20);
+    EXPECT_NE(scene.find("/* cup */"), std::string::npos);
   }
 }
 
