@@ -28,8 +28,9 @@ constexpr int kScreenColumns = 66;
 constexpr int kScreenRows = 24;
 
 volatile sig_atomic_t pendingSignal = 0;
-volatile sig_atomic_t continued = 0;  // set when the run goes on after a stop
-volatile sig_atomic_t resized = 0;    // set when the terminal changed size
+volatile sig_atomic_t continued = 0;    // set when the run goes on after a stop
+volatile sig_atomic_t resized = 0;      // set when the terminal changed size
+volatile sig_atomic_t editorStale = 0;  // the same, until the line editor has been told
 int wakePipe[2] = {-1, -1};
 
 void WakeReads() {
@@ -53,6 +54,7 @@ void NoteContinued(int) {
 
 void NoteResized(int) {
   resized = 1;
+  editorStale = 1;
   WakeReads();
 }
 
@@ -282,7 +284,10 @@ void Console::ReadEditedLine() {
   }
   if (idleHook_) idleHook_();
   Flush();
-  if (resized != 0) editor_->Resized();
+  if (editorStale != 0) {
+    editorStale = 0;
+    editor_->Resized();
+  }
   tcgetattr(inFd_, &editMode_);
   editing_ = true;
   stopped_ = InputEnded{};

@@ -5,16 +5,23 @@
 // are the ones users know from a shell. Only this file sees its types. Its keys come from
 // the console's own byte queue, so a lone Escape can be told from the start of a cursor
 // key (the console waits for what follows it) and a signal ends a read like end of input.
+// The line is edited as characters: UTF-8 is decoded here and encoded again, whatever the
+// locale, and a byte that is not UTF-8 is carried through unchanged.
 #include "console/line_editor.h"
 
 #include <histedit.h>
+#include <langinfo.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdio>
+#include <cstring>
 
 struct LineEditor::Impl {
   EditLine* el = nullptr;
-  History* history = nullptr;
+  HistoryW* history = nullptr;
+  int pending = -1;   // a byte read ahead while decoding, not yet given to the editor
+  bool utf8 = false;  // the terminal's characters are UTF-8, and the editor can draw them
   FILE* in = nullptr;
   FILE* out = nullptr;
   ByteSource source = nullptr;
@@ -35,12 +42,61 @@ char* Prompt(EditLine* el) {
   return ImplOf(el)->prompt.data();
 }
 
+// A byte that is not part of a UTF-8 character is kept as a code that no character has.
+constexpr wchar_t kRawByte = 0xDC00;
+
+int NextByte(LineEditor::Impl* impl) {
+  if (impl->pending >= 0) {
+    int byte = impl->pending;
+    impl->pending = -1;
+    return byte;
+  }
+  return impl->source(impl->context);
+}
+
 int ReadChar(EditLine* el, wchar_t* c) {
   LineEditor::Impl* impl = ImplOf(el);
-  int byte = impl->source(impl->context);
+  int byte = NextByte(impl);
   if (byte < 0) return -1;
-  *c = static_cast<wchar_t>(byte);
+  int more = byte >= 0xF0 && byte <= 0xF4 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC2 ? 1 : 0;
+  if (byte < 0x80 || more == 0 || byte > 0xF4 || !impl->utf8) {
+    *c = byte < 0x80 ? static_cast<wchar_t>(byte) : kRawByte + byte;
+    return 1;
+  }
+  wchar_t code = byte & (0x3F >> more);
+  for (int i = 0; i < more; ++i) {
+    int next = NextByte(impl);
+    if (next < 0) return -1;
+    if ((next & 0xC0) != 0x80) {
+      impl->pending = next;  // the lead byte stands alone; the next one is read afresh
+      *c = kRawByte + byte;
+      return 1;
+    }
+    code = (code << 6) | (next & 0x3F);
+  }
+  *c = code;
   return 1;
+}
+
+void AppendUtf8(std::string* text, wchar_t c) {
+  auto code = static_cast<unsigned long>(c);
+  if (code < 0x80) {
+    text->push_back(static_cast<char>(code));
+  } else if (code >= kRawByte + 0x80 && code <= kRawByte + 0xFF) {
+    text->push_back(static_cast<char>(code - kRawByte));
+  } else if (code < 0x800) {
+    text->push_back(static_cast<char>(0xC0 | (code >> 6)));
+    text->push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else if (code < 0x10000) {
+    text->push_back(static_cast<char>(0xE0 | (code >> 12)));
+    text->push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    text->push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else {
+    text->push_back(static_cast<char>(0xF0 | (code >> 18)));
+    text->push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+    text->push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    text->push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  }
 }
 
 unsigned char Cancel(EditLine* el, int) {
@@ -73,18 +129,21 @@ LineEditor::LineEditor(int inFd, int outFd, ByteSource source, void* context)
     : impl_(std::make_unique<Impl>()) {
   impl_->source = source;
   impl_->context = context;
+  // The terminal's character set, so the editor draws the characters it is given.
+  std::setlocale(LC_CTYPE, "");
+  impl_->utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   impl_->in = fdopen(dup(inFd), "r");
   impl_->out = fdopen(dup(outFd), "w");
   impl_->el = el_init("ondrel", impl_->in, impl_->out, stderr);
-  impl_->history = history_init();
-  HistEvent ev;
-  history(impl_->history, &ev, H_SETSIZE, 1000);
-  history(impl_->history, &ev, H_SETUNIQUE, 1);
+  impl_->history = history_winit();
+  HistEventW ev;
+  history_w(impl_->history, &ev, H_SETSIZE, 1000);
+  history_w(impl_->history, &ev, H_SETUNIQUE, 1);
   EditLine* el = impl_->el;
   el_set(el, EL_CLIENTDATA, impl_.get());
   el_set(el, EL_EDITOR, "emacs");
   el_set(el, EL_PROMPT, Prompt);
-  el_set(el, EL_HIST, history, impl_->history);
+  el_wset(el, EL_HIST, history_w, impl_->history);
   el_set(el, EL_GETCFN, ReadChar);
   el_set(el, EL_ADDFN, "ondrel-cancel", "abandon the form", Cancel);
   for (const Binding& b : kBindings) el_set(el, EL_BIND, b.keys, b.command, nullptr);
@@ -92,7 +151,7 @@ LineEditor::LineEditor(int inFd, int outFd, ByteSource source, void* context)
 
 LineEditor::~LineEditor() {
   el_end(impl_->el);
-  history_end(impl_->history);
+  history_wend(impl_->history);
   std::fclose(impl_->in);
   std::fclose(impl_->out);
 }
@@ -100,16 +159,19 @@ LineEditor::~LineEditor() {
 LineEditor::Result LineEditor::Read(const std::string& prompt, std::string* line) {
   impl_->prompt = prompt;
   impl_->cancelled = false;
+  impl_->pending = -1;
   int count = 0;
-  const char* text = el_gets(impl_->el, &count);
+  const wchar_t* text = el_wgets(impl_->el, &count);
   std::fflush(impl_->out);
   if (impl_->cancelled) return Result::Cancelled;
   if (text == nullptr || count <= 0) return Result::Stopped;
-  line->assign(text, static_cast<size_t>(count));
-  if (!line->empty() && line->back() == '\n') line->pop_back();
-  if (line->find_first_not_of(" \t") != std::string::npos) {
-    HistEvent ev;
-    history(impl_->history, &ev, H_ENTER, line->c_str());
+  std::wstring wide(text, static_cast<size_t>(count));
+  if (!wide.empty() && wide.back() == L'\n') wide.pop_back();
+  line->clear();
+  for (wchar_t c : wide) AppendUtf8(line, c);
+  if (wide.find_first_not_of(L" \t") != std::wstring::npos) {
+    HistEventW ev;
+    history_w(impl_->history, &ev, H_ENTER, wide.c_str());
   }
   return Result::Line;
 }

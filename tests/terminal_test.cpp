@@ -261,6 +261,17 @@ TEST(TerminalEditing, CursorKeysAndEditingKeysChangeTheTypedName) {
   }
 }
 
+TEST(TerminalEditing, ANameKeepsItsUtf8CharactersAndOtherBytesAsTyped) {
+  TempDir dir;
+  PtySession pty(dir.path());
+  ASSERT_TRUE(pty.WaitFor("NONE (union)"));
+  pty.Send("ff");
+  ASSERT_TRUE(pty.WaitFor("Enter Scene Filename "));
+  pty.Send("caf\xc3\xa9\xff\xe2\x82\xac.pov\rqx");
+  EXPECT_EQ(pty.Wait(), 0);
+  EXPECT_EQ(ReadFile(dir.File("caf\xc3\xa9\xff\xe2\x82\xac.pov")), kPovIncludes);
+}
+
 TEST(TerminalEditing, UpFetchesAnEarlierEntryBackToBeChanged) {
   TempDir dir;
   PtySession pty(dir.path());
