@@ -178,7 +178,7 @@ void Console::ResumeMode() {
   continued = 0;
   if (!inTty_) return;
   if (editing_) {
-    tcsetattr(inFd_, TCSANOW, &editMode_);
+    if (editModeKnown_) tcsetattr(inFd_, TCSANOW, &editMode_);
   } else if (keyMode_) {
     keyMode_ = false;
     KeyMode();
@@ -259,6 +259,10 @@ int Console::TakeTypedByte() {
 // takes to send a whole sequence is the cancel key.
 int Console::EditorByte(void* self) {
   auto* console = static_cast<Console*>(self);
+  if (!console->editModeKnown_) {
+    // The editor has set its mode by the time it asks for its first key.
+    console->editModeKnown_ = tcgetattr(console->inFd_, &console->editMode_) == 0;
+  }
   try {
     console->TypedByteWithin(-1);
     int c = console->TakeTypedByte();
@@ -288,7 +292,7 @@ void Console::ReadEditedLine() {
     editorStale = 0;
     editor_->Resized();
   }
-  tcgetattr(inFd_, &editMode_);
+  editModeKnown_ = false;
   editing_ = true;
   stopped_ = InputEnded{};
   std::string line;

@@ -95,6 +95,7 @@ class Console {
   bool keyMode_ = false;
   bool editing_ = false;  // the line editor owns the terminal's mode
   termios editMode_{};    // the mode it set, to set again after a stop
+  bool editModeKnown_ = false;
   std::string out_;
   std::string lineTail_;  // what was written since the last line end
   std::string in_;        // bytes read but not yet taken

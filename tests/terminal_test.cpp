@@ -272,6 +272,29 @@ TEST(TerminalEditing, ANameKeepsItsUtf8CharactersAndOtherBytesAsTyped) {
   EXPECT_EQ(ReadFile(dir.File("caf\xc3\xa9\xff\xe2\x82\xac.pov")), kPovIncludes);
 }
 
+TEST(TerminalEditing, EditingGoesOnAfterTheProgramWasStoppedAndContinued) {
+  TempDir dir;
+  PtySession pty(dir.path());
+  ASSERT_TRUE(pty.WaitFor("NONE (union)"));
+  pty.Send("ff");
+  ASSERT_TRUE(pty.WaitFor("Enter Scene Filename "));
+  pty.Send("lft");
+  unsigned editMode = pty.LocalFlags();
+  ASSERT_EQ(editMode & (ICANON | ECHO), 0u);
+  pty.Signal(SIGSTOP);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  pty.SetLocalFlags(editMode | ICANON | ECHO);  // as the shell leaves it
+  pty.Signal(SIGCONT);
+  for (int i = 0; i < 500 && (pty.LocalFlags() & (ICANON | ECHO)) != 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(pty.LocalFlags() & (ICANON | ECHO), 0u);
+  pty.Send(std::string(kLeft) + kLeft + "e" + kEnd + ".pov\r");
+  ASSERT_TRUE(pty.WaitFor("Scene File Name         = left.pov \r\n")) << Tail(pty);
+  pty.Send("qx");
+  EXPECT_EQ(pty.Wait(), 0);
+  EXPECT_TRUE(TerminalRestored(pty));
+}
+
 TEST(TerminalEditing, UpFetchesAnEarlierEntryBackToBeChanged) {
   TempDir dir;
   PtySession pty(dir.path());
