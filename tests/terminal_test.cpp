@@ -10,7 +10,6 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -529,6 +528,27 @@ TEST(ExitLine, OnATerminalTheRunEndsOnAFreshLineNamingWhatWasWritten) {
   }
 }
 
+// "Written 1,234 triangles, 5.6 MB, 7% of the work", padded with blanks.
+bool IsProgressLine(std::string line) {
+  line.erase(line.find_last_not_of(' ') + 1);
+  auto skip = [&](size_t at, const char* chars) {
+    size_t end = line.find_first_not_of(chars, at);
+    return end == std::string::npos ? line.size() : end;
+  };
+  if (line.rfind("Written ", 0) != 0) return false;
+  size_t at = skip(8, "0123456789,");
+  if (at == 8 || line.compare(at, 12, " triangles, ") != 0) return false;
+  size_t mb = at + 12;
+  at = skip(mb, "0123456789");
+  if (at == mb || line.compare(at, 1, ".") != 0) return false;
+  size_t decimal = at + 1;
+  at = skip(decimal, "0123456789");
+  if (at != decimal + 1 || line.compare(at, 5, " MB, ") != 0) return false;
+  size_t percent = at + 5;
+  at = skip(percent, "0123456789");
+  return at > percent && line.substr(at) == "% of the work";
+}
+
 // Reads the pipe `path` slowly to its end, as a slow disk would take the scene file.
 class SlowReader {
  public:
@@ -569,16 +589,28 @@ TEST(LongConstructions, AProgressLineShowsWhileASweepRunsAndGivesWayToTheComplet
     ASSERT_TRUE(pty.WaitFor("Written ", 20)) << Tail(pty);
     ASSERT_TRUE(pty.WaitFor("Sweep Surface Complete - Press Enter to Return: ", 60)) << Tail(pty);
     std::string screen = pty.Screen();
-    std::smatch match;
-    EXPECT_TRUE(std::regex_search(
-        screen, match,
-        std::regex(
-            "0\r\n\rWritten [0-9,]+ triangles, [1-9][0-9]*\\.[0-9] MB, [0-9]+% of the work")));
-    // The line is written over in place, then blanked for the completion message.
-    EXPECT_TRUE(
-        std::regex_search(screen, std::regex("% of the work *\rWritten [0-9,]+ triangles, ")));
-    EXPECT_TRUE(std::regex_search(
-        screen, std::regex("% of the work *\r +\r\r\nSweep Surface Complete - Press Enter")));
+    // The first line comes under the prompts, the next ones over it in place.
+    size_t first = screen.find("0\r\n\rWritten ");
+    ASSERT_NE(first, std::string::npos) << Tail(pty);
+    std::vector<std::string> lines;
+    for (size_t at = first + 4; at < screen.size() && screen.compare(at, 8, "Written ") == 0;) {
+      size_t end = screen.find('\r', at);
+      ASSERT_NE(end, std::string::npos);
+      lines.push_back(screen.substr(at, end - at));
+      at = end + 1;
+    }
+    ASSERT_FALSE(lines.empty());
+    for (const std::string& line : lines) {
+      SCOPED_TRACE(line);
+      EXPECT_TRUE(IsProgressLine(line));
+    }
+    // Then the line is blanked and the completion message takes its place.
+    size_t done = screen.find("\r\nSweep Surface Complete - Press Enter to Return: ");
+    ASSERT_NE(done, std::string::npos);
+    ASSERT_EQ(screen[done - 1], '\r');
+    size_t blank = screen.find_last_not_of(' ', done - 2);
+    EXPECT_EQ(screen[blank], '\r');
+    EXPECT_EQ(done - 1 - (blank + 1), lines.back().size());  // blanks over the whole line
     pty.Send("\rqqx");
     EXPECT_EQ(pty.Wait(10), 0);
   }
