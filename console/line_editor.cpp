@@ -145,7 +145,9 @@ LineEditor::LineEditor(int inFd, int outFd, ByteSource source, void* context)
   el_set(el, EL_PROMPT, Prompt);
   el_wset(el, EL_HIST, history_w, impl_->history);
   el_set(el, EL_GETCFN, ReadChar);
-  el_set(el, EL_ADDFN, "ondrel-cancel", "abandon the form", Cancel);
+  // Given as wide strings, which libedit keeps as they are; it copies narrow ones and
+  // never frees the copies.
+  el_wset(el, EL_ADDFN, L"ondrel-cancel", L"abandon the form", Cancel);
   for (const Binding& b : kBindings) el_set(el, EL_BIND, b.keys, b.command, nullptr);
 }
 
