@@ -517,7 +517,10 @@ int GetFormChoice() {
 
 void NoteIgnored() {
   std::string rest = con->DropSurplus();
-  if (!rest.empty()) Print("Ignored: " + Visible(rest) + "\n");
+  if (rest.empty()) return;
+  // A prompt answered from the typed line ahead leaves the cursor behind it.
+  if (!con->AtLineStart()) Print("\n");
+  Print("Ignored: " + Visible(rest) + "\n");
 }
 
 std::string Visible(std::string_view text) {

@@ -353,7 +353,9 @@ TEST(TerminalEntries, WordsLeftOnTheLineAreDroppedWhenTheFormEnds) {
   pty.Send("qas");
   ASSERT_TRUE(pty.WaitFor("Enter Sphere Origin (x1 y1 z1) "));
   pty.Send("0 0 0 1 5 6\r");  // several numbers for consecutive prompts still work
-  ASSERT_TRUE(pty.WaitFor("Ignored: 5 6\r\n\r\n\r\nPress Enter to Return: ")) << Tail(pty);
+  ASSERT_TRUE(
+      pty.WaitFor("Enter Sphere Radius \r\nIgnored: 5 6\r\n\r\n\r\nPress Enter to Return: "))
+      << Tail(pty);
   pty.Send("\rs");
   ASSERT_TRUE(pty.WaitFor("Enter Sphere Origin (x1 y1 z1) "));
   pty.Send("1 1 1\r");
