@@ -1,15 +1,29 @@
 // The program entry: the state records, the main menu and the exit sequence.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <new>
 
 #include "app/ondrel.h"
 #include "app/options.h"
+#include "app/screen.h"
 #include "console/console.h"
 #include "odlib/odlib.h"
 
 namespace {
 void FlushScene() {
   if (pf->out.IsOpen()) pf->out.Flush();
+}
+
+// On a terminal the shell's prompt comes on a fresh line, after a word on what was written.
+void SayWhatWasWritten(Console& console, const std::string& scene) {
+  if (!console.OutputIsTerminal()) return;
+  unsigned long long bytes = 0;
+  struct stat info {};
+  if (!scene.empty() && stat(scene.c_str(), &info) == 0)
+    bytes = static_cast<unsigned long long>(info.st_size);
+  if (!console.AtLineStart()) console.Write("\n");
+  console.Write(ExitLine(scene, bytes) + "\n");
 }
 }  // namespace
 
@@ -53,7 +67,12 @@ int main(int argc, char** argv) {
       outOfMemory = true;
       status = 1;
     }
-    if (!FinishScene(&reason) && status == 0) status = 1;
+    std::string scene = pf->FileStat == "ON" ? pf->FileName : "";
+    if (FinishScene(&reason)) {
+      SayWhatWasWritten(console, scene);
+    } else if (status == 0) {
+      status = 1;
+    }
     con = nullptr;
   }  // the terminal is restored here
   if (outOfMemory) std::fprintf(stderr, "Error: Out of memory\n");

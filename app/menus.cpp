@@ -36,20 +36,32 @@ void DrawBanner(std::string_view secondLine) {
   Print("╚" + Repeat("═", kBannerWidth) + "╝\n\n");
 }
 
+// Runs the action of `key`. A form the user abandons has written nothing; a coordinate
+// file it opened is closed.
+void Dispatch(const Menu& menu, int key) {
+  for (const Choice& choice : menu.choices) {
+    if (choice.key != key) continue;
+    try {
+      choice.action();
+    } catch (const FormCancelled&) {
+      pf->in.reset();
+    }
+    con->DropSurplus();  // what was typed for the action does not carry into the next
+    return;
+  }
+}
+
 void RunMenu(const Menu& menu) {
   for (;;) {
     clrscr();
     DrawBanner(menu.secondLine);
     Print(menu.choiceLines);
     DispStatus();
+    std::string note = con->SizeNote();
+    if (!note.empty()) Print("\n" + note);
     int key = GetChoice();
     if (key == menu.leaveKey) return;
-    for (const Choice& choice : menu.choices) {
-      if (choice.key == key) {
-        choice.action();
-        break;
-      }
-    }
+    Dispatch(menu, key);
   }
 }
 

@@ -235,7 +235,7 @@ void ring(SceneFile& out, Lang lang, int phong, long double arc, int seg, long d
   if (seg < kSegmentsInRuns) {
     std::vector<EdgeTrig> trigs;
     for (int i = 0; i <= seg; ++i) trigs.push_back(trigAt(i));
-    CheckInterrupt();
+    for (int i = 0; i < seg; ++i) CheckInterrupt();  // once a segment, as the progress counts
     FormatSegments(band, trigs.data(), seg, out.Buffer());
     out.Written();
     return;
@@ -243,8 +243,8 @@ void ring(SceneFile& out, Lang lang, int phong, long double arc, int seg, long d
   // Each run takes its own copy of its edges' angles, and of the band: the ones kept may be
   // worked out anew for the next sweep before a worker has formatted this one.
   for (int first = 0; first < seg; first += kSegmentsAtOnce) {
-    CheckInterrupt();
     int count = std::min(kSegmentsAtOnce, seg - first);
+    for (int i = 0; i < count; ++i) CheckInterrupt();
     std::vector<EdgeTrig> trigs;
     trigs.reserve(static_cast<size_t>(count) + 1);
     for (int i = first; i <= first + count; ++i) trigs.push_back(trigAt(i));

@@ -29,11 +29,13 @@ void AskRotation() {
 void EchoPlacementAndReturn() {
   Print(FillFixed("\nScale     = < %lf %lf %lf >\n", {pd->xScale, pd->yScale, pd->zScale}));
   Print(FillFixed("Translate = < %lf %lf %lf >\n\n", {pd->xTrans, pd->yTrans, pd->zTrans}));
+  NoteIgnored();
   Print("Press Enter to Return: ");
   GetKey();
 }
 
 void ReturnWithoutEcho() {
+  NoteIgnored();
   Print("\n\nPress Enter to Return: ");
   GetKey();
 }
@@ -42,7 +44,7 @@ void ChooseAxis(const AxisChooser& chooser) {
   clrscr();
   HeadingBox(chooser.title);
   Print(chooser.question);
-  int key = GetChoice();
+  int key = GetFormChoice();
   if (key >= 'X' && key <= 'Z') chooser.forms[static_cast<size_t>(key - 'X')]();
 }
 

@@ -8,18 +8,19 @@ namespace {
 
 // The statement's five lines (head, the three vertices, end) as one text, so that the
 // meshes' millions of triangles go to the scene file one statement at a time.
-constexpr LineTemplate<9> kDkbTriangle{
-    "\ttriangle \n"
-    "\t  < %lf %lf %lf > \n"
-    "\t  < %lf %lf %lf > \n"
-    "\t  < %lf %lf %lf > \n"
-    "\tend_triangle \n\n"};
-constexpr LineTemplate<9> kPovTriangle{
-    "\ttriangle \n"
-    "\t  { < %lf %lf %lf > \n"
-    "\t    < %lf %lf %lf > \n"
-    "\t    < %lf %lf %lf > \n"
-    "\t  }      \n\n"};
+constexpr LangRows<LineTemplate<9>> kTriangle = {
+    LineTemplate<9>{"\ttriangle \n"
+                    "\t  < %lf %lf %lf > \n"
+                    "\t  < %lf %lf %lf > \n"
+                    "\t  < %lf %lf %lf > \n"
+                    "\tend_triangle \n\n"},
+    LineTemplate<9>{"\ttriangle \n"
+                    "\t  { < %lf %lf %lf > \n"
+                    "\t    < %lf %lf %lf > \n"
+                    "\t    < %lf %lf %lf > \n"
+                    "\t  }      \n\n"},
+    LineTemplate<9>{"\ttriangle { <%lf, %lf, %lf>, <%lf, %lf, %lf>, <%lf, %lf, %lf> }\n"},
+};
 
 }  // namespace
 
@@ -27,7 +28,8 @@ void odATri() {
   if (!FileIsOn()) return;
   Lang lang = SceneLang();
   if (lang == Lang::None) return;
-  const LineTemplate<9>& form = lang == Lang::DKB ? kDkbTriangle : kPovTriangle;
+  odSMember();
+  const LineTemplate<9>& form = InLang(kTriangle, lang);
   double* record = pf->out.Record(&form, FormatRecords<9>, 9);
   const double vertices[9] = {pd->x1, pd->y1, pd->z1, pd->x2, pd->y2,
                               pd->z2, pd->x3, pd->y3, pd->z3};

@@ -276,6 +276,7 @@ bool SceneFile::Open(const std::string& name) {
   fd_ = fd;
   errno_ = 0;
   buf_.clear();
+  hold_ = kNoHold;
   buf_.reserve(kBufferRoom);
   return true;
 }
@@ -290,8 +291,10 @@ bool SceneFile::IsSameFile(int fd) const {
 void SceneFile::PassOn() {
   if (fd_ < 0) {
     buf_.clear();
+    if (Holding()) hold_ = 0;
     return;
   }
+  LimitHold();
   if (!writer_) {
     try {
       writer_ = std::make_unique<Writer>(fd_, errno_);
@@ -300,12 +303,41 @@ void SceneFile::PassOn() {
       return;
     }
   }
+  QueueUpToHold();
+}
+
+void SceneFile::QueueUpToHold() {
+  if (!Holding()) {
+    if (!buf_.empty()) writer_->Queue(buf_);
+    return;
+  }
+  if (hold_ == 0) return;
+  std::string held(buf_, hold_);
+  buf_.resize(hold_);
   writer_->Queue(buf_);
+  buf_.append(held);
+  hold_ = 0;
+}
+
+void SceneFile::Hold(std::string_view ifLetGo) {
+  PutRecords();
+  hold_ = buf_.size();
+  ifLetGo_ = ifLetGo;
+}
+
+void SceneFile::EndHold(std::string_view text) {
+  if (!Holding()) return;
+  buf_.insert(hold_, text);
+  hold_ = kNoHold;
+}
+
+void SceneFile::LimitHold() {
+  if (Holding() && buf_.size() - hold_ > kHoldLimit) EndHold(ifLetGo_);
 }
 
 void SceneFile::PutWhole(std::string& text) {
   if (recordsUsed_ != 0) PutRecords();
-  if (buf_.size() + text.size() < kFlushAt || fd_ < 0) {
+  if (buf_.size() + text.size() < kFlushAt || fd_ < 0 || Holding()) {
     buf_.append(text);
     text.clear();
     Written();
@@ -321,7 +353,7 @@ void SceneFile::PutRecords() {
   const void* form = recordForm_;
   RecordFormat format = recordFormat_;
   size_t count = recordsUsed_ / recordWidth_;
-  if (!writer_ || fd_ < 0) {
+  if (!writer_ || fd_ < 0 || Holding()) {
     format(form, records_.data(), count, buf_);
     recordsUsed_ = 0;
     Written();
@@ -345,7 +377,7 @@ void SceneFile::NewRecordRun(const void* form, RecordFormat format, size_t width
 
 void SceneFile::PutFormatted(std::function<void(std::string&)> format) {
   if (recordsUsed_ != 0) PutRecords();
-  if (!writer_ || fd_ < 0) {
+  if (!writer_ || fd_ < 0 || Holding()) {
     format(buf_);
     Written();
     return;
@@ -368,21 +400,30 @@ bool SceneFile::Flush() {
   PutRecords();
   if (fd_ < 0) {
     buf_.clear();
+    if (Holding()) hold_ = 0;
     return false;
   }
+  LimitHold();
   if (writer_) {
-    if (!buf_.empty()) writer_->Queue(buf_);
+    QueueUpToHold();
     int error = writer_->Drain();
     if (errno_ == 0) errno_ = error;
     return errno_ == 0;
   }
-  if (errno_ == 0) errno_ = WriteAll(fd_, buf_, [] { return PendingSignal() != 0; });
-  buf_.clear();
+  size_t upTo = Holding() ? hold_ : buf_.size();
+  if (errno_ == 0) {
+    errno_ =
+        WriteAll(fd_, std::string_view(buf_).substr(0, upTo), [] { return PendingSignal() != 0; });
+  }
+  buf_.erase(0, upTo);
+  if (Holding()) hold_ = 0;
   return errno_ == 0;
 }
 
 bool SceneFile::Close(std::string* err) {
   if (fd_ < 0) return true;
+  PutRecords();
+  EndHold(ifLetGo_);
   Flush();
   writer_.reset();
   if (close(fd_) != 0 && errno_ == 0 && errno != EINTR) errno_ = errno;

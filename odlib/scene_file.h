@@ -2,6 +2,7 @@
 // their own once a mesh fills them, with the first write error kept.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,7 +10,8 @@
 #include <vector>
 
 // Writes go into a buffer that is written out when it fills and on Flush; the first write
-// error is kept, so Close can tell whether the file was written whole.
+// error is kept, so Close can tell whether the file was written whole. Text may be held back
+// from a point until what goes in at that point is known.
 //
 // The first buffer that fills starts a writer thread: from then on full buffers are
 // written by it while the next one fills, in the order they filled. A file that never
@@ -70,8 +72,17 @@ class SceneFile {
   // True once a write has failed (a failure of the writer thread shows a moment later).
   bool Failed() const;
 
-  // Writes everything put so far and waits until it is written; false once any write has
-  // failed.
+  // Holds back what is written from now on: Flush writes only what came before, until
+  // EndHold. `ifLetGo` is what goes in at the held point when the hold ends by itself: when
+  // more than kHoldLimit bytes are held, and at Close. While text is held, everything is
+  // formatted by the calling thread.
+  void Hold(std::string_view ifLetGo);
+  bool Holding() const { return hold_ != kNoHold; }
+  // Puts `text` in at the held point and lets the held text go.
+  void EndHold(std::string_view text);
+
+  // Writes everything put so far, but for held text, and waits until it is written; false once any
+  // write has failed.
   bool Flush();
   // Flushes and closes; false, with the reason in `err`, if the file was not written whole.
   bool Close(std::string* err);
@@ -96,9 +107,18 @@ class SceneFile {
   RecordFormat recordFormat_ = nullptr;
   size_t recordWidth_ = 0;
 
+  static constexpr size_t kHoldLimit = 64 << 10;
+  static constexpr size_t kNoHold = static_cast<size_t>(-1);
+  // Lets the held text go when there is more of it than kHoldLimit.
+  void LimitHold();
+  // Hands the buffer to the writer thread, but for held text, which stays.
+  void QueueUpToHold();
+
   int fd_ = -1;
   int errno_ = 0;  // the first error met since Open, by this thread's own writes
   std::string buf_;
+  size_t hold_ = kNoHold;  // where the held text begins in the buffer
+  std::string ifLetGo_;
   struct Writer;
   std::unique_ptr<Writer> writer_;  // started when the first buffer fills
 };

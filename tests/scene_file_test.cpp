@@ -167,3 +167,48 @@ TEST(SceneFile, TheFirstWriteErrorIsKeptAndReported) {
 }
 
 }  // namespace
+
+namespace {
+
+// Held text stays behind what is put at the held point later, and lets go by itself once
+// it grows past its limit, before the writer thread is running and while it is.
+TEST(SceneFile, HeldTextWaitsForWhatGoesInAtItsPoint) {
+  struct Row {
+    const char* name;
+    size_t before;  // lines put before the hold (many start the writer thread)
+    size_t held;    // lines put while holding
+    bool ended;     // the hold is ended with "<opening>\n", else it lets go by itself
+  };
+  const Row rows[] = {
+      {"short, ended", 10, 20, true},
+      {"short, let go at close", 10, 20, false},
+      {"after megabytes, ended", 300000, 20, true},
+      {"megabytes held let go", 10, 300000, false},
+      {"after megabytes, megabytes held", 300000, 300000, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempDir dir;
+    std::string path = dir.File("s.pov");
+    SceneFile file;
+    ASSERT_TRUE(file.Open(path));
+    std::string before = NumberedLines(row.before);
+    std::string held = NumberedLines(row.held, row.before);
+    std::string after = NumberedLines(50000, row.before + row.held);
+    file.Put(before);
+    file.Hold("<let go>\n");
+    file.PutFormatted([&held](std::string& out) { out.append(held); });
+    ASSERT_TRUE(file.Flush());
+    // What was held is not in the file yet, unless it grew past its limit.
+    bool letGo = held.size() > (64 << 10);
+    EXPECT_EQ(ReadFile(path).size(), before.size() + (letGo ? 9 + held.size() : 0));
+    if (row.ended) file.EndHold("<opening>\n");
+    file.PutFormatted([&after](std::string& out) { out.append(after); });
+    std::string err;
+    ASSERT_TRUE(file.Close(&err)) << err;
+    std::string opening = row.ended ? "<opening>\n" : "<let go>\n";
+    EXPECT_TRUE(ReadFile(path) == before + opening + held + after);
+  }
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -72,7 +73,8 @@ int DecodeStatus(int raw) {
 
 }  // namespace
 
-RunResult RunSession(const std::string& dir, const std::string& session) {
+RunResult RunSession(const std::string& dir, const std::string& session,
+                     const std::vector<std::string>& args) {
   std::string input = dir + "/.session-input";
   WriteFile(input, session);
   std::string outPath = dir + "/.session-screen";
@@ -86,7 +88,10 @@ RunResult RunSession(const std::string& dir, const std::string& session) {
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
-    execl(ONDREL_BIN, "ondrel", static_cast<char*>(nullptr));
+    std::vector<char*> argv = {const_cast<char*>("ondrel")};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(ONDREL_BIN, argv.data());
     _exit(127);
   }
   int raw = 0;
@@ -102,12 +107,17 @@ RunResult RunSession(const std::string& dir, const std::string& session) {
   return result;
 }
 
-PtySession::PtySession(const std::string& dir) {
-  winsize size{24, 80, 0, 0};
+PtySession::PtySession(const std::string& dir, const PtyOptions& options) {
+  winsize size{options.rows, options.columns, 0, 0};
   pid_ = forkpty(&master_, nullptr, nullptr, &size);
   if (pid_ < 0) throw std::runtime_error("forkpty failed");
   if (pid_ == 0) {
     if (chdir(dir.c_str()) != 0) _exit(126);
+    if (options.term.empty()) {
+      unsetenv("TERM");
+    } else {
+      setenv("TERM", options.term.c_str(), 1);
+    }
     execl(ONDREL_BIN, "ondrel", static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -160,6 +170,11 @@ void PtySession::Signal(int sig) {
   kill(pid_, sig);
 }
 
+void PtySession::Resize(unsigned short rows, unsigned short columns) {
+  winsize size{rows, columns, 0, 0};
+  ioctl(master_, TIOCSWINSZ, &size);  // the terminal sends the program SIGWINCH
+}
+
 int PtySession::Wait(double seconds) {
   auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (status_ < 0) {
@@ -187,6 +202,12 @@ void PtySession::SetLocalFlags(unsigned flags) {
   tcgetattr(master_, &t);
   t.c_lflag = flags;
   tcsetattr(master_, TCSANOW, &t);
+}
+
+void SetSceneType(POVFile& file, const std::string& type) {
+  bool modern = type == "POV 3.7";
+  file.FileFormat = modern ? "POV" : type;
+  file.PovLevel = modern ? "3.7" : "1.0";
 }
 
 StateFixture::StateFixture() {
@@ -218,7 +239,7 @@ std::string StateFixture::Screen() {
 }
 
 void StateFixture::OpenScene(const std::string& format) {
-  file.FileFormat = format;
+  SetSceneType(file, format);
   file.FileName = ScenePath();
   odSFile();
   odAInc();

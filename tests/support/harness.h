@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "odlib/odlib.h"
@@ -34,13 +35,23 @@ struct RunResult {
   int status = -1;     // exit status, or 128 + signal when killed
 };
 
-// Runs the program in `dir` with `session` as its standard input.
-RunResult RunSession(const std::string& dir, const std::string& session);
+// Runs the program in `dir` with `session` as its standard input and `args` as its
+// command line.
+RunResult RunSession(const std::string& dir, const std::string& session,
+                     const std::vector<std::string>& args = {});
+
+// How a pseudo-terminal session starts: the terminal's kind (TERM; empty: no TERM at all)
+// and size.
+struct PtyOptions {
+  std::string term = "xterm";
+  unsigned short rows = 24;
+  unsigned short columns = 80;
+};
 
 // The program on a pseudo-terminal: keys are sent as typed, the screen is read back.
 class PtySession {
  public:
-  explicit PtySession(const std::string& dir);
+  explicit PtySession(const std::string& dir, const PtyOptions& options = {});
   ~PtySession();
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
@@ -52,6 +63,10 @@ class PtySession {
   // Everything the program has written so far.
   const std::string& Screen() const { return screen_; }
   void Signal(int sig);
+  // Gives the terminal a new size, as a terminal window does when it is resized.
+  void Resize(unsigned short rows, unsigned short columns);
+  // Where the next WaitFor starts looking.
+  size_t Seen() const { return seen_; }
   // Waits for the program to end and returns its exit status (128 + signal if killed).
   int Wait(double seconds = 5);
   // The terminal's local flags as the program left them.
@@ -72,6 +87,10 @@ class PtySession {
   int status_ = -1;
 };
 
+// Sets the scene file type of `file`: "POV", "DKB", or "POV 3.7" as the status block names
+// the POV type of a run given --pov 3.7.
+void SetSceneType(POVFile& file, const std::string& type);
+
 // Gives each test fresh records and, optionally, a console that reads `input` and
 // writes the screen to a file.
 class StateFixture {
@@ -81,7 +100,7 @@ class StateFixture {
   // Starts a console on `input`; Screen() returns what it printed.
   void UseInput(const std::string& input);
   std::string Screen();
-  // Opens a scene file in the given type, as the File menu does.
+  // Opens a scene file in the given type (see SetSceneType), as the File menu does.
   void OpenScene(const std::string& format);
   // The scene file's bytes so far (the buffer is flushed first).
   std::string Scene();
