@@ -99,8 +99,9 @@ exactness: build
 	ONDREL_NUMFMT_COUNT=$(NUMFMT_COUNT) ./$(BUILD_DIR)/tests/ondrel_tests \
 	  --gtest_filter='NumFmt*:CoordNumbers*'
 
-# The write speed of the mesh constructions against a plain printf writer, with a byte-for-
-# byte check of their output (a few minutes; temporary files go to TMPDIR or /tmp).
+# The write speed of the mesh constructions, each a whole run of the program on a session
+# file, against a plain printf writer and a plain copy of the output, with a byte-for-byte
+# check of it (a few minutes; temporary files go to TMPDIR or /tmp).
 bench:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target ondrel_bench
