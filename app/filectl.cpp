@@ -1,4 +1,6 @@
 // The File menu's actions and the scene file type switch.
+#include <cstring>
+
 #include "app/ondrel.h"
 #include "app/screen.h"
 #include "console/console.h"
@@ -9,6 +11,22 @@ namespace {
 void ReportUnwrittenScene(const std::string& reason) {
   clrscr();
   Print("Error: Scene File could not be written: " + reason + "\n\n");
+  PressEnterToReturn();
+}
+
+// After the open: why it failed, on the open screen, or the backup it made, on the menu.
+void ReportOpen(const std::string& name) {
+  const KeptOpen& opened = pf->out.LastOpen();
+  if (pf->FileStat == "ON") {
+    if (opened.keptPrevious) NoteForNextMenu("\nPrevious " + name + " kept as " + name + "~");
+    return;
+  }
+  if (opened.inUse) {
+    Print("\nError: Scene File " + name + " is open in another run\n\n");
+  } else {
+    Print("\nError: Scene File could not be opened: " + std::string(std::strerror(opened.error)) +
+          "\n\n");
+  }
   PressEnterToReturn();
 }
 
@@ -27,6 +45,7 @@ void ToggleFile() {
     pf->FileName = AskWord("\nEnter Scene Filename ");
     odSFile();
     odAInc();
+    ReportOpen(pf->FileName);
     return;
   }
   std::string reason;

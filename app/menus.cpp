@@ -42,6 +42,7 @@ void RunMenu(const Menu& menu) {
     DrawBanner(menu.secondLine);
     Print(menu.choiceLines);
     DispStatus();
+    Print(TakeMenuNote());
     int key = GetChoice();
     if (key == menu.leaveKey) return;
     for (const Choice& choice : menu.choices) {

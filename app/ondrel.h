@@ -20,6 +20,10 @@ void CloseObject();
 // when the scene file could not be written whole.
 bool FinishScene(std::string* err);
 
+// A line the next menu shows once, right after its status block.
+void NoteForNextMenu(const std::string& text);
+std::string TakeMenuNote();
+
 void MainMenu();
 void AddMenu();
 void ConstMenu();

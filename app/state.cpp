@@ -8,6 +8,20 @@ POVData* pd = nullptr;
 POVFile* pf = nullptr;
 std::string tempStore;
 
+namespace {
+std::string menuNote;
+}
+
+void NoteForNextMenu(const std::string& text) {
+  menuNote = text;
+}
+
+std::string TakeMenuNote() {
+  std::string note;
+  note.swap(menuNote);
+  return note;
+}
+
 void InitState() {
   pf->FileStat = "OFF";
   pf->ObjStat = "OFF";

@@ -18,12 +18,10 @@ SceneFile::~SceneFile() {
 bool SceneFile::Open(const std::string& name) {
   std::string ignored;
   Close(&ignored);
-  int fd;
-  do {
-    fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR && PendingSignal() == 0);
-  if (fd < 0) return false;
-  fd_ = fd;
+  // A pipe's open waits for its reader until the run is asked to end.
+  opened_ = OpenKeepingPrevious(name, [] { return PendingSignal() == 0; });
+  if (opened_.fd < 0) return false;
+  fd_ = opened_.fd;
   errno_ = 0;
   buf_.clear();
   buf_.reserve(kFlushAt + (64 << 10));

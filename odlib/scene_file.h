@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/keepfile.h"
+
 // Writes go into a buffer that is written out when it fills and on Flush; the first write
 // error is kept, so Close can tell whether the file was written whole.
 class SceneFile {
@@ -13,8 +15,10 @@ class SceneFile {
   SceneFile(const SceneFile&) = delete;
   SceneFile& operator=(const SceneFile&) = delete;
 
-  // Creates the file, or empties an existing one; false when it cannot be created.
+  // Creates the file, keeping an existing non-empty one as NAME~, and locks it while it is
+  // open; false when it cannot be created or another run has it open. LastOpen tells which.
   bool Open(const std::string& name);
+  const KeptOpen& LastOpen() const { return opened_; }
   bool IsOpen() const { return fd_ >= 0; }
   // True when `fd` is open on this same file (under whatever name).
   bool IsSameFile(int fd) const;
@@ -39,4 +43,5 @@ class SceneFile {
   int fd_ = -1;
   int errno_ = 0;  // the first error met since Open
   std::string buf_;
+  KeptOpen opened_;
 };

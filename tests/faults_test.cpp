@@ -185,7 +185,7 @@ std::string ReadOnlyFolder(const TempDir& dir) {
   return access(folder.c_str(), W_OK) == 0 ? "/sys" : folder;
 }
 
-TEST(Faults, ASceneFileThatCannotBeCreatedLeavesTheFileOffAndSaysSoWhenUsed) {
+TEST(Faults, ASceneFileThatCannotBeCreatedIsReportedAndLeavesTheFileOff) {
   TempDir dir;
   mkdir(dir.File("folder").c_str(), 0755);
   std::string longPath;
@@ -201,8 +201,10 @@ TEST(Faults, ASceneFileThatCannotBeCreatedLeavesTheFileOffAndSaysSoWhenUsed) {
                            {"word of 100,000 characters", std::string(100000, 'w')}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    RunResult run = RunSession(dir.path(), "ff\n" + row.name + "\no\n\nqx\n");
+    RunResult run = RunSession(dir.path(), "ff\n" + row.name + "\n\no\n\nqx\n");
     EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.screen.find("\nEnter Scene Filename \nError: Scene File could not be opened: "),
+              std::string::npos);
     EXPECT_NE(run.screen.find("\t Scene File Status       = OFF \n"
                               "\t Scene File Name         = " +
                               row.name + " \n"),
