@@ -8,12 +8,6 @@
 
 namespace {
 
-void ReportUnwrittenScene(const std::string& reason) {
-  clrscr();
-  Print("Error: Scene File could not be written: " + reason + "\n\n");
-  PressEnterToReturn();
-}
-
 // After the open: why it failed, on the open screen, or the backup it made, on the menu.
 void ReportOpen(const std::string& name) {
   const KeptOpen& opened = pf->out.LastOpen();
@@ -64,6 +58,10 @@ void ToggleType() {
 }
 
 void ToggleObj() {
+  if (pf->FileStat == "ERROR") {
+    ReportUnwrittenScene(pf->out.Error());
+    return;
+  }
   if (pf->ObjStat != "OFF") {
     CloseObject();
     return;

@@ -36,20 +36,30 @@ void DrawBanner(std::string_view secondLine) {
   Print("╚" + Repeat("═", kBannerWidth) + "╝\n\n");
 }
 
+// Draws the menu, reads a key and runs its action; false on the leave key.
+bool DrawAndDispatch(const Menu& menu) {
+  clrscr();
+  DrawBanner(menu.secondLine);
+  Print(menu.choiceLines);
+  DispStatus();
+  Print(TakeMenuNote());
+  int key = GetChoice();
+  if (key == menu.leaveKey) return false;
+  for (const Choice& choice : menu.choices) {
+    if (choice.key == key) {
+      choice.action();
+      break;
+    }
+  }
+  return true;
+}
+
 void RunMenu(const Menu& menu) {
   for (;;) {
-    clrscr();
-    DrawBanner(menu.secondLine);
-    Print(menu.choiceLines);
-    DispStatus();
-    Print(TakeMenuNote());
-    int key = GetChoice();
-    if (key == menu.leaveKey) return;
-    for (const Choice& choice : menu.choices) {
-      if (choice.key == key) {
-        choice.action();
-        break;
-      }
+    try {
+      if (!DrawAndDispatch(menu)) return;
+    } catch (const SceneWriteFailed& failed) {
+      StopAfterWriteFailure(failed.reason);
     }
   }
 }

@@ -221,6 +221,9 @@ bool OpenCoordFile() {
 
 bool CloseCoordFile() {
   pf->in.reset();
+  // What the construction wrote goes to the file before it says it is done, so that a
+  // write that fails is shown instead.
+  pf->out.Flush();
   if (readErrno == 0) return true;
   Print("\nError: Coordinate File could not be read: " + std::string(std::strerror(readErrno)) +
         "\n\n");

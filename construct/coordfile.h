@@ -44,8 +44,9 @@ void AskCoordFileName();
 // Opens `pf->FileIn` into `pf->in`; when that fails, tells the user, waits for a key and
 // returns false.
 bool OpenCoordFile();
-// Closes the coordinate file. False when a read failed before its end (the lines after
-// the failure were never seen): then the user is told why and a key is waited for.
+// Closes the coordinate file and writes out what the construction wrote. False when a read
+// failed before its end (the lines after the failure were never seen): then the user is
+// told why and a key is waited for.
 bool CloseCoordFile();
 
 enum class Comments { Copy, Skip };

@@ -36,6 +36,16 @@ bool SceneFile::IsSameFile(int fd) const {
 }
 
 bool SceneFile::Flush() {
+  bool whole = errno_ == 0;
+  if (!WriteOut() && whole && errno_ != 0) throw SceneWriteFailed{Error()};
+  return errno_ == 0;
+}
+
+std::string SceneFile::Error() const {
+  return errno_ == 0 ? "" : std::strerror(errno_);
+}
+
+bool SceneFile::WriteOut() {
   if (fd_ < 0) {
     buf_.clear();
     return false;
@@ -57,7 +67,7 @@ bool SceneFile::Flush() {
 
 bool SceneFile::Close(std::string* err) {
   if (fd_ < 0) return true;
-  Flush();
+  WriteOut();
   if (close(fd_) != 0 && errno_ == 0 && errno != EINTR) errno_ = errno;
   fd_ = -1;
   if (errno_ == 0) return true;

@@ -6,6 +6,12 @@
 
 #include "app/keepfile.h"
 
+// Thrown at the first write to the scene file that fails, with its reason; from then on
+// nothing more is written to the file.
+struct SceneWriteFailed {
+  std::string reason;
+};
+
 // Writes go into a buffer that is written out when it fills and on Flush; the first write
 // error is kept, so Close can tell whether the file was written whole.
 class SceneFile {
@@ -33,12 +39,17 @@ class SceneFile {
     if (buf_.size() >= kFlushAt) Flush();
   }
 
-  // Writes the buffer out; false once any write has failed.
+  // Writes the buffer out; false once any write has failed. Throws SceneWriteFailed when
+  // this is the write that failed first.
   bool Flush();
+  // Why the file failed to be written, or "" while it has not.
+  std::string Error() const;
   // Flushes and closes; false, with the reason in `err`, if the file was not written whole.
   bool Close(std::string* err);
 
  private:
+  bool WriteOut();
+
   static constexpr size_t kFlushAt = 1 << 20;
   int fd_ = -1;
   int errno_ = 0;  // the first error met since Open

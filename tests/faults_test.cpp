@@ -13,6 +13,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -216,16 +217,138 @@ TEST(Faults, ASceneFileThatCannotBeCreatedIsReportedAndLeavesTheFileOff) {
   }
 }
 
-TEST(Faults, AFullDiskDuringALargeSweepIsReportedWhenTheFileIsClosed) {
-  TempDir dir;
-  WriteFile(dir.File("p.txt"), "0 1\n1 1\n");
-  // 40,000 triangles overflow the scene file's buffer, so the disk is written mid-sweep.
-  RunResult run =
-      RunSession(dir.path(), "ff\n/dev/full\no\nT\nu\nqcs\np.txt\n360\n20000\n0\n\nqff\n\nqx\n");
-  EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.screen.find("\fError: Scene File could not be written: No space left on device\n\n"
-                            "Press Enter to Return "),
-            std::string::npos);
+// The include lines and the opening of the union T in scene file type `type`.
+std::string SceneHead(const std::string& type) {
+  if (type == "DKB")
+    return kDkbIncludes + "#declare T = \n\n  object      \n\n    union        \n\n"s;
+  return kPovIncludes + PovOpening("T");
+}
+
+// Fills the scene file, in `dir`/small/s.pov, with every kind of construction and with a
+// form, in both scene file types; `reason` is what a failed write says. The first failed
+// write stops the construction: no completion message, the error screen instead, the file
+// shown as failed from then on, no more writes, and the run ends with status 1.
+void ExpectAFullDiskStopsEveryConstruction(const std::string& reason, bool onTmpfs,
+                                           void (*prepare)()) {
+  struct Row {
+    std::string what, keys;  // from the Construct menu, or from the Add menu ("a...")
+  };
+  std::vector<Row> rows = {
+      {"flat sweep", "s\np.txt\n360\n10000000\n0\n"},
+      {"smooth sweep", "s\np.txt\n360\n10000000\n1\n"},
+      {"polygon around its first node", "p\nbig.txt\ny\nn\n0\ny\n"},
+      {"polygon around its centre", "p\nbig.txt\nn\nn\n0\ny\n"},
+      {"extrusion", "e\nbig.txt\nn\n1\n0\ny\n"},
+  };
+  std::string big;
+  for (int i = 0; i < 100000; ++i) big += std::to_string(i) + " " + std::to_string(i % 7) + "\n";
+  for (const std::string type : {"POV", "DKB"}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(type + ": " + row.what);
+      TempDir dir;
+      WriteFile(dir.File("p.txt"), "0 1\n1 1\n");
+      WriteFile(dir.File("big.txt"), big);
+      std::unique_ptr<SmallFileSystem> small;
+      if (onTmpfs) {
+        small = std::make_unique<SmallFileSystem>(dir.File("small"), 3 << 20);
+      } else {
+        mkdir(dir.File("small").c_str(), 0755);
+      }
+      prepare();
+      std::string session = (type == "DKB" ? "pt\nq\n" : "") + "ff\nsmall/s.pov\no\nT\nu\nqc"s +
+                            row.keys +
+                            "\n"    // the key of the error screen
+                            "q"     // back in the Construct menu
+                            "as\n"  // a sphere is refused
+                            "qx\n";
+      RunResult run = RunSession(dir.path(), session);
+      EXPECT_EQ(run.status, 1);
+      std::string error = "Error: Scene File could not be written: " + reason + "\n\n";
+      EXPECT_NE(run.screen.find("\f" + error + "Press Enter to Return \f"), std::string::npos)
+          << run.screen.substr(run.screen.size() > 2000 ? run.screen.size() - 2000 : 0);
+      EXPECT_EQ(run.screen.find("Complete"), std::string::npos);
+      EXPECT_NE(run.screen.find("Construct Objects"), std::string::npos);
+      EXPECT_NE(run.screen.find("\t Scene File Status       = ERROR \n"), std::string::npos);
+      // The sphere form refuses at once, under its heading.
+      EXPECT_NE(run.screen.find("║\n╚" + Bar(56) + "╝\n\n" + error + "Press Enter to Return \f"),
+                std::string::npos);
+      EXPECT_EQ(run.screen.find("Enter Sphere Origin"), std::string::npos);
+      EXPECT_EQ(run.errors, error.substr(0, error.size() - 1));
+      std::string scene = ReadFile(dir.File("small/s.pov"));
+      EXPECT_EQ(scene.substr(0, SceneHead(type).size()), SceneHead(type));
+      EXPECT_LE(scene.size(), 3u << 20);
+      EXPECT_GT(scene.size(), 1u << 20);
+    }
+  }
+}
+
+TEST(Faults, AFullDiskOnA3MbTmpfsStopsTheConstructionAtOnce) {
+  TempDir probe;
+  SmallFileSystem small(probe.File("small"), 3 << 20);
+  if (!small.Mounted()) GTEST_SKIP() << "only root mounts a tmpfs; the file size limit test runs";
+  ExpectAFullDiskStopsEveryConstruction("No space left on device", true, [] {});
+}
+
+TEST(Faults, AFullDiskByAFileSizeLimitStopsTheConstructionAtOnce) {
+  // The limit, inherited by the program, makes a write past 3 MB fail as a full disk does;
+  // SIGXFSZ ignored, the write says so instead of ending the run.
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, SIG_IGN);
+  ExpectAFullDiskStopsEveryConstruction("File too large", false, [] {
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 3 << 20;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  });
+  setrlimit(RLIMIT_FSIZE, &saved);
+}
+
+TEST(Faults, AFullDiskStopsAFormBeforeItsEnd) {
+  struct Row {
+    std::string form, keys, lastPrompt;
+  };
+  std::vector<Row> rows = {{"sphere", "as\n1 2 3\n4\n", "Enter Sphere Radius "},
+                           {"cube", "ac\n0 0 0\n1 1 1\n0 0 0\n", "Enter Rotation ( x y z ) "}};
+  for (const std::string type : {"POV", "DKB"}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(type + ": " + row.form);
+      TempDir dir;
+      RunResult run =
+          RunSession(dir.path(), (type == "DKB" ? "pt\nq\n" : "") + "ff\n/dev/full\no\nT\nu\nq"s +
+                                     row.keys + "\nqx\n");
+      EXPECT_EQ(run.status, 1);
+      EXPECT_NE(
+          run.screen.find(row.lastPrompt + "\fError: Scene File could not be written: "
+                                           "No space left on device\n\nPress Enter to Return \f"),
+          std::string::npos)
+          << run.screen;
+      EXPECT_EQ(run.screen.find("Press Enter to Return: "), std::string::npos);
+      EXPECT_NE(run.screen.find("\t Scene File Status       = ERROR \n"), std::string::npos);
+    }
+  }
+}
+
+TEST(Faults, OnATerminalAFullDiskIsShownAtTheFirstWriteAndTheRunEndsWithStatus1) {
+  for (const std::string type : {"POV", "DKB"}) {
+    SCOPED_TRACE(type);
+    TempDir dir;
+    PtySession pty(dir.path());
+    ASSERT_TRUE(pty.WaitFor("NONE (union)"));
+    if (type == "DKB") pty.Send("ptq");
+    pty.Send("ff");
+    ASSERT_TRUE(pty.WaitFor("Enter Scene Filename "));
+    pty.Send("/dev/full\r");  // the include lines go out before the File menu reads its key
+    EXPECT_TRUE(
+        pty.WaitFor("Error: Scene File could not be written: No space left on device\r\n"
+                    "\r\nPress Enter to Return "));
+    pty.Send("\r");
+    EXPECT_TRUE(pty.WaitFor("Scene File Status       = ERROR"));
+    pty.Send("qx");
+    EXPECT_EQ(pty.Wait(), 1);
+    EXPECT_TRUE(pty.WaitFor("Error: Scene File could not be written: No space left on device"));
+    EXPECT_TRUE(TerminalRestored(pty));
+  }
 }
 
 TEST(Faults, CoordinateFilesOfEveryShape) {
