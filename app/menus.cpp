@@ -5,6 +5,7 @@
 #include "app/screen.h"
 #include "console/console.h"
 #include "construct/construct.h"
+#include "construct/coordfile.h"
 #include "forms/forms.h"
 #include "odlib/odlib.h"
 
@@ -54,14 +55,30 @@ bool DrawAndDispatch(const Menu& menu) {
   return true;
 }
 
-void RunMenu(const Menu& menu) {
-  for (;;) {
-    try {
-      if (!DrawAndDispatch(menu)) return;
-    } catch (const SceneWriteFailed& failed) {
-      StopAfterWriteFailure(failed.reason);
-    }
+// The coordinate number that stopped a construction; the scene file may fail as what was
+// written before it goes out.
+void ShowNotFinite(const CoordNumberNotFinite& bad) {
+  try {
+    ReportNotFinite(bad);
+  } catch (const SceneWriteFailed& failed) {
+    StopAfterWriteFailure(failed.reason);
   }
+}
+
+// Runs `step`; what stops an action part way is shown here, and the menu goes on.
+template <typename Step>
+void StopsShown(Step step) {
+  try {
+    step();
+  } catch (const SceneWriteFailed& failed) {
+    StopAfterWriteFailure(failed.reason);
+  } catch (const CoordNumberNotFinite& bad) {
+    ShowNotFinite(bad);
+  }
+}
+
+void RunMenu(const Menu& menu) {
+  for (bool stay = true; stay;) StopsShown([&] { stay = DrawAndDispatch(menu); });
 }
 
 const std::string kMainLine =

@@ -371,8 +371,8 @@ TEST(Faults, CoordinateFilesOfEveryShape) {
       {"a comment line of 1 MB", "0 0\n/*" + megabyte + "\n1 2\n3 4\n",
        "/*" + megabyte + "\n" +
            FlatTri(zero, "1.000000 2.000000 0.000000", "3.000000 4.000000 0.000000")},
-      {"1e400, nan, inf and -0", "0 0\n1e400 nan\ninf -0\n-0 1e-400\n",
-       FlatTri(zero, "inf 0.000000 0.000000", "0.000000 -0.000000 0.000000") +
+      {"nan, inf, -0 and 1e-400", "0 0\n1 nan\ninf -0\n-0 1e-400\n",
+       FlatTri(zero, "1.000000 0.000000 0.000000", "0.000000 -0.000000 0.000000") +
            FlatTri(zero, "0.000000 -0.000000 0.000000", "-0.000000 0.000000 0.000000")},
   };
   for (const Row& row : rows) {
@@ -383,6 +383,129 @@ TEST(Faults, CoordinateFilesOfEveryShape) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(ReadFile(dir.File("s.pov")), PovScene(row.body));
     EXPECT_EQ(run.screen.find(kTooFew) != std::string::npos, row.tooFew);
+  }
+}
+
+TEST(Faults, ACoordinateNumberBeyondADoubleStopsTheConstructionAfterWholeStatements) {
+  struct Row {
+    std::string what, keys;  // keys from the Construct menu up to the first line read
+    std::string coords;
+    int badLine;  // the line of the number that stops it
+    std::string bad;
+    // Unless empty, all the construction writes ("none" for nothing), as no statement
+    // comes before the bad line; otherwise it writes what the lines before it give.
+    std::string onlyText = "";
+  };
+  std::vector<Row> rows = {
+      {"sweep, 1e400 (a long double, but no double)", "s\nc.txt\n360\n4\n0\n",
+       "0 1\n1 1\n/* c */\n2 1e400\n3 1\n", 4, "1e400"},
+      {"smooth sweep, beyond a long double", "s\nc.txt\n360\n4\n1\n", "0 1\n1 1\n2 1\n-1e5000 1\n",
+       4, "-1e5000"},
+      {"sweep, the first point", "s\nc.txt\n90\n2\n0\n", "/* a */\n1e400 1\n1 1\n", 2, "1e400",
+       "/* a */\n"},
+      {"polygon around its first node", "p\nc.txt\ny\nn\n0\nn\n",
+       "0 0\n1 0\n1 1\n/* c */\n-1e400 1\n0 1\n", 5, "-1e400"},
+      {"3D polygon around its first node, a z", "p\nc.txt\ny\ny\nn\n", "0 0 0\n1 0 0\n1 1 1e309\n",
+       3, "1e309"},
+      {"polygon around its centre", "p\nc.txt\nn\nn\n0\nn\n",
+       "0 0\n1 0\n/* c */\n1 1\n0 1e400cm\r\n", 5, "1e400cm", "none"},
+      {"extrusion", "e\nc.txt\nn\n1\n0\nn\n", "0 0\n1 0\n1 1e309\n0 1\n", 3, "1e309"},
+      {"3D extrusion, a z", "e\nc.txt\ny\n-1\nn\n", "0 0 0\n1 0 0\n1 1 1e999\n", 3, "1e999"},
+  };
+  for (const std::string type : {"POV", "DKB"}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(type + ": " + row.what);
+      std::string open = (type == "DKB" ? "pt\nq\n" : "") + std::string(kOpenT) + "c";
+      // What the same construction writes from the lines before the bad one.
+      TempDir cut;
+      std::string before = row.coords;
+      size_t at = 0;
+      for (int i = 1; i < row.badLine; ++i) at = before.find('\n', at) + 1;
+      before.resize(at);
+      WriteFile(cut.File("c.txt"), before);
+      RunSession(cut.path(), open + row.keys + "\nqx\n");
+      std::string expected = ReadFile(cut.File("s.pov"));
+      if (!row.onlyText.empty()) {
+        RunSession(cut.path(), open + "qx\n");
+        expected = ReadFile(cut.File("s.pov"));
+        if (row.onlyText != "none") expected.insert(SceneHead(type).size(), row.onlyText);
+      }
+
+      TempDir dir;
+      WriteFile(dir.File("c.txt"), row.coords);
+      RunResult run = RunSession(dir.path(), open + row.keys + "\nqx\n");
+      EXPECT_EQ(run.status, 0);
+      EXPECT_NE(
+          run.screen.find("\nError: Coordinate File line " + std::to_string(row.badLine) + ": \"" +
+                          row.bad + "\" is not a finite number\n\nPress Enter to Return\f"),
+          std::string::npos)
+          << run.screen.substr(run.screen.size() > 1500 ? run.screen.size() - 1500 : 0);
+      EXPECT_EQ(run.screen.find("Complete"), std::string::npos);
+      EXPECT_EQ(run.screen.find("too few nodes"), std::string::npos);
+      std::string scene = ReadFile(dir.File("s.pov"));
+      EXPECT_EQ(scene.find("inf"), std::string::npos);
+      EXPECT_EQ(scene.find("e+"), std::string::npos);
+      EXPECT_EQ(scene, expected);
+    }
+  }
+}
+
+TEST(Faults, ANumberOfAPlaneFileBehindItsTwoIsNotRead) {
+  TempDir clean, dir;
+  WriteFile(clean.File("c.txt"), "0 0\n1 0\n1 1\n");
+  WriteFile(dir.File("c.txt"), "0 0 1e400\n1 0 nan\n1 1 -1e999\n");
+  std::string session = kOpenT + std::string("cp\nc.txt\ny\nn\n0\ny\n\nqx\n");
+  RunSession(clean.path(), session);
+  RunResult run = RunSession(dir.path(), session);
+  EXPECT_NE(run.screen.find("Polygon Creation Complete"), std::string::npos);
+  EXPECT_EQ(ReadFile(dir.File("s.pov")), ReadFile(clean.File("s.pov")));
+}
+
+TEST(Faults, ATypedNumberThatIsNotFiniteIsRefusedAndAskedAgain) {
+  struct Row {
+    std::string form;
+    std::string opening;               // from the start to the main menu
+    std::string keys;                  // from the main menu to the first number prompt
+    std::vector<std::string> numbers;  // each prompt's line
+    std::string after;                 // up to the main menu
+  };
+  std::string noObject = "ff\ns.pov\nq";
+  std::vector<Row> rows = {
+      {"cube", kOpenT, "ac", {"0 0 0", "1 1 1", "0 0 0"}, "\nq"},
+      {"sphere", kOpenT, "as", {"1 2 3", "4"}, "\nq"},
+      {"z cylinder", kOpenT, "ayz", {"0", "1", "0", "0", "1", "0 0 0"}, "\nq"},
+      {"x cone", kOpenT, "aox", {"2", "0", "0", "0", "1", "0 0 0"}, "\nq"},
+      {"triangle", kOpenT, "at", {"0 0 0", "1 0 0", "0 1 0"}, "\nq"},
+      {"viewpoint", noObject, "av", {"0 0 -5", "0 0 0", "1.33"}, "\nq"},
+      {"light", noObject, "al", {"1 2 3"}, "\nq"},
+      {"sweep", kOpenT, "cs\np.txt\n", {"60"}, "2\n0\n\nq"},
+      {"polygon", kOpenT, "cp\nsq.txt\ny\nn\n", {"5"}, "n\n\nq"},
+      {"2D extrusion", kOpenT, "ce\nsq.txt\nn\n", {"1", "0"}, "n\nq"},
+      {"3D extrusion", kOpenT, "ce\nsq.txt\ny\n", {"-1"}, "n\nq"},
+  };
+  for (const std::string type : {"POV", "DKB"}) {
+    for (const std::string word : {"1e309", "-1e309", "inf", "-INF", "nan", "1e400"}) {
+      for (const Row& row : rows) {
+        SCOPED_TRACE(type + ": " + row.form + ", " + word);
+        std::string scene[2];
+        for (int refused = 0; refused < 2; ++refused) {
+          TempDir dir;
+          WriteFile(dir.File("p.txt"), "0 1\n1 1\n");
+          WriteFile(dir.File("sq.txt"), "0 0\n1 0\n1 1\n");
+          std::string session = (type == "DKB" ? "pt\nq\n" : "") + row.opening + row.keys;
+          for (const std::string& line : row.numbers)
+            session += (refused ? word + " 7\n" : "") + line + "\n";
+          RunResult run = RunSession(dir.path(), session + row.after + "x\n");
+          EXPECT_EQ(run.status, 0);
+          EXPECT_EQ(Count(run.screen, "\nError: \"" + word + "\" is not a finite number\n"),
+                    refused ? row.numbers.size() : 0u);
+          scene[refused] = ReadFile(dir.File("s.pov"));
+        }
+        EXPECT_EQ(scene[1], scene[0]);
+        EXPECT_EQ(scene[1].find("inf"), std::string::npos);
+        EXPECT_EQ(scene[1].find("nan"), std::string::npos);
+      }
+    }
   }
 }
 
