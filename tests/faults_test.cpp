@@ -703,6 +703,67 @@ TEST(Faults, ASignalEndsTheRunWhileACoordinateFileIsAPipeWithNoWriter) {
   EXPECT_EQ(ReadFile(dir.File("s.pov")), PovScene(""));
 }
 
+TEST(Faults, ARunCutShortSaysWhichSceneFileItFinished) {
+  struct Row {
+    std::string what;
+    int sig;           // 0: the end of input
+    std::string keys;  // from the File menu, with s.pov open and T started
+  };
+  // A terminal ends its input only on a line being typed: in a menu, Ctrl-D is a key.
+  std::vector<Row> rows = {{"SIGTERM in a menu", SIGTERM, ""},
+                           {"SIGINT at a prompt", SIGINT, "qac"},
+                           {"SIGHUP with the object ended", SIGHUP, "o"},
+                           {"end of input at a prompt", 0, "qas1 2"}};
+  for (const std::string type : {"POV", "DKB"}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(type + ": " + row.what);
+      TempDir dir;
+      PtySession pty(dir.path());
+      if (type == "DKB") {
+        ASSERT_TRUE(pty.WaitFor("NONE (union)"));
+        pty.Send("ptq");
+        ASSERT_TRUE(pty.WaitFor("= DKB"));
+      }
+      ASSERT_TRUE(pty.OpenSceneWithObject("s.pov", "T"));
+      pty.Send(row.keys);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (row.sig != 0) {
+        pty.Signal(row.sig);
+      } else {
+        pty.Send("\r\x04");
+      }
+      EXPECT_EQ(pty.Wait(), row.sig == 0 ? 0 : 128 + row.sig);
+      std::string cause = row.sig == SIGTERM  ? "SIGTERM"
+                          : row.sig == SIGINT ? "SIGINT"
+                          : row.sig == SIGHUP ? "SIGHUP"
+                                              : "end of input";
+      // On a line of its own, though the screen's last line has no line end.
+      EXPECT_NE(pty.Screen().find("\r\nondrel: s.pov finished after " + cause + "\r\n"),
+                std::string::npos)
+          << pty.Screen().substr(pty.Screen().size() > 300 ? pty.Screen().size() - 300 : 0);
+      std::string scene = ReadFile(dir.File("s.pov"));
+      EXPECT_EQ(scene.substr(0, SceneHead(type).size()), SceneHead(type));
+      EXPECT_NE(scene.find("composite"), std::string::npos);
+      EXPECT_TRUE(TerminalRestored(pty));
+    }
+  }
+}
+
+TEST(Faults, ARunCutShortWithNoSceneFileOpenSaysNothingOfOne) {
+  for (const std::string session : {"", "ff s.pov\nf", "ff s.pov\nfq", "a"}) {
+    SCOPED_TRACE(session);
+    TempDir dir;
+    RunResult run = RunSession(dir.path(), session);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errors, "");
+  }
+  TempDir dir;
+  RunResult run = RunSession(dir.path(), "ff s.pov\noT u\nqas 1 2 3\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors, "ondrel: s.pov finished after end of input\n");
+  EXPECT_EQ(ReadFile(dir.File("s.pov")), PovScene(""));
+}
+
 TEST(Faults, RunningOutOfMemoryOnAnEndlessWordStillFinishesTheSceneFile) {
 #ifdef __SANITIZE_ADDRESS__
   GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
