@@ -1,6 +1,7 @@
 // The File menu's actions and the scene file type switch.
 #include <cstring>
 
+#include "app/names.h"
 #include "app/ondrel.h"
 #include "app/screen.h"
 #include "console/console.h"
@@ -22,6 +23,17 @@ void ReportOpen(const std::string& name) {
           "\n\n");
   }
   PressEnterToReturn();
+}
+
+// An object name the scene file can declare: any other is refused and asked again.
+std::string AskObjectName() {
+  for (;;) {
+    std::string name = AskWord("\nEnter Object Name ");
+    std::string why = WhyNoObjectName(name);
+    if (why.empty()) return name;
+    Print("\nError: \"" + name + "\" cannot name an object: " + why + "\n");
+    con->DropLine();
+  }
 }
 
 std::string CsgTypeOfKey(int key) {
@@ -73,7 +85,7 @@ void ToggleObj() {
     PressEnterToReturn();
     return;
   }
-  pf->Object = AskWord("\nEnter Object Name ");
+  pf->Object = AskObjectName();
   Print("\nEnter Csg Object Type \n");
   Print("\n    (U)nion           ");
   Print("\n    (I)ntersection    ");

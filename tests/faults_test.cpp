@@ -633,13 +633,58 @@ TEST(Faults, TenValuesOnOneLineFillThePromptsInTurnAndTheRestStaysPending) {
   EXPECT_EQ(ReadFile(dir.File("s.pov")), ReadFile(clean.File("s.pov")));
 }
 
-TEST(Faults, ObjectNamesAreWrittenAsTypedWhateverTheyHold) {
-  for (std::string name : {std::string(100000, 'N'), "a\0b"s, "\x01\x1b[2J\x7f"s, "\xff\xfe"s}) {
-    SCOPED_TRACE(name.substr(0, 10));
-    TempDir dir;
-    RunResult run = RunSession(dir.path(), "ff\ns.pov\no\n" + name + "\nu\nqx\n");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(ReadFile(dir.File("s.pov")), PovScene("", name));
+TEST(Faults, AnObjectNameTheSceneFileCannotDeclareIsRefusedAndAskedAgain) {
+  const std::string kNoIdentifier =
+      "it is no identifier (a letter first, then letters, digits and underscores)";
+  struct Row {
+    std::string name;
+    std::string pov, dkb;  // why it is refused in each type; "" when it is taken
+  };
+  std::vector<Row> rows = {
+      {"sphere", "it is a keyword of POV-Ray", "it is a keyword of DKBTrace"},
+      {"union", "it is a keyword of POV-Ray", "it is a keyword of DKBTrace"},
+      {"SPHERE", "", "it is a keyword of DKBTrace"},  // DKB keywords in any case
+      {"End_Part", "", "it is a keyword of DKBTrace"},
+      {"clock", "it is a keyword of POV-Ray", ""},
+      {"x", "it is a keyword of POV-Ray", ""},
+      {"Cube", "the include files declare it", "the include files declare it"},
+      {"White", "the include files declare it", "the include files declare it"},
+      {"Disk_X", "the include files declare it", ""},
+      {"X_Disk", "", "the include files declare it"},
+      {"2nd-part", kNoIdentifier, kNoIdentifier},
+      {"my.part", kNoIdentifier, kNoIdentifier},
+      {"_part", kNoIdentifier, kNoIdentifier},
+      {"a\0b"s, kNoIdentifier, kNoIdentifier},
+      {"\x01\x1b[2J\x7f", kNoIdentifier, kNoIdentifier},
+      {"\xff\xfe", kNoIdentifier, kNoIdentifier},
+      {std::string(80, 'N'), "it is longer than 79 characters", "it is longer than 79 characters"},
+      {std::string(100000, 'N'), "it is longer than 79 characters",
+       "it is longer than 79 characters"},
+      {std::string(79, 'N'), "", ""},
+      {"Part_2b", "", ""},
+  };
+  for (const std::string type : {"POV", "DKB"}) {
+    std::string pick = type == "DKB" ? "pt\nq\n" : "";
+    for (const Row& row : rows) {
+      SCOPED_TRACE(type + ": " + row.name.substr(0, 12));
+      const std::string& why = type == "DKB" ? row.dkb : row.pov;
+      TempDir dir, clean;
+      // A refused name is asked again: the rest of its line goes with it.
+      std::string answer = row.name + (why.empty() ? "" : " more\nGood");
+      RunResult run = RunSession(dir.path(), pick + "ff\ns.pov\no\n" + answer + "\nu\nqx\n");
+      EXPECT_EQ(run.status, 0);
+      std::string taken = why.empty() ? row.name : "Good";
+      RunSession(clean.path(), pick + "ff\ns.pov\no\n" + taken + "\nu\nqx\n");
+      EXPECT_EQ(ReadFile(dir.File("s.pov")), ReadFile(clean.File("s.pov")));
+      EXPECT_NE(ReadFile(dir.File("s.pov")).find("#declare " + taken + " = "), std::string::npos);
+      std::string refusal = "\nError: \"" + row.name + "\" cannot name an object: " + why + "\n";
+      if (why.empty()) {
+        EXPECT_EQ(run.screen.find("cannot name an object"), std::string::npos);
+      } else {
+        EXPECT_NE(run.screen.find("\nEnter Object Name " + refusal + "\nEnter Object Name \n"),
+                  std::string::npos);
+      }
+    }
   }
 }
 
