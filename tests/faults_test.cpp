@@ -461,54 +461,6 @@ TEST(Faults, ANumberOfAPlaneFileBehindItsTwoIsNotRead) {
   EXPECT_EQ(ReadFile(dir.File("s.pov")), ReadFile(clean.File("s.pov")));
 }
 
-TEST(Faults, ATypedNumberThatIsNotFiniteIsRefusedAndAskedAgain) {
-  struct Row {
-    std::string form;
-    std::string opening;               // from the start to the main menu
-    std::string keys;                  // from the main menu to the first number prompt
-    std::vector<std::string> numbers;  // each prompt's line
-    std::string after;                 // up to the main menu
-  };
-  std::string noObject = "ff\ns.pov\nq";
-  std::vector<Row> rows = {
-      {"cube", kOpenT, "ac", {"0 0 0", "1 1 1", "0 0 0"}, "\nq"},
-      {"sphere", kOpenT, "as", {"1 2 3", "4"}, "\nq"},
-      {"z cylinder", kOpenT, "ayz", {"0", "1", "0", "0", "1", "0 0 0"}, "\nq"},
-      {"x cone", kOpenT, "aox", {"2", "0", "0", "0", "1", "0 0 0"}, "\nq"},
-      {"triangle", kOpenT, "at", {"0 0 0", "1 0 0", "0 1 0"}, "\nq"},
-      {"viewpoint", noObject, "av", {"0 0 -5", "0 0 0", "1.33"}, "\nq"},
-      {"light", noObject, "al", {"1 2 3"}, "\nq"},
-      {"sweep", kOpenT, "cs\np.txt\n", {"60"}, "2\n0\n\nq"},
-      {"polygon", kOpenT, "cp\nsq.txt\ny\nn\n", {"5"}, "n\n\nq"},
-      {"2D extrusion", kOpenT, "ce\nsq.txt\nn\n", {"1", "0"}, "n\nq"},
-      {"3D extrusion", kOpenT, "ce\nsq.txt\ny\n", {"-1"}, "n\nq"},
-  };
-  for (const std::string type : {"POV", "DKB"}) {
-    for (const std::string word : {"1e309", "-1e309", "inf", "-INF", "nan", "1e400"}) {
-      for (const Row& row : rows) {
-        SCOPED_TRACE(type + ": " + row.form + ", " + word);
-        std::string scene[2];
-        for (int refused = 0; refused < 2; ++refused) {
-          TempDir dir;
-          WriteFile(dir.File("p.txt"), "0 1\n1 1\n");
-          WriteFile(dir.File("sq.txt"), "0 0\n1 0\n1 1\n");
-          std::string session = (type == "DKB" ? "pt\nq\n" : "") + row.opening + row.keys;
-          for (const std::string& line : row.numbers)
-            session += (refused ? word + " 7\n" : "") + line + "\n";
-          RunResult run = RunSession(dir.path(), session + row.after + "x\n");
-          EXPECT_EQ(run.status, 0);
-          EXPECT_EQ(Count(run.screen, "\nError: \"" + word + "\" is not a finite number\n"),
-                    refused ? row.numbers.size() : 0u);
-          scene[refused] = ReadFile(dir.File("s.pov"));
-        }
-        EXPECT_EQ(scene[1], scene[0]);
-        EXPECT_EQ(scene[1].find("inf"), std::string::npos);
-        EXPECT_EQ(scene[1].find("nan"), std::string::npos);
-      }
-    }
-  }
-}
-
 TEST(Faults, AMillionLineCoordinateFileIsReadToItsEnd) {
   TempDir dir;
   std::string coords;
@@ -556,16 +508,19 @@ TEST(Faults, ACoordinateFileThatFailsToBeReadIsReportedNotTakenForItsEnd) {
 // The cube form's answers, for sessions that vary them.
 constexpr const char* kCubeAnswers = "0 0 0\n1 1 1\n0 0 0\n\nq";
 
-TEST(Faults, ANonNumberAtEveryNumberPromptIsRefusedAndAskedAgain) {
-  struct Row {
-    std::string form;
-    std::string opening;               // from the start to the main menu
-    std::string keys;                  // from the main menu to the first number prompt
-    std::vector<std::string> numbers;  // each prompt's line
-    std::string after;                 // up to the main menu
-  };
+// Every number prompt of the forms and constructions, as a session reaches it.
+struct NumberPrompts {
+  std::string form;
+  std::string opening;               // from the start to the main menu
+  std::string keys;                  // from the main menu to the first number prompt
+  std::vector<std::string> numbers;  // each prompt's line
+  std::string after;                 // up to the main menu
+  size_t wholeNumbers = 0;           // the last prompts that take a whole number
+};
+
+std::vector<NumberPrompts> NumberPromptRows() {
   std::string noObject = "ff\ns.pov\nq";
-  std::vector<Row> rows = {
+  return {
       {"cube", kOpenT, "ac", {"0 0 0", "1 1 1", "0 0 0"}, "\nq"},
       {"sphere", kOpenT, "as", {"1 2 3", "4"}, "\nq"},
       {"x cylinder", kOpenT, "ayx", {"0", "1", "0", "0", "1", "0 0 0"}, "\nq"},
@@ -574,29 +529,60 @@ TEST(Faults, ANonNumberAtEveryNumberPromptIsRefusedAndAskedAgain) {
       {"triangle", kOpenT, "at", {"0 0 0", "1 0 0", "0 1 0"}, "\nq"},
       {"viewpoint", noObject, "av", {"0 0 -5", "0 0 0", "1.33"}, "\nq"},
       {"light", noObject, "al", {"1 2 3"}, "\nq"},
-      {"sweep", kOpenT, "cs\np.txt\n", {"60", "2", "0"}, "\nq"},
+      {"sweep", kOpenT, "cs\np.txt\n", {"60", "2", "0"}, "\nq", 2},
       {"polygon", kOpenT, "cp\nsq.txt\ny\nn\n", {"5"}, "n\n\nq"},
       {"2D extrusion", kOpenT, "ce\nsq.txt\nn\n", {"1", "0"}, "n\nq"},
       {"3D extrusion", kOpenT, "ce\nsq.txt\ny\n", {"-1"}, "n\nq"},
   };
-  for (const Row& row : rows) {
+}
+
+// Runs the prompts of `row` as they are and with `refused` typed before the answers of its
+// first `count` prompts: each refused line gives `message` once, and the scene files are the
+// same. Returns the scene file.
+std::string ExpectRefusedAndAskedAgain(const NumberPrompts& row, const std::string& pick,
+                                       const std::string& refused, const std::string& message,
+                                       size_t count) {
+  std::string scene[2];
+  for (int refusing = 0; refusing < 2; ++refusing) {
+    TempDir dir;
+    WriteFile(dir.File("p.txt"), "0 1\n1 1\n");
+    WriteFile(dir.File("sq.txt"), "0 0\n1 0\n1 1\n");
+    std::string session = pick + row.opening + row.keys;
+    for (size_t i = 0; i < row.numbers.size(); ++i)
+      session += (refusing && i < count ? refused + "\n" : "") + row.numbers[i] + "\n";
+    RunResult run = RunSession(dir.path(), session + row.after + "x\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(Count(run.screen, message), refusing ? count : 0u);
+    scene[refusing] = ReadFile(dir.File("s.pov"));
+  }
+  EXPECT_EQ(scene[1], scene[0]);
+  return scene[0];
+}
+
+TEST(Faults, ANonNumberAtEveryNumberPromptIsRefusedAndAskedAgain) {
+  for (const NumberPrompts& row : NumberPromptRows()) {
     SCOPED_TRACE(row.form);
-    std::string scene[2];
-    for (int refused = 0; refused < 2; ++refused) {
-      TempDir dir;
-      WriteFile(dir.File("p.txt"), "0 1\n1 1\n");
-      WriteFile(dir.File("sq.txt"), "0 0\n1 0\n1 1\n");
-      std::string session = row.opening + row.keys;
-      for (const std::string& line : row.numbers) session += (refused ? "x\n" : "") + line + "\n";
-      RunResult run = RunSession(dir.path(), session + row.after + "x\n");
-      EXPECT_EQ(run.status, 0);
-      EXPECT_EQ(Count(run.screen, "\nError: \"x\" is not a number\n"),
-                refused ? row.numbers.size() : 0u);
-      scene[refused] = ReadFile(dir.File("s.pov"));
-    }
-    EXPECT_EQ(scene[1], scene[0]);
+    std::string scene = ExpectRefusedAndAskedAgain(row, "", "x", "\nError: \"x\" is not a number\n",
+                                                   row.numbers.size());
     // The statement was written.
-    EXPECT_GT(scene[0].size(), row.opening == kOpenT ? PovScene("").size() : strlen(kPovIncludes));
+    EXPECT_GT(scene.size(), row.opening == kOpenT ? PovScene("").size() : strlen(kPovIncludes));
+  }
+}
+
+TEST(Faults, ATypedNumberThatIsNotFiniteIsRefusedAndAskedAgain) {
+  for (const std::string type : {"POV", "DKB"}) {
+    for (const std::string word : {"1e309", "-1e309", "inf", "-INF", "nan", "1e400"}) {
+      for (const NumberPrompts& row : NumberPromptRows()) {
+        if (type == "DKB" && row.form == "pyramid") continue;  // DKBTrace has none
+        SCOPED_TRACE(type + ": " + row.form + ", " + word);
+        std::string scene =
+            ExpectRefusedAndAskedAgain(row, type == "DKB" ? "pt\nq\n" : "", word + " 7",
+                                       "\nError: \"" + word + "\" is not a finite number\n",
+                                       row.numbers.size() - row.wholeNumbers);
+        EXPECT_EQ(scene.find("inf"), std::string::npos);
+        EXPECT_EQ(scene.find("nan"), std::string::npos);
+      }
+    }
   }
 }
 
