@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,19 +16,50 @@ namespace {
 
 const std::string kPovIncludeFolder = "/usr/share/povray-3.7/include/";
 
+// `text` without its comments: /* to */, and // to the line end.
+std::string WithoutComments(const std::string& text) {
+  std::string kept;
+  for (size_t at = 0; at < text.size();) {
+    if (text.compare(at, 2, "/*") == 0) {
+      size_t end = text.find("*/", at + 2);
+      at = end == std::string::npos ? text.size() : end + 2;
+    } else if (text.compare(at, 2, "//") == 0) {
+      at = text.find('\n', at);
+      if (at == std::string::npos) at = text.size();
+    } else {
+      kept += text[at++];
+    }
+  }
+  return kept;
+}
+
+// The word that follows each "#directive" of `text` (blanks allowed between), or for
+// #include the name between its quotes.
+std::vector<std::string> AfterDirective(const std::string& text, const std::string& directive) {
+  std::vector<std::string> words;
+  for (size_t at = text.find('#'); at != std::string::npos; at = text.find('#', at + 1)) {
+    size_t p = text.find_first_not_of(" \t", at + 1);
+    if (p == std::string::npos || text.compare(p, directive.size(), directive) != 0) continue;
+    p = text.find_first_not_of(" \t\"", p + directive.size());
+    if (p == std::string::npos) continue;
+    size_t end = text.find_first_not_of(
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_.", p);
+    words.push_back(text.substr(p, end - p));
+  }
+  return words;
+}
+
 // The names an include file and the files it includes declare, macros too.
 void CollectDeclared(const std::string& file, std::set<std::string>* seen,
                      std::set<std::string>* names) {
   if (!seen->insert(file).second) return;
-  std::string text = ReadFile(kPovIncludeFolder + file);
-  text = std::regex_replace(text, std::regex(R"re(/\*[\s\S]*?\*/|//[^\n]*)re"), "");
-  static const std::regex kDeclare(R"re(#\s*(?:declare|macro)\s+([A-Za-z_][A-Za-z0-9_]*))re");
-  static const std::regex kInclude(R"re(#\s*include\s+"([^"]+)")re");
-  for (std::sregex_iterator it(text.begin(), text.end(), kDeclare), end; it != end; ++it)
-    names->insert((*it)[1]);
-  for (std::sregex_iterator it(text.begin(), text.end(), kInclude), end; it != end; ++it) {
-    if (std::filesystem::exists(kPovIncludeFolder + (*it)[1].str()))
-      CollectDeclared((*it)[1], seen, names);
+  std::string text = WithoutComments(ReadFile(kPovIncludeFolder + file));
+  for (const char* directive : {"declare", "macro"}) {
+    for (const std::string& name : AfterDirective(text, directive)) names->insert(name);
+  }
+  for (const std::string& included : AfterDirective(text, "include")) {
+    if (std::filesystem::exists(kPovIncludeFolder + included))
+      CollectDeclared(included, seen, names);
   }
 }
 
