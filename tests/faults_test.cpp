@@ -346,7 +346,9 @@ TEST(Faults, OnATerminalAFullDiskIsShownAtTheFirstWriteAndTheRunEndsWithStatus1)
     EXPECT_TRUE(pty.WaitFor("Scene File Status       = ERROR"));
     pty.Send("qx");
     EXPECT_EQ(pty.Wait(), 1);
-    EXPECT_TRUE(pty.WaitFor("Error: Scene File could not be written: No space left on device"));
+    // At exit the reason stands on a line of its own, not behind the menu's last line.
+    EXPECT_TRUE(
+        pty.WaitFor("\r\nError: Scene File could not be written: No space left on device\r\n"));
     EXPECT_TRUE(TerminalRestored(pty));
   }
 }
