@@ -439,6 +439,8 @@ TEST(FileMenu, ASceneFileThatCannotBeOpenedSaysWhyOnTheOpenScreen) {
 }
 
 TEST(FileMenu, ALeadingTildeIsTheHomeFolder) {
+  const char* home = std::getenv("HOME");
+  std::string savedHome = home ? home : "";
   for (const std::string type : {"POV", "DKB"}) {
     SCOPED_TRACE(type);
     TempDir dir, home;
@@ -449,6 +451,11 @@ TEST(FileMenu, ALeadingTildeIsTheHomeFolder) {
     EXPECT_FALSE(FileExists(dir.File("~")));
     EXPECT_NE(run.screen.find(Status("OFF", type, "ON", "~/x.pov", "OFF", "NONE (union)")),
               std::string::npos);
+  }
+  if (home) {
+    setenv("HOME", savedHome.c_str(), 1);
+  } else {
+    unsetenv("HOME");
   }
 }
 
