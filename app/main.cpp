@@ -1,9 +1,12 @@
 // The program entry: the state records, the main menu and the exit sequence.
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdio>
 #include <new>
+#include <string>
 
+#include "app/keepfile.h"
 #include "app/ondrel.h"
 #include "app/options.h"
 #include "app/screen.h"
@@ -20,10 +23,27 @@ void SayWhatWasWritten(Console& console, const std::string& scene) {
   if (!console.OutputIsTerminal()) return;
   unsigned long long bytes = 0;
   struct stat info {};
-  if (!scene.empty() && stat(scene.c_str(), &info) == 0)
+  if (!scene.empty() && stat(ExpandHome(scene).c_str(), &info) == 0)
     bytes = static_cast<unsigned long long>(info.st_size);
   if (!console.AtLineStart()) console.Write("\n");
   console.Write(ExitLine(scene, bytes) + "\n");
+}
+
+// What ended a run that did not leave through the menus.
+std::string EndCause(int signal) {
+  switch (signal) {
+    case 0:
+      return "end of input";
+    case SIGINT:
+      return "SIGINT";
+    case SIGTERM:
+      return "SIGTERM";
+    case SIGHUP:
+      return "SIGHUP";
+    case SIGQUIT:
+      return "SIGQUIT";
+  }
+  return "signal " + std::to_string(signal);
 }
 }  // namespace
 
@@ -53,6 +73,7 @@ int main(int argc, char** argv) {
   int status = 0;
   bool outOfMemory = false;
   std::string reason;
+  std::string finished;  // the line that says which scene file a cut-short run finished
   {
     Console console(0, 1);
     con = &console;
@@ -61,6 +82,8 @@ int main(int argc, char** argv) {
       MainMenu();
     } catch (const InputEnded& ended) {
       if (ended.signal != 0) status = 128 + ended.signal;
+      if (pf->FileStat == "ON")
+        finished = "ondrel: " + pf->FileName + " finished after " + EndCause(ended.signal) + "\n";
     } catch (const std::bad_alloc&) {
       // A typed word without end, say; what was unwound is freed, so the scene file can
       // still be finished.
@@ -70,11 +93,16 @@ int main(int argc, char** argv) {
     std::string scene = pf->FileStat == "ON" ? pf->FileName : "";
     if (FinishScene(&reason)) {
       SayWhatWasWritten(console, scene);
-    } else if (status == 0) {
-      status = 1;
+    } else {
+      if (status == 0) status = 1;
+      finished.clear();
     }
+    // The screen's last line has no line end: what follows starts a line of its own.
+    if (console.OutputIsTerminal() && !console.AtLineStart()) console.Write("\n");
     con = nullptr;
   }  // the terminal is restored here
+  std::fflush(stdout);
+  std::fputs(finished.c_str(), stderr);
   if (outOfMemory) std::fprintf(stderr, "Error: Out of memory\n");
   if (!reason.empty())
     std::fprintf(stderr, "Error: Scene File could not be written: %s\n", reason.c_str());

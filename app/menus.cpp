@@ -5,6 +5,7 @@
 #include "app/screen.h"
 #include "console/console.h"
 #include "construct/construct.h"
+#include "construct/coordfile.h"
 #include "forms/forms.h"
 #include "odlib/odlib.h"
 
@@ -46,23 +47,50 @@ void Dispatch(const Menu& menu, int key) {
     } catch (const FormCancelled&) {
       pf->in.reset();
     }
-    con->DropSurplus();  // what was typed for the action does not carry into the next
     return;
   }
 }
 
-void RunMenu(const Menu& menu) {
-  for (;;) {
-    clrscr();
-    DrawBanner(menu.secondLine);
-    Print(menu.choiceLines);
-    DispStatus();
-    std::string note = con->SizeNote();
-    if (!note.empty()) Print("\n" + note);
-    int key = GetChoice();
-    if (key == menu.leaveKey) return;
-    Dispatch(menu, key);
+// Draws the menu, reads a key and runs its action; false on the leave key.
+bool DrawAndDispatch(const Menu& menu) {
+  clrscr();
+  DrawBanner(menu.secondLine);
+  Print(menu.choiceLines);
+  DispStatus();
+  Print(TakeMenuNote());
+  std::string note = con->SizeNote();
+  if (!note.empty()) Print("\n" + note);
+  int key = GetChoice();
+  if (key == menu.leaveKey) return false;
+  Dispatch(menu, key);
+  return true;
+}
+
+// The coordinate number that stopped a construction; the scene file may fail as what was
+// written before it goes out.
+void ShowNotFinite(const CoordNumberNotFinite& bad) {
+  try {
+    ReportNotFinite(bad);
+  } catch (const SceneWriteFailed& failed) {
+    StopAfterWriteFailure(failed.reason);
   }
+}
+
+// Runs `step`; what stops an action part way is shown here, and the menu goes on.
+template <typename Step>
+void StopsShown(Step step) {
+  try {
+    step();
+  } catch (const SceneWriteFailed& failed) {
+    StopAfterWriteFailure(failed.reason);
+  } catch (const CoordNumberNotFinite& bad) {
+    ShowNotFinite(bad);
+  }
+  con->DropSurplus();  // what was typed for the action does not carry into the next
+}
+
+void RunMenu(const Menu& menu) {
+  for (bool stay = true; stay;) StopsShown([&] { stay = DrawAndDispatch(menu); });
 }
 
 const std::string kMainLine =

@@ -264,17 +264,17 @@ SceneFile::~SceneFile() {
 bool SceneFile::Open(const std::string& name) {
   std::string ignored;
   Close(&ignored);
-  int fd;
-  do {
-    fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR && PendingSignal() == 0);
-  if (fd < 0) return false;
+  // A pipe's open waits for its reader until the run is asked to end.
+  opened_ = OpenKeepingPrevious(name, [] { return PendingSignal() == 0; });
+  if (opened_.fd < 0) return false;
+  int fd = opened_.fd;
   struct stat info {};
   if (fstat(fd, &info) == 0 && !S_ISREG(info.st_mode)) {
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
   }
   fd_ = fd;
   errno_ = 0;
+  failureTold_ = false;
   buf_.clear();
   hold_ = kNoHold;
   buf_.reserve(kBufferRoom);
@@ -304,6 +304,7 @@ void SceneFile::PassOn() {
     }
   }
   QueueUpToHold();
+  TellNewFailure();
 }
 
 void SceneFile::QueueUpToHold() {
@@ -388,15 +389,34 @@ void SceneFile::PutFormatted(std::function<void(std::string&)> format) {
   } catch (const std::system_error&) {
     format(buf_);  // no worker to be had: formatted here
     Written();
+    return;
   }
+  TellNewFailure();
 }
 
-bool SceneFile::Failed() const {
-  if (errno_ != 0) return true;
-  return writer_ && writer_->Error() != 0;
+int SceneFile::FirstError() const {
+  if (errno_ != 0) return errno_;
+  return writer_ ? writer_->Error() : 0;
+}
+
+std::string SceneFile::Error() const {
+  int error = FirstError();
+  return error == 0 ? "" : std::strerror(error);
+}
+
+void SceneFile::TellNewFailure() {
+  if (failureTold_ || FirstError() == 0) return;
+  failureTold_ = true;
+  throw SceneWriteFailed{Error()};
 }
 
 bool SceneFile::Flush() {
+  bool whole = FlushQuietly();
+  TellNewFailure();
+  return whole;
+}
+
+bool SceneFile::FlushQuietly() {
   PutRecords();
   if (fd_ < 0) {
     buf_.clear();
@@ -424,7 +444,7 @@ bool SceneFile::Close(std::string* err) {
   if (fd_ < 0) return true;
   PutRecords();
   EndHold(ifLetGo_);
-  Flush();
+  FlushQuietly();
   writer_.reset();
   if (close(fd_) != 0 && errno_ == 0 && errno != EINTR) errno_ = errno;
   fd_ = -1;

@@ -9,6 +9,14 @@
 #include <string_view>
 #include <vector>
 
+#include "app/keepfile.h"
+
+// Thrown at the first write to the scene file that fails, with its reason; from then on
+// nothing more is written to the file.
+struct SceneWriteFailed {
+  std::string reason;
+};
+
 // Writes go into a buffer that is written out when it fills and on Flush; the first write
 // error is kept, so Close can tell whether the file was written whole. Text may be held back
 // from a point until what goes in at that point is known.
@@ -24,8 +32,10 @@ class SceneFile {
   SceneFile(const SceneFile&) = delete;
   SceneFile& operator=(const SceneFile&) = delete;
 
-  // Creates the file, or empties an existing one; false when it cannot be created.
+  // Creates the file, keeping an existing non-empty one as NAME~, and locks it while it is
+  // open; false when it cannot be created or another run has it open. LastOpen tells which.
   bool Open(const std::string& name);
+  const KeptOpen& LastOpen() const { return opened_; }
   bool IsOpen() const { return fd_ >= 0; }
   // True when `fd` is open on this same file (under whatever name).
   bool IsSameFile(int fd) const;
@@ -69,9 +79,6 @@ class SceneFile {
     return record;
   }
 
-  // True once a write has failed (a failure of the writer thread shows a moment later).
-  bool Failed() const;
-
   // Holds back what is written from now on: Flush writes only what came before, until
   // EndHold. `ifLetGo` is what goes in at the held point when the hold ends by itself: when
   // more than kHoldLimit bytes are held, and at Close. While text is held, everything is
@@ -81,9 +88,12 @@ class SceneFile {
   // Puts `text` in at the held point and lets the held text go.
   void EndHold(std::string_view text);
 
-  // Writes everything put so far, but for held text, and waits until it is written; false once any
-  // write has failed.
+  // Writes everything put so far, but for held text, and waits until it is written; false
+  // once any write has failed. Throws SceneWriteFailed when it is the first to learn of a
+  // failed write.
   bool Flush();
+  // Why the file failed to be written, or "" while it has not.
+  std::string Error() const;
   // Flushes and closes; false, with the reason in `err`, if the file was not written whole.
   bool Close(std::string* err);
 
@@ -93,6 +103,13 @@ class SceneFile {
  private:
   // Writes the buffer, or hands it to the writer thread and goes on with an empty one.
   void PassOn();
+  // Flush without the throw.
+  bool FlushQuietly();
+  // The first write error, of this thread's writes or the writer thread's; 0 while none.
+  int FirstError() const;
+  // Throws SceneWriteFailed when a write has failed and no call has said so yet. A write of
+  // the writer thread that fails is told by the next call that hands it text, or drains it.
+  void TellNewFailure();
   // Formats the records kept, or hands them to a worker.
   void PutRecords();
   // Puts the records kept and begins a run of another form.
@@ -119,6 +136,8 @@ class SceneFile {
   std::string buf_;
   size_t hold_ = kNoHold;  // where the held text begins in the buffer
   std::string ifLetGo_;
+  KeptOpen opened_;
+  bool failureTold_ = false;  // SceneWriteFailed has been thrown since Open
   struct Writer;
   std::unique_ptr<Writer> writer_;  // started when the first buffer fills
 };

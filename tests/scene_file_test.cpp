@@ -156,9 +156,17 @@ TEST(SceneFile, TheFirstWriteErrorIsKeptAndReported) {
     SCOPED_TRACE(row.name);
     SceneFile file;
     ASSERT_TRUE(file.Open("/dev/full"));
+    // Told once, by the call that learns of it first.
+    std::string reason;
+    try {
+      file.Put(NumberedLines(row.lines));
+      file.Flush();
+    } catch (const SceneWriteFailed& failed) {
+      reason = failed.reason;
+    }
+    EXPECT_EQ(reason, std::strerror(ENOSPC));
+    EXPECT_EQ(file.Error(), std::strerror(ENOSPC));
     file.Put(NumberedLines(row.lines));
-    EXPECT_FALSE(file.Flush());
-    file.Put("more\n");
     EXPECT_FALSE(file.Flush());
     std::string err;
     EXPECT_FALSE(file.Close(&err));
