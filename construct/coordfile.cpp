@@ -229,6 +229,13 @@ bool CloseCoordFile() {
   return false;
 }
 
+bool RewindCoordFile() {
+  if (readErrno != 0) return false;
+  if (std::fseek(pf->in.get(), 0, SEEK_SET) == 0) return true;
+  readErrno = errno != 0 ? errno : EIO;
+  return false;
+}
+
 bool NextDataLine(LineBuffer& line, Comments comments) {
   while (line.Read()) {
     CheckInterrupt();

@@ -1,0 +1,226 @@
+// The meshes of the constructions as the scene file holds them: triangle statements, or one
+// mesh2 block.
+#include "odlib/mesh_writer.h"
+
+#include <charconv>
+#include <cstring>
+
+#include "odlib/numfmt.h"
+#include "odlib/odlib.h"
+
+bool SceneTakesMesh2() {
+  return SceneLang() == Lang::POV && pf->PovLevel == "3.7";
+}
+
+namespace mesh2 {
+
+void AppendCompact(std::string& out, double value) {
+  char text[kNumberRoom];
+  char* end = FastFixed6(text, value);
+  std::string slow;
+  const char* begin = text;
+  if (end == nullptr) {
+    AppendFixed6(slow, value);
+    begin = slow.data();
+    end = slow.data() + slow.size();
+  }
+  const char* point = static_cast<const char*>(std::memchr(begin, '.', end - begin));
+  if (point != nullptr) {
+    while (end[-1] == '0') --end;
+    if (end - 1 == point) --end;
+  }
+  if (end - begin == 2 && begin[0] == '-' && begin[1] == '0') ++begin;
+  out.append(begin, static_cast<size_t>(end - begin));
+}
+
+namespace {
+
+void AppendIndex(std::string& out, long value) {
+  char text[24];
+  std::to_chars_result r = std::to_chars(text, text + sizeof text, value);
+  out.append(text, static_cast<size_t>(r.ptr - text));
+}
+
+}  // namespace
+
+// POV-Ray takes a comma after the last entry of a list as well.
+void List::Vector(double x, double y, double z) {
+  if (written_ >= count_) return;
+  ++written_;
+  std::string& out = pf->out.Buffer();
+  out.push_back('<');
+  AppendCompact(out, x);
+  out.push_back(',');
+  AppendCompact(out, y);
+  out.push_back(',');
+  AppendCompact(out, z);
+  out.append(">,\n");
+  pf->out.Written();
+}
+
+void List::Indices(long a, long b, long c) {
+  if (written_ >= count_) return;
+  ++written_;
+  std::string& out = pf->out.Buffer();
+  out.push_back('<');
+  AppendIndex(out, a);
+  out.push_back(',');
+  AppendIndex(out, b);
+  out.push_back(',');
+  AppendIndex(out, c);
+  out.append(">,\n");
+  pf->out.Written();
+}
+
+void List::FillUp(bool vectors) {
+  while (written_ < count_) {
+    if (vectors) {
+      Vector(0, 0, 0);
+    } else {
+      Indices(0, 0, 0);
+    }
+  }
+}
+
+namespace {
+
+void OpenList(std::string_view name, long count) {
+  std::string& out = pf->out.Buffer();
+  out.append("\t  ").append(name).append(" { ");
+  AppendIndex(out, count);
+  out.append(",\n");
+  pf->out.Written();
+}
+
+// The list filled up and closed, told or not.
+void CloseList(List& list, bool vectors) {
+  list.FillUp(vectors);
+  odEmit("\t  }\n");
+}
+
+}  // namespace
+
+void WriteBlock(std::initializer_list<ListSpec> lists) {
+  odEmit("\tmesh2 {\n");
+  const ListSpec* spec = lists.begin();
+  try {
+    for (; spec != lists.end(); ++spec) {
+      List list(spec->count);
+      OpenList(spec->name, spec->count);
+      try {
+        spec->tell(list);
+      } catch (...) {
+        CloseList(list, spec->vectors);
+        throw;
+      }
+      CloseList(list, spec->vectors);
+    }
+  } catch (...) {
+    for (++spec; spec != lists.end(); ++spec) {
+      List list(spec->count);
+      OpenList(spec->name, spec->count);
+      CloseList(list, spec->vectors);
+    }
+    odEmit("\t}\n");
+    throw;
+  }
+  odEmit("\t}\n");
+}
+
+}  // namespace mesh2
+
+namespace {
+
+// ---- triangle statements ----
+
+class TriangleForm : public FlatMesh {
+ public:
+  Comments CommentLines() const override { return Comments::Copy; }
+  bool NeedsCoordinates() const override { return true; }
+  void Point(const MeshPoint&) override {}
+  void Face(long, long, long, const MeshPoint& pa, const MeshPoint& pb,
+            const MeshPoint& pc) override {
+    pd->x1 = pa.x;
+    pd->y1 = pa.y;
+    pd->z1 = pa.z;
+    pd->x2 = pb.x;
+    pd->y2 = pb.y;
+    pd->z2 = pb.z;
+    pd->x3 = pc.x;
+    pd->y3 = pc.y;
+    pd->z3 = pc.z;
+    odATri();
+  }
+};
+
+// ---- mesh2 ----
+
+// A face with two equal points is no triangle; POV-Ray would have nothing to show of it.
+bool Degenerate(long a, long b, long c) {
+  return a == b || b == c || a == c;
+}
+
+// First telling: the counts, and the comment lines copied.
+class CountPass : public FlatMesh {
+ public:
+  Comments CommentLines() const override { return Comments::Copy; }
+  bool NeedsCoordinates() const override { return false; }
+  void Point(const MeshPoint&) override { ++counts.points; }
+  void Face(long a, long b, long c, const MeshPoint&, const MeshPoint&, const MeshPoint&) override {
+    if (!Degenerate(a, b, c)) ++counts.faces;
+  }
+  MeshCounts counts;
+};
+
+class PointPass : public FlatMesh {
+ public:
+  explicit PointPass(mesh2::List& list) : list_(list) {}
+  Comments CommentLines() const override { return Comments::Skip; }
+  bool NeedsCoordinates() const override { return true; }
+  void Point(const MeshPoint& p) override { list_.Vector(p.x, p.y, p.z); }
+  void Face(long, long, long, const MeshPoint&, const MeshPoint&, const MeshPoint&) override {}
+
+ private:
+  mesh2::List& list_;
+};
+
+class FacePass : public FlatMesh {
+ public:
+  explicit FacePass(mesh2::List& list) : list_(list) {}
+  Comments CommentLines() const override { return Comments::Skip; }
+  bool NeedsCoordinates() const override { return false; }
+  void Point(const MeshPoint&) override {}
+  void Face(long a, long b, long c, const MeshPoint&, const MeshPoint&, const MeshPoint&) override {
+    if (!Degenerate(a, b, c)) list_.Indices(a, b, c);
+  }
+
+ private:
+  mesh2::List& list_;
+};
+
+}  // namespace
+
+bool WriteFlatMesh(const FlatMeshSource& source, const Rewind& rewind, const MeshCounts* known) {
+  if (!SceneTakesMesh2()) {
+    TriangleForm triangles;
+    return source(triangles);
+  }
+  CountPass counting;
+  if (known != nullptr) {
+    counting.counts = *known;
+  } else if (!source(counting)) {
+    return false;
+  }
+  const MeshCounts& counts = counting.counts;
+  if (counts.faces == 0) return true;
+  mesh2::WriteBlock({{"vertex_vectors", counts.points, true,
+                      [&](mesh2::List& list) {
+                        PointPass pass(list);
+                        if (rewind()) source(pass);
+                      }},
+                     {"face_indices", counts.faces, false, [&](mesh2::List& list) {
+                        FacePass pass(list);
+                        if (rewind()) source(pass);
+                      }}});
+  return true;
+}
