@@ -51,8 +51,8 @@ struct Profile {
 // before and the one after it (where there are), and every band with its two points.
 class ProfileWalk : public SweepMesh {
  public:
-  explicit ProfileWalk(const SweepTurn& turn)
-      : seg_(turn.seg), inc_(turn.arc / turn.seg), trigs_(EdgeTrigs(inc_, seg_)) {}
+  explicit ProfileWalk(const SweepTurn& turn, double side = 1)
+      : seg_(turn.seg), inc_(turn.arc / turn.seg), side_(side), trigs_(EdgeTrigs(inc_, seg_)) {}
   Comments CommentLines() const override { return Comments::Skip; }
   void ProfilePoint(long double h, long double d) override {
     Profile next{h, d, !(d > kAxisLimit), 0};
@@ -97,6 +97,7 @@ class ProfileWalk : public SweepMesh {
 
   int seg_;
   long double inc_;
+  double side_;  // 1, or -1 where the profile's normals are turned the other way
 
  private:
   const EdgeTrig* trigs_;
@@ -109,11 +110,18 @@ class CountWalk : public ProfileWalk {
   using ProfileWalk::ProfileWalk;
   Comments CommentLines() const override { return Comments::Copy; }
   MeshCounts counts;
+  // The side of the profile its normals take: the one away from the axis for a profile that
+  // ends higher than it starts, else the other, so that they point outwards whichever end of
+  // the profile the file begins with.
+  double Side() const { return lastH_ >= firstH_ ? 1 : -1; }
 
  private:
   void AtPoint(const Profile*, const Profile& p, const Profile*) override {
+    if (counts.points == 0) firstH_ = p.h;
+    lastH_ = p.h;
     counts.points += PointsOf(p);
   }
+  long double firstH_ = 0, lastH_ = 0;
   void AtBand(const Profile& a, const Profile& b) override {
     BandFaces(a, b, [this](long, long, long) { ++counts.faces; });
   }
@@ -121,7 +129,8 @@ class CountWalk : public ProfileWalk {
 
 class PointWalk : public ProfileWalk {
  public:
-  PointWalk(const SweepTurn& turn, mesh2::List& list) : ProfileWalk(turn), list_(list) {}
+  PointWalk(const SweepTurn& turn, double side, mesh2::List& list)
+      : ProfileWalk(turn, side), list_(list) {}
 
  private:
   void AtPoint(const Profile*, const Profile& p, const Profile*) override {
@@ -154,8 +163,8 @@ double RadiusOf(const Profile& p) {
 
 // The normal of the profile curve at `p` in its plane (away from the axis, height): turned a
 // quarter clockwise from the mean direction of its two segments, or of its one at an end, so
-// that a profile rising away from the axis has it pointing outwards, and every point of the
-// profile has it on the same side. With no direction at all, the radial one.
+// that a rising profile has it pointing away from the axis, and every point of the profile
+// has it on the same side. With no direction at all, the radial one.
 void ProfileNormal(const Profile* before, const Profile& p, const Profile* after, double* nr,
                    double* nh) {
   double r = RadiusOf(p), h = static_cast<double>(p.h);
@@ -190,12 +199,15 @@ void ProfileNormal(const Profile* before, const Profile& p, const Profile* after
 
 class NormalWalk : public ProfileWalk {
  public:
-  NormalWalk(const SweepTurn& turn, mesh2::List& list) : ProfileWalk(turn), list_(list) {}
+  NormalWalk(const SweepTurn& turn, double side, mesh2::List& list)
+      : ProfileWalk(turn, side), list_(list) {}
 
  private:
   void AtPoint(const Profile* before, const Profile& p, const Profile* after) override {
     double nr, nh;
     ProfileNormal(before, p, after, &nr, &nh);
+    nr *= side_;
+    nh *= side_;
     if (p.onAxis) {
       // One point for the whole turn: only the height part of the normal is the same at
       // every angle.
@@ -213,7 +225,8 @@ class NormalWalk : public ProfileWalk {
 
 class FaceWalk : public ProfileWalk {
  public:
-  FaceWalk(const SweepTurn& turn, mesh2::List& list) : ProfileWalk(turn), list_(list) {}
+  FaceWalk(const SweepTurn& turn, double side, mesh2::List& list)
+      : ProfileWalk(turn, side), list_(list) {}
 
  private:
   void AtPoint(const Profile*, const Profile&, const Profile*) override {}
@@ -225,10 +238,10 @@ class FaceWalk : public ProfileWalk {
 
 // One list of the block: the walk told the profile again from the file's start.
 template <typename Walk>
-std::function<void(mesh2::List&)> Tell(const SweepTurn& turn, const SweepSource& source,
-                                       const Rewind& rewind) {
-  return [&turn, &source, &rewind](mesh2::List& list) {
-    Walk walk(turn, list);
+std::function<void(mesh2::List&)> Tell(const SweepTurn& turn, double side,
+                                       const SweepSource& source, const Rewind& rewind) {
+  return [&turn, side, &source, &rewind](mesh2::List& list) {
+    Walk walk(turn, side, list);
     if (!rewind()) return;
     source(walk);
     walk.Finish();
@@ -252,16 +265,18 @@ bool WriteSweepMesh(const SweepTurn& turn, const SweepSource& source, const Rewi
   counting.Finish();
   const MeshCounts& counts = counting.counts;
   if (counts.faces == 0) return true;
+  double side = counting.Side();
   mesh2::ListSpec points{"vertex_vectors", counts.points, true,
-                         Tell<PointWalk>(turn, source, rewind)};
-  mesh2::ListSpec faces{"face_indices", counts.faces, false, Tell<FaceWalk>(turn, source, rewind)};
+                         Tell<PointWalk>(turn, side, source, rewind)};
+  mesh2::ListSpec faces{"face_indices", counts.faces, false,
+                        Tell<FaceWalk>(turn, side, source, rewind)};
   if (turn.smooth == 0) {
     mesh2::WriteBlock({points, faces});
   } else {
     // As many normals as points: POV-Ray takes the face indices for them too.
     mesh2::WriteBlock(
         {points,
-         {"normal_vectors", counts.points, true, Tell<NormalWalk>(turn, source, rewind)},
+         {"normal_vectors", counts.points, true, Tell<NormalWalk>(turn, side, source, rewind)},
          faces});
   }
   return true;
