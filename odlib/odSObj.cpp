@@ -1,20 +1,32 @@
 // odSObj: opens the declaration of a named CSG object.
 #include "odlib/odlib.h"
 
+namespace {
+
+struct OpeningText {
+  std::string_view name;     // the declaration, naming `Object`
+  std::string_view before;   // the lines between the name and the CSG type
+  std::string_view csg;      // the line naming `CsgType`
+  std::string_view members;  // the lines ahead of the first member
+};
+
+constexpr LangRows<OpeningText> kOpening = {{
+    {"#declare %s = \n\n", "  object      \n\n", "    %s        \n\n", ""},
+    {"#declare %s = \n\n", "  object      \n    {         \n", "     %s       \n",
+     "       {      \n"},
+    {"#declare %s = ", "", "%s {\n", ""},
+}};
+
+}  // namespace
+
 int odSObj() {
   Lang lang = SceneLang();
   if (lang == Lang::None || pf->FileStat != "ON" || pf->ObjStat != "OFF") return 1;
-  odEmitText("#declare %s = \n\n", pf->Object);
-  if (lang == Lang::DKB) {
-    odEmit("  object      \n\n");
-    odEmitText("    %s        \n\n", pf->CsgType);
-  } else {
-    odEmit(
-        "  object      \n"
-        "    {         \n");
-    odEmitText("     %s       \n", pf->CsgType);
-    odEmit("       {      \n");
-  }
+  const OpeningText& text = InLang(kOpening, lang);
+  odEmitText(text.name, pf->Object);
+  odEmit(text.before);
+  odEmitText(text.csg, pf->CsgType);
+  odEmit(text.members);
   pf->ObjStat = "ON";
   return 0;
 }

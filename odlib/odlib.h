@@ -1,6 +1,7 @@
 // The scene writer: the two state records, `pd` and `pf`, and one writer per statement.
 #pragma once
 
+#include <array>
 #include <cstdio>
 #include <initializer_list>
 #include <memory>
@@ -47,9 +48,19 @@ struct POVFile {
 extern POVData* pd;
 extern POVFile* pf;
 
-// The scene file type, looked up from `FileFormat`.
-enum class Lang { None, DKB, POV };
+// The scene language, looked up from `FileFormat` and, for POV, `PovLevel`: DKBTrace, POV-Ray's
+// first language (1.0), or the language of POV-Ray 3.7 and later. The writers hold their texts
+// in tables of one row per language, in this order.
+enum class Lang { None = -1, DKB, POV, POV37 };
 Lang SceneLang();
+inline constexpr size_t kLangs = 3;
+template <class Text>
+using LangRows = std::array<Text, kLangs>;
+// The row of `rows` for `lang`, which is not None.
+template <class Text>
+const Text& InLang(const LangRows<Text>& rows, Lang lang) {
+  return rows[static_cast<size_t>(lang)];
+}
 bool FileIsOn();
 
 // Appends `tmpl` to the scene file with each "%lf" replaced by the next value, printed

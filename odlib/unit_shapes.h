@@ -20,9 +20,10 @@ struct UnitShapeText {
 void PlaceAlongAxis(Axis axis);
 // The box between the two corners: half the extents as scale, the middle as translation.
 void PlaceBox();
-// Writes the shape's intersection statement with the placement and rotation of `pd`
-// when the scene file is open.
-void WriteUnitShape(const UnitShapeText& text);
+// Writes the shape's statement with the placement and rotation of `pd` when the scene file is
+// open: the intersection of the shape include file's unit shape in the first languages, and
+// in POV-Ray 3.7 the primitive of the same extent whose opening line is `native`.
+void WriteUnitShape(const UnitShapeText& text, std::string_view native);
 
 // The cylinder and cone writers of each axis.
 void AddAxisCylinder(Axis axis);

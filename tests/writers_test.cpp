@@ -135,6 +135,13 @@ std::string DkbShape(const std::string& name, const std::string& scale, const st
          " > \n" + "\tend_intersection \n\n";
 }
 
+// POV-Ray 3.7: the primitive opened by `head`, with the placement of SetAxisShape's rotation.
+std::string NativeShape(const std::string& head, const std::string& scale,
+                        const std::string& trans) {
+  return head + "\t  scale <" + scale + ">\n" + "\t  rotate <10.000000, 20.000000, 30.000000>\n" +
+         "\t  translate <" + trans + ">\n" + "\t}\n";
+}
+
 constexpr const char* kYScale = "2.000000 2.000000 2.000000";
 constexpr const char* kYTrans = "-1.000000 3.000000 -3.000000";
 constexpr const char* kZScale = "2.000000 2.000000 2.000000";
@@ -286,6 +293,70 @@ std::vector<Row> Rows() {
        PovShape("\t  {          \n", "\t   Pyramid   \n", kYScale, kYTrans),
        With(kYFields, {{&POVData::xMidpt, kUntouched}, {&POVData::zMidpt, kUntouched}}), 0},
 
+      // POV-Ray 3.7: its own primitives, vectors with commas, the same placement.
+      {"cube POV 3.7", "POV 3.7", "OFF", cube, NoResult<odACube>,
+       "\tbox { <-1, -1, -1>, <1, 1, 1>\n"
+       "\t  scale <1.000000, 2.000000, 3.000000>\n"
+       "\t  rotate <0.000000, 0.000000, 45.000000>\n"
+       "\t  translate <1.000000, 2.000000, 3.000000>\n"
+       "\t}\n",
+       cubeFields},
+      {"sphere POV 3.7", "POV 3.7", "OFF",
+       [](POVData& d) {
+         SetBox(d, 1, 2, 3, 7, 8, 9);
+         d.radius = 0.5;
+       },
+       NoResult<odASph>, "\tsphere { <1.000000, 2.000000, 3.000000>, 0.500000 }\n",
+       Placement({kUntouched, kUntouched, kUntouched}, {kUntouched, kUntouched, kUntouched})},
+      {"X cylinder capped POV 3.7", "POV 3.7", "ON", xCylCapped, NoResult<odAXCyl>,
+       "\tcylinder { -x, x, 1\n"
+       "\t  scale <5.000000, 3.000000, 3.000000>\n"
+       "\t  rotate <0.000000, 0.000000, 0.000000>\n"
+       "\t  translate <5.000000, 1.000000, 2.000000>\n"
+       "\t}\n"
+       "\tsphere { <0.000000, 1.000000, 2.000000>, 3.000000 }\t/* Cylinder Caps */\n"
+       "\tsphere { <10.000000, 1.000000, 2.000000>, 3.000000 }\n",
+       kXCylFields},
+      {"Y cylinder POV 3.7", "POV 3.7", "OFF", [](POVData& d) { SetAxisShape(d, 1); },
+       NoResult<odAYCyl>,
+       NativeShape("\tcylinder { -y, y, 1\n", "2.000000, 2.000000, 2.000000",
+                   "-1.000000, 3.000000, -3.000000"),
+       With(kYFields, {{&POVData::x2, -1}, {&POVData::z2, -3}})},
+      {"Z cylinder POV 3.7 capped", "POV 3.7", "ON", [](POVData& d) { SetAxisShape(d, 2); },
+       NoResult<odAZCyl>,
+       NativeShape("\tcylinder { -z, z, 1\n", "2.000000, 2.000000, 2.000000",
+                   "-1.000000, -2.000000, 3.000000") +
+           "\tsphere { <-1.000000, -2.000000, 1.000000>, 2.000000 }\t/* Cylinder Caps */\n"
+           "\tsphere { <-1.000000, -2.000000, 5.000000>, 2.000000 }\n",
+       With(kZFields, {{&POVData::x2, -1}, {&POVData::y2, -2}})},
+      {"X cone POV 3.7", "POV 3.7", "OFF", SetXCone, NoResult<odAXCone>,
+       NativeShape("\tcone { x, 0, -x, 1\n", "2.000000, 1.000000, 1.000000",
+                   "2.000000, 1.000000, 2.000000"),
+       Placement({2, 1, 1}, {2, 1, 2})},
+      {"Y cone POV 3.7", "POV 3.7", "OFF", [](POVData& d) { SetAxisShape(d, 1); },
+       NoResult<odAYCone>,
+       NativeShape("\tcone { y, 0, -y, 1\n", "2.000000, 2.000000, 2.000000",
+                   "-1.000000, 3.000000, -3.000000"),
+       kYFields},
+      {"Z cone POV 3.7", "POV 3.7", "OFF", [](POVData& d) { SetAxisShape(d, 2); },
+       NoResult<odAZCone>,
+       NativeShape("\tcone { z, 0, -z, 1\n", "2.000000, 2.000000, 2.000000",
+                   "-1.000000, -2.000000, 3.000000"),
+       kZFields},
+      {"pyramid POV 3.7", "POV 3.7", "OFF", [](POVData& d) { SetAxisShape(d, 1); }, odAPyram,
+       NativeShape("\tobject { Pyramid\n", "2.000000, 2.000000, 2.000000",
+                   "-1.000000, 3.000000, -3.000000"),
+       kYFields, 0},
+      {"triangle POV 3.7", "POV 3.7", "OFF",
+       [](POVData& d) {
+         SetBox(d, 1, 2, 3, -4, 5.5, 6);
+         d.x3 = 0, d.y3 = -0.25, d.z3 = 1e-7;
+       },
+       NoResult<odATri>,
+       "\ttriangle { <1.000000, 2.000000, 3.000000>, <-4.000000, 5.500000, 6.000000>, "
+       "<0.000000, -0.250000, 0.000000> }\n",
+       Placement({kUntouched, kUntouched, kUntouched}, {kUntouched, kUntouched, kUntouched})},
+
       {"viewpoint DKB",
        "DKB",
        "OFF",
@@ -321,6 +392,24 @@ std::vector<Row> Rows() {
        "  } \n\n",
        {},
        0},
+      // Up and right before look_at, so that POV-Ray 3.7 turns them square to the view.
+      {"viewpoint POV 3.7",
+       "POV 3.7",
+       "OFF",
+       [](POVData& d) {
+         d.LocX = 0, d.LocY = 2, d.LocZ = -10;
+         d.AtX = 0.25, d.AtY = 0, d.AtZ = 1e-7;
+         d.aspect = 1.333333333;
+       },
+       odAView,
+       "camera {  /*--- Scene Viewpoint ---*/\n"
+       "  location <0.000000, 2.000000, -10.000000>\n"
+       "  right x*1.333333\n"
+       "  up y\n"
+       "  look_at <0.250000, 0.000000, 0.000000>\n"
+       "}\n\n",
+       {},
+       0},
       {"light DKB",
        "DKB",
        "OFF",
@@ -343,6 +432,15 @@ std::vector<Row> Rows() {
        "  {                              \n"
        "   light_source { < 10.000000 20.000000 -30.000000 > color White } \n"
        "  }                              \n\n",
+       {},
+       0},
+      {"light POV 3.7",
+       "POV 3.7",
+       "OFF",
+       [](POVData& d) { SetBox(d, 10, 20, -30, 0, 0, 0); },
+       odALight,
+       "/*--- Light Source ---*/\n"
+       "light_source { <10.000000, 20.000000, -30.000000> color White }\n\n",
        {},
        0},
   };
@@ -449,10 +547,10 @@ TEST(Writers, ViewpointAndLightStayOutsideObjects) {
     int (*writer)();
   };
   for (const Case& c : {Case{"viewpoint", odAView}, Case{"light", odALight}}) {
-    for (std::string format : {"POV", "DKB"}) {
+    for (std::string format : {"POV", "DKB", "POV 3.7"}) {
       SCOPED_TRACE(c.name + " " + format);
       StateFixture state;
-      pf->FileFormat = format;
+      SetSceneType(*pf, format);
       EXPECT_EQ(c.writer(), 1);  // no scene file
       EXPECT_TRUE(pf->out.Buffer().empty());
 

@@ -72,7 +72,8 @@ int DecodeStatus(int raw) {
 
 }  // namespace
 
-RunResult RunSession(const std::string& dir, const std::string& session) {
+RunResult RunSession(const std::string& dir, const std::string& session,
+                     const std::vector<std::string>& args) {
   std::string input = dir + "/.session-input";
   WriteFile(input, session);
   std::string outPath = dir + "/.session-screen";
@@ -86,7 +87,10 @@ RunResult RunSession(const std::string& dir, const std::string& session) {
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
-    execl(ONDREL_BIN, "ondrel", static_cast<char*>(nullptr));
+    std::vector<char*> argv = {const_cast<char*>("ondrel")};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(ONDREL_BIN, argv.data());
     _exit(127);
   }
   int raw = 0;
@@ -189,6 +193,12 @@ void PtySession::SetLocalFlags(unsigned flags) {
   tcsetattr(master_, TCSANOW, &t);
 }
 
+void SetSceneType(POVFile& file, const std::string& type) {
+  bool modern = type == "POV 3.7";
+  file.FileFormat = modern ? "POV" : type;
+  file.PovLevel = modern ? "3.7" : "1.0";
+}
+
 StateFixture::StateFixture() {
   pd = &data;
   pf = &file;
@@ -218,7 +228,7 @@ std::string StateFixture::Screen() {
 }
 
 void StateFixture::OpenScene(const std::string& format) {
-  file.FileFormat = format;
+  SetSceneType(file, format);
   file.FileName = ScenePath();
   odSFile();
   odAInc();
