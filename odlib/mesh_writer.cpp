@@ -9,7 +9,7 @@
 #include "odlib/odlib.h"
 
 bool SceneTakesMesh2() {
-  return SceneLang() == Lang::POV && pf->PovLevel == "3.7";
+  return SceneLang() == Lang::POV37;
 }
 
 namespace mesh2 {

@@ -124,8 +124,8 @@ struct Mesh2Run {
     std::string path = state.Dir().File("coords.txt");
     WriteFile(path, coords);
     state.UseInput(path + "\n" + answers);
+    state.OpenScene(format == "POV" && level == "3.7" ? "POV 3.7" : format);
     state.file.PovLevel = level;
-    state.OpenScene(format);
     state.file.ObjStat = "ON";
     head = state.Scene();
   }
@@ -284,7 +284,7 @@ TEST(Mesh2, TheTriangleFormsStayAsTheyWere) {
 
 TEST(Mesh2, ABlockCutShortByAnExceptionIsStillWhole) {
   StateFixture state;
-  state.OpenScene("POV");
+  state.OpenScene("POV 3.7");
   std::string head = state.Scene();
   struct Cut {};
   EXPECT_THROW(mesh2::WriteBlock({{"vertex_vectors", 3, true,
@@ -302,7 +302,7 @@ TEST(Mesh2, ABlockCutShortByAnExceptionIsStillWhole) {
 
 TEST(Mesh2, EntriesPastTheCountAreDroppedAndAShortListFilledUp) {
   StateFixture state;
-  state.OpenScene("POV");
+  state.OpenScene("POV 3.7");
   std::string head = state.Scene();
   mesh2::WriteBlock({{"vertex_vectors", 1, true,
                       [](mesh2::List& list) {
