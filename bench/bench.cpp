@@ -351,6 +351,7 @@ Row MeasureCase(int index, const std::string& self, const std::string& dir, doub
 
 struct ParseResult {
   double seconds = -1;  // POV-Ray's own parse time
+  double bounding = 0;  // and its bounding time after it (a mesh2 is bounded while parsed)
   long peakKiB = 0;     // the povray process's peak memory
 };
 
@@ -378,12 +379,13 @@ ParseResult PovrayParse(const std::string& dir, const std::string& scene, bool v
     rusage usage{};
     wait4(pid, &status, 0, &usage);
     std::FILE* f = std::fopen(log.c_str(), "r");
-    double seconds = -1;
+    double seconds = -1, bounding = 0;
     char line[512];
     while (f != nullptr && std::fgets(line, sizeof line, f) != nullptr) {
-      const char* at = std::strstr(line, "Parse Time:");
-      const char* open = at != nullptr ? std::strchr(at, '(') : nullptr;
-      if (open != nullptr) seconds = std::atof(open + 1);
+      const char* open = std::strchr(line, '(');
+      if (open == nullptr) continue;
+      if (std::strstr(line, "Parse Time:") != nullptr) seconds = std::atof(open + 1);
+      if (std::strstr(line, "Bounding Time:") != nullptr) bounding = std::atof(open + 1);
     }
     if (f != nullptr) std::fclose(f);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || seconds < 0) {
@@ -392,7 +394,10 @@ ParseResult PovrayParse(const std::string& dir, const std::string& scene, bool v
       return {};
     }
     std::remove(log.c_str());
-    if (best.seconds < 0 || seconds < best.seconds) best.seconds = seconds;
+    if (best.seconds < 0 || seconds < best.seconds) {
+      best.seconds = seconds;
+      best.bounding = bounding;
+    }
     best.peakKiB = std::max(best.peakKiB, static_cast<long>(usage.ru_maxrss));
   }
   std::remove((dir + "/p.png").c_str());
@@ -428,6 +433,12 @@ bool MeasureParse(const std::string& self, const std::string& dir) {
             "#version 3.7;\nglobal_settings { assumed_gamma 1.0 }\n"
             "camera { location <0, 5, -30> look_at <0, 5, 0> }\n"
             "object {\n#include \"mesh37.inc\"\n pigment { color rgb 1 } }\n");
+  // What POV-Ray takes before any mesh: a scene of one sphere.
+  WriteText(dir + "/empty.pov",
+            "#version 3.7;\nglobal_settings { assumed_gamma 1.0 }\n"
+            "camera { location <0, 5, -30> look_at <0, 5, 0> }\n"
+            "sphere { <0, 5, 0>, 1 pigment { color rgb 1 } }\n");
+  ParseResult empty = PovrayParse(dir, "empty.pov", false);
   ParseResult v10 = PovrayParse(dir, "scene10.pov", true);
   ParseResult v37 = PovrayParse(dir, "scene37.pov", false);
   double mb10 = static_cast<double>(FileSize(mesh10)) / 1e6;
@@ -437,20 +448,28 @@ bool MeasureParse(const std::string& self, const std::string& dir) {
                 dir.c_str());
     return false;
   }
-  for (const char* name :
-       {"profile.txt", "script.txt", "mesh10.inc", "mesh37.inc", "scene10.pov", "scene37.pov"}) {
+  for (const char* name : {"profile.txt", "script.txt", "mesh10.inc", "mesh37.inc", "scene10.pov",
+                           "scene37.pov", "empty.pov"}) {
     std::remove((dir + "/" + name).c_str());
   }
+  auto mib = [](long kib) { return static_cast<double>(kib) / 1024.0; };
   double speed = v10.seconds / std::max(v37.seconds, 1e-3);
+  double withBounding = (v10.seconds + v10.bounding) / std::max(v37.seconds + v37.bounding, 1e-3);
   double memory = static_cast<double>(v10.peakKiB) / static_cast<double>(v37.peakKiB);
+  double meshMemory = static_cast<double>(v10.peakKiB - empty.peakKiB) /
+                      static_cast<double>(std::max(v37.peakKiB - empty.peakKiB, 1L));
   std::printf("\nPOV-Ray 3.7 parsing %s (best of 3):\n", kParseCase.name);
-  std::printf("%-28s %8s %10s %10s\n", "file", "MB", "parse s", "peak MiB");
-  std::printf("%-28s %8.1f %10.3f %10.1f\n", "1.0 triangles, +MV1.0", mb10, v10.seconds,
-              v10.peakKiB / 1024.0);
-  std::printf("%-28s %8.1f %10.3f %10.1f\n", "3.7 mesh2", mb37, v37.seconds, v37.peakKiB / 1024.0);
+  std::printf("%-24s %8s %9s %11s %9s %12s\n", "file", "MB", "parse s", "+ bounding", "peak MiB",
+              "above empty");
+  std::printf("%-24s %8.1f %9.3f %11.3f %9.1f %12.1f\n", "1.0 triangles, +MV1.0", mb10, v10.seconds,
+              v10.seconds + v10.bounding, mib(v10.peakKiB), mib(v10.peakKiB - empty.peakKiB));
+  std::printf("%-24s %8.1f %9.3f %11.3f %9.1f %12.1f\n", "3.7 mesh2", mb37, v37.seconds,
+              v37.seconds + v37.bounding, mib(v37.peakKiB), mib(v37.peakKiB - empty.peakKiB));
   bool met = speed >= 1.5 && memory >= 2;
-  std::printf("mesh2: %.1fx as fast to parse, %.1fx less memory (>= 1.5x, >= 2x): %s\n", speed,
-              memory, met ? "met" : "NOT met");
+  std::printf(
+      "mesh2: %.1fx as fast to parse (%.1fx with bounding), %.1fx less peak memory (%.1fx above "
+      "an empty scene's %.1f MiB); >= 1.5x and >= 2x: %s\n",
+      speed, withBounding, memory, meshMemory, mib(empty.peakKiB), met ? "met" : "NOT met");
   return met;
 }
 
@@ -473,16 +492,18 @@ int Drive(const std::string& self) {
     rows.push_back(r);
   }
   std::printf("\nThe same surfaces as POV 1.0 triangles and as one POV 3.7 mesh2 block:\n");
-  std::printf("%-24s %8s %8s %7s %10s %10s %8s  %s\n", "case", "1.0 MB", "3.7 MB", "smaller",
-              "1.0 MB/s", "3.7 MB/s", "peak MiB", "targets");
+  std::printf("%-24s %8s %8s %7s %10s %10s %9s %8s  %s\n", "case", "1.0 MB", "3.7 MB", "smaller",
+              "1.0 MB/s", "3.7 MB/s", "surface x", "peak MiB", "targets");
   bool targets37 = true;
   for (const Row& r : rows) {
     double smaller = r.pov10MB / r.pov37MB;
     bool met = r.pov37Rate >= r.pov10Rate && smaller >= 3 && r.pov37PeakKiB < 16 * 1024;
     targets37 = targets37 && met;
-    std::printf("%-24s %8.1f %8.1f %6.1fx %10.0f %10.0f %8.1f  %s\n", r.name.c_str(), r.pov10MB,
-                r.pov37MB, smaller, r.pov10Rate, r.pov37Rate, r.pov37PeakKiB / 1024.0,
-                met ? "met" : "NOT met");
+    // How much sooner the same surface is written as mesh2.
+    double surface = (r.pov10MB / r.pov10Rate) / (r.pov37MB / r.pov37Rate);
+    std::printf("%-24s %8.1f %8.1f %6.1fx %10.0f %10.0f %8.1fx %8.1f  %s\n", r.name.c_str(),
+                r.pov10MB, r.pov37MB, smaller, r.pov10Rate, r.pov37Rate, surface,
+                r.pov37PeakKiB / 1024.0, met ? "met" : "NOT met");
   }
   std::printf("targets (3.7 MB/s >= 1.0 MB/s to /dev/null, >= 3x smaller, < 16 MiB): %s\n",
               targets37 ? "met" : "NOT met");

@@ -14,23 +14,46 @@ bool SceneTakesMesh2() {
 
 namespace mesh2 {
 
+namespace {
+
+// The compact form of `value` written at `at`, which has kNumberRoom bytes: its end, or nullptr
+// for a value only printf prints.
+char* CompactAt(char* at, double value) {
+  char* end = FastFixed6(at, value);
+  if (end == nullptr) return nullptr;
+  // "%lf" ends in a point and six digits.
+  while (end[-1] == '0') --end;
+  if (end[-1] == '.') --end;
+  if (end - at == 2 && at[0] == '-' && at[1] == '0') {
+    at[0] = '0';
+    end = at + 1;
+  }
+  return end;
+}
+
+}  // namespace
+
 void AppendCompact(std::string& out, double value) {
   char text[kNumberRoom];
-  char* end = FastFixed6(text, value);
+  char* end = CompactAt(text, value);
+  if (end != nullptr) {
+    out.append(text, static_cast<size_t>(end - text));
+    return;
+  }
   std::string slow;
-  const char* begin = text;
-  if (end == nullptr) {
-    AppendFixed6(slow, value);
-    begin = slow.data();
-    end = slow.data() + slow.size();
+  AppendFixed6(slow, value);
+  size_t point = slow.find('.');
+  if (point != std::string::npos) {
+    size_t last = slow.find_last_not_of('0');
+    slow.resize(last == point ? point : last + 1);
   }
-  const char* point = static_cast<const char*>(std::memchr(begin, '.', end - begin));
-  if (point != nullptr) {
-    while (end[-1] == '0') --end;
-    if (end - 1 == point) --end;
-  }
-  if (end - begin == 2 && begin[0] == '-' && begin[1] == '0') ++begin;
-  out.append(begin, static_cast<size_t>(end - begin));
+  out.append(slow == "-0" ? "0" : slow);
+}
+
+std::string Compact(double value) {
+  std::string text;
+  AppendCompact(text, value);
+  return text;
 }
 
 namespace {
@@ -43,32 +66,71 @@ void AppendIndex(std::string& out, long value) {
 
 }  // namespace
 
-// POV-Ray takes a comma after the last entry of a list as well.
+// POV-Ray takes a comma after the last entry of a list as well. An entry is built on the
+// stack and appended in one piece; a number only printf prints takes the appending road.
 void List::Vector(double x, double y, double z) {
+  if (written_ >= count_) return;
+  char line[3 * kNumberRoom + 8];
+  char* at = line;
+  *at++ = '<';
+  at = CompactAt(at, x);
+  if (at != nullptr) *at++ = ',';
+  if (at != nullptr) at = CompactAt(at, y);
+  if (at != nullptr) *at++ = ',';
+  if (at != nullptr) at = CompactAt(at, z);
+  if (at == nullptr) {
+    Vector(x, Compact(y), z);
+    return;
+  }
+  ++written_;
+  std::memcpy(at, ">,\n", 3);
+  pf->out.Buffer().append(line, static_cast<size_t>(at + 3 - line));
+  pf->out.Written();
+}
+
+void List::Vector(double x, std::string_view y, double z) {
   if (written_ >= count_) return;
   ++written_;
   std::string& out = pf->out.Buffer();
-  out.push_back('<');
-  AppendCompact(out, x);
-  out.push_back(',');
-  AppendCompact(out, y);
-  out.push_back(',');
-  AppendCompact(out, z);
-  out.append(">,\n");
+  char line[2 * kNumberRoom];
+  char* at = CompactAt(line, x);
+  if (at != nullptr) {
+    *at++ = ',';
+    out.push_back('<');
+    out.append(line, static_cast<size_t>(at - line));
+  } else {
+    out.push_back('<');
+    AppendCompact(out, x);
+    out.push_back(',');
+  }
+  out.append(y);
+  at = CompactAt(line + 1, z);
+  if (at != nullptr) {
+    line[0] = ',';
+    std::memcpy(at, ">,\n", 3);
+    out.append(line, static_cast<size_t>(at + 3 - line));
+  } else {
+    out.push_back(',');
+    AppendCompact(out, z);
+    out.append(">,\n");
+  }
   pf->out.Written();
 }
 
 void List::Indices(long a, long b, long c) {
   if (written_ >= count_) return;
   ++written_;
-  std::string& out = pf->out.Buffer();
-  out.push_back('<');
-  AppendIndex(out, a);
-  out.push_back(',');
-  AppendIndex(out, b);
-  out.push_back(',');
-  AppendIndex(out, c);
-  out.append(">,\n");
+  // Each number takes at most 20 characters.
+  char line[3 * 21 + 4];
+  char* at = line;
+  *at++ = '<';
+  at = std::to_chars(at, at + 20, a).ptr;
+  *at++ = ',';
+  at = std::to_chars(at, at + 20, b).ptr;
+  *at++ = ',';
+  at = std::to_chars(at, at + 20, c).ptr;
+  std::memcpy(at, ">,\n", 3);
+  pf->out.Buffer().append(line, static_cast<size_t>(at + 3 - line));
   pf->out.Written();
 }
 

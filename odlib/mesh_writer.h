@@ -65,6 +65,8 @@ class List {
  public:
   explicit List(long count) : count_(count) {}
   void Vector(double x, double y, double z);
+  // The same with `y` already in its compact form (see Compact).
+  void Vector(double x, std::string_view y, double z);
   void Indices(long a, long b, long c);
   long Written() const { return written_; }
   // The rest of the count: origins, or faces 0 0 0.
@@ -89,5 +91,6 @@ void WriteBlock(std::initializer_list<ListSpec> lists);
 // The compact form of `value` appended to `out`: "%lf" with its trailing zeros, and a point
 // left bare, dropped; minus zero is written 0.
 void AppendCompact(std::string& out, double value);
+std::string Compact(double value);
 
 }  // namespace mesh2
