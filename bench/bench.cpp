@@ -1,6 +1,8 @@
 // The write speed of the mesh constructions: each one runs on a generated coordinate file
 // large enough for hundreds of megabytes of scene text, once to /dev/null and once to a
 // file, and so does the reference writer; the two files must be the same byte for byte.
+// Then the same surfaces written as POV 1.0 triangles and as POV 3.7 mesh2 blocks (size,
+// speed, memory), and POV-Ray 3.7 parsing a 100,000-triangle smooth sweep in both forms.
 //
 //   ondrel_bench            every construction, about ONDREL_BENCH_MB (200) MB each
 //

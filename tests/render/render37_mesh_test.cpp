@@ -121,6 +121,80 @@ TEST(RenderPov37MeshChecks, AWrongCountAndADegenerateTriangleAreCaught) {
   EXPECT_NE(render.log.find("Warning:"), std::string::npos) << render.log;
 }
 
+// The 1.0 camera gives up and right after look_at, which POV-Ray leaves unturned; with look_at
+// moved last it is the camera the 3.7 file has.
+std::string LookAtLast(std::string scene) {
+  size_t at = scene.find("   look_at  <");
+  size_t end = scene.find('\n', at);
+  size_t close = scene.find("  } \n", at);
+  if (at == std::string::npos || end == std::string::npos || close == std::string::npos) {
+    return scene;
+  }
+  std::string line = scene.substr(at, end + 1 - at);
+  scene.insert(close, line);
+  scene.erase(at, line.size());
+  return scene;
+}
+
+// Pixels of `a`'s object (not black) with none of `b`'s within one pixel of them.
+int PixelsWithoutNeighbour(const Picture& a, const Picture& b) {
+  auto lit = [](const Picture& p, int x, int y) {
+    size_t i = (static_cast<size_t>(y) * p.width + x) * 3;
+    return p.rgb[i] != 0 || p.rgb[i + 1] != 0 || p.rgb[i + 2] != 0;
+  };
+  int lonely = 0;
+  for (int y = 0; y < a.height; ++y) {
+    for (int x = 0; x < a.width; ++x) {
+      if (!lit(a, x, y)) continue;
+      bool near = false;
+      for (int dy = -1; dy <= 1 && !near; ++dy) {
+        for (int dx = -1; dx <= 1 && !near; ++dx) {
+          int nx = x + dx, ny = y + dy;
+          near = nx >= 0 && ny >= 0 && nx < b.width && ny < b.height && lit(b, nx, ny);
+        }
+      }
+      lonely += near ? 0 : 1;
+    }
+  }
+  return lonely;
+}
+
+// The mesh2 block stands where the triangles stood: the 1.0 file of the same session, rendered
+// in POV-Ray's 1.0 mode, shows the same silhouette, within one pixel at its edges.
+TEST_P(RenderPov37Mesh, ShowsTheSilhouetteOfThe10Triangles) {
+  const MeshRow& row = GetParam();
+  ASSERT_NE(PovrayPath(), "") << "povray is not installed: `make deps` installs it";
+  TempDir dir;
+  WriteFile(dir.File(row.file), row.text);
+  std::string session =
+      "f\nf\nscene.pov\nq\n" + kViewAndLight + "f\no\nShape\nu\nq\n" + kBall + row.keys + "x\n";
+  ASSERT_EQ(RunSession(dir.path(), session, {"--pov", "3.7"}).status, 0);
+  PovRender modern = Render37(dir.path(), "scene.pov");
+  ASSERT_EQ(modern.fault, "") << modern.log;
+  ASSERT_EQ(RunSession(dir.path(), session).status, 0);
+  std::string old = ReadFile(dir.File("scene.pov"));
+  ASSERT_NE(old.find("riangle"), std::string::npos);
+  WriteFile(dir.File("old.pov"), LookAtLast(old));
+  PovRender classic = RenderPov(dir.path(), "old.pov", kWidth, kHeight);
+  ASSERT_EQ(classic.fault, "") << classic.log;
+  EXPECT_GE(CountLitPixels(classic.picture), 300);
+  EXPECT_EQ(PixelsWithoutNeighbour(modern.picture, classic.picture), 0);
+  EXPECT_EQ(PixelsWithoutNeighbour(classic.picture, modern.picture), 0);
+}
+
+// The silhouette check sees a shape moved by two pixels' width.
+TEST(RenderPov37MeshChecks, ASilhouetteMovedIsNotTheSame) {
+  Picture a{8, 4, std::vector<unsigned char>(8 * 4 * 3, 0)}, b = a;
+  a.rgb[(1 * 8 + 2) * 3] = 200;
+  b.rgb[(1 * 8 + 3) * 3] = 200;
+  EXPECT_EQ(PixelsWithoutNeighbour(a, b), 0);
+  b.rgb[(1 * 8 + 3) * 3] = 0;
+  b.rgb[(1 * 8 + 4) * 3 + 1] = 200;
+  EXPECT_EQ(PixelsWithoutNeighbour(a, b), 1);
+  EXPECT_EQ(LookAtLast("   look_at  < 1 >\n   up       < 0 >\n  } \n"),
+            "   up       < 0 >\n   look_at  < 1 >\n  } \n");
+}
+
 void PrintTo(const MeshRow& row, std::ostream* out) {
   *out << row.name;
 }
