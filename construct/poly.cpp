@@ -93,7 +93,7 @@ int ConstPoly2() {
   // needs its counts before it: then the comment lines go before it in this same reading.
   bool mesh2 = SceneTakesMesh2();
   LineBuffer line;
-  while (NextDataLine(line, mesh2 ? Comments::Copy : Comments::Skip)) {
+  while (NextDataLine(line, mesh2 ? Comments::CopyClosed : Comments::Skip)) {
     ++numNodes;
     double x = 0, y = 0, z = 0;
     ReadNode(line, answers.is3D, &x, &y, &z);

@@ -33,7 +33,7 @@ class BandTriangles : public SweepMesh {
 // Only the comment lines, for a sweep that has no face.
 class CommentsOnly : public SweepMesh {
  public:
-  Comments CommentLines() const override { return Comments::Copy; }
+  Comments CommentLines() const override { return Comments::CopyClosed; }
   void ProfilePoint(long double, long double) override {}
 };
 
@@ -108,7 +108,7 @@ class ProfileWalk : public SweepMesh {
 class CountWalk : public ProfileWalk {
  public:
   using ProfileWalk::ProfileWalk;
-  Comments CommentLines() const override { return Comments::Copy; }
+  Comments CommentLines() const override { return Comments::CopyClosed; }
   MeshCounts counts;
   // The side of the profile its normals take: the one away from the axis for a profile that
   // ends higher than it starts, else the other, so that they point outwards whichever end of

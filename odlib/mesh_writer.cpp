@@ -225,7 +225,7 @@ bool Degenerate(long a, long b, long c) {
 // First telling: the counts, and the comment lines copied.
 class CountPass : public FlatMesh {
  public:
-  Comments CommentLines() const override { return Comments::Copy; }
+  Comments CommentLines() const override { return Comments::CopyClosed; }
   bool NeedsCoordinates() const override { return false; }
   void Point(const MeshPoint&) override { ++counts.points; }
   void Face(long a, long b, long c, const MeshPoint&, const MeshPoint&, const MeshPoint&) override {

@@ -8,7 +8,10 @@
 #include <string>
 #include <string_view>
 
-enum class Comments { Copy, Skip };
+// What a construction does with the comment lines of its coordinate file: copy them as they
+// stand, copy them so that each is a whole comment of its own (a line that does not close
+// its comment at its end becomes a // line), or skip them.
+enum class Comments { Copy, CopyClosed, Skip };
 
 struct MeshPoint {
   double x, y, z;

@@ -212,6 +212,18 @@ TEST(Mesh2, AFanToTheByteWithItsCommentLinesBeforeTheBlock) {
             "\t}\n");
 }
 
+TEST(Mesh2, ACommentLineThatLeavesItsCommentOpenBecomesALineComment) {
+  Mesh2Run run(
+      "/* closed */\n/* open\n/* nested /* one */\n/* then */ text\n/**/\n/* crlf */\r\n0 0\n"
+      "1 0\n1 1\n/* last, no line end",
+      "y\nn\n0\nn\nk");
+  ConstPoly();
+  std::string mesh = run.Mesh();
+  EXPECT_EQ(mesh.substr(0, mesh.find("\tmesh2")),
+            "/* closed */\n// open\n// nested /* one */\n// then */ text\n/**/\n/* crlf */\r\n"
+            "// last, no line end\n");
+}
+
 TEST(Mesh2, CompactNumbers) {
   struct Row {
     double value;
@@ -315,13 +327,28 @@ TEST(Mesh2, EntriesPastTheCountAreDroppedAndAShortListFilledUp) {
             "\t  face_indices { 2,\n<0,0,0>,\n<0,0,0>,\n\t  }\n\t}\n");
 }
 
-TEST(Mesh2, ASweepWithNoFaceWritesOnlyItsCommentLines) {
-  for (std::string answers : {"360\n0\n1\nk", "0\n8\n0\nk"}) {
-    SCOPED_TRACE(answers);
-    Mesh2Run run("/* one */\n0 1\n1 1\n", answers);
-    ConstSweep();
+TEST(Mesh2, AConstructionWithNoFaceWritesOnlyItsCommentLines) {
+  struct Row {
+    std::string what;
+    void (*operation)();
+    std::string answers;
+  };
+  const Row rows[] = {
+      {"sweep of no segment", ConstSweep, "360\n0\n1\nk"},
+      {"sweep of no angle", ConstSweep, "0\n8\n0\nk"},
+      {"extrusion 2D of no depth", ConstExt, "n\n1\n1\ny\n"},
+      {"extrusion 3D of no depth", ConstExt, "y\n0\ny\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Mesh2Run run("/* one */\n0 1\n1 1\n", row.answers);
+    row.operation();
     EXPECT_EQ(run.Mesh(), "/* one */\n");
   }
+  // Along the axis only: two points on it.
+  Mesh2Run axis("/* one */\n0 0\n1 0\n", "360\n8\n1\nk");
+  ConstSweep();
+  EXPECT_EQ(axis.Mesh(), "/* one */\n");
 }
 
 }  // namespace
