@@ -32,7 +32,8 @@ Depth AskDepth() {
 }
 
 // The top node of the outline node on `line`, when the mesh looks at coordinates.
-MeshPoint ReadTop(const LineBuffer& line, const Depth& depth, const FlatMesh& mesh) {
+template <typename Mesh>
+MeshPoint ReadTop(const LineBuffer& line, const Depth& depth, const Mesh& mesh) {
   MeshPoint top{0, 0, depth.zTop};
   if (mesh.NeedsCoordinates()) ReadNode(line, depth.is3D, &top.x, &top.y, &top.z);
   return top;
@@ -40,9 +41,10 @@ MeshPoint ReadTop(const LineBuffer& line, const Depth& depth, const FlatMesh& me
 
 // The walls of the outline: every node gives its top and its bottom point, in this order (one
 // point only where the two are the same everywhere), and every wall two faces.
+template <typename Mesh>
 class Walls {
  public:
-  Walls(FlatMesh& mesh, const Depth& depth)
+  Walls(Mesh& mesh, const Depth& depth)
       : mesh_(mesh),
         depth_(depth),
         flat_(depth.is3D ? depth.zRel == 0 : depth.zTop == depth.zBottom) {}
@@ -74,7 +76,7 @@ class Walls {
     mesh_.Face(Bottom(n.index), n.index, Bottom(p.index), bottomN, n.top, bottomP);
   }
 
-  FlatMesh& mesh_;
+  Mesh& mesh_;
   const Depth& depth_;
   bool flat_;
   long nodes_ = 0;
@@ -91,7 +93,7 @@ void ConstExt() {
   if (!OpenCoordFile()) return;
   Depth depth = AskDepth();
   bool closePoly = AskWord("Close Figure [last to first] (y/n) ") == "y";
-  auto outline = [&](FlatMesh& mesh) {
+  auto outline = [&](auto& mesh) {
     LineBuffer line;
     Walls walls(mesh, depth);
     if (!NextDataLine(line, mesh.CommentLines())) return false;

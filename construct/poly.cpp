@@ -32,7 +32,8 @@ PolyAnswers AskPolyAnswers(std::string_view closePrompt) {
 }
 
 // The node on `line`, when the mesh looks at coordinates.
-MeshPoint ReadPoint(const LineBuffer& line, const PolyAnswers& answers, const FlatMesh& mesh) {
+template <typename Mesh>
+MeshPoint ReadPoint(const LineBuffer& line, const PolyAnswers& answers, const Mesh& mesh) {
   MeshPoint p{0, 0, answers.plane};
   if (mesh.NeedsCoordinates()) ReadNode(line, answers.is3D, &p.x, &p.y, &p.z);
   return p;
@@ -41,8 +42,8 @@ MeshPoint ReadPoint(const LineBuffer& line, const PolyAnswers& answers, const Fl
 // The fan around `centre`, point 0: the outline nodes are the points 1 to n, each face joins
 // the centre with a node before it and the node, and the closing face the centre with the
 // first and the last node. False when the file holds no outline node.
-bool TellFan(FlatMesh& mesh, LineBuffer& line, const PolyAnswers& answers,
-             const MeshPoint& centre) {
+template <typename Mesh>
+bool TellFan(Mesh& mesh, LineBuffer& line, const PolyAnswers& answers, const MeshPoint& centre) {
   mesh.Point(centre);
   if (!NextDataLine(line, mesh.CommentLines())) return false;
   MeshPoint first = ReadPoint(line, answers, mesh);
@@ -71,7 +72,7 @@ MeshCounts FanCounts(long outlineNodes, bool closePoly) {
 int ConstPoly1() {
   if (!OpenCoordFile()) return 1;
   PolyAnswers answers = AskPolyAnswers("Do you want to close the Polygon (y/n) ");
-  auto fan = [&answers](FlatMesh& mesh) {
+  auto fan = [&answers](auto& mesh) {
     LineBuffer line;
     if (!NextDataLine(line, mesh.CommentLines())) return false;
     MeshPoint common = ReadPoint(line, answers, mesh);
@@ -111,7 +112,7 @@ int ConstPoly2() {
   pd->x1 = centre.x;
   pd->y1 = centre.y;
   pd->z1 = centre.z;
-  auto fan = [&](FlatMesh& mesh) { return TellFan(mesh, line, answers, centre); };
+  auto fan = [&](auto& mesh) { return TellFan(mesh, line, answers, centre); };
   MeshCounts counts = FanCounts(static_cast<long>(numNodes), answers.closePoly);
   bool written = false;
   if (mesh2) {

@@ -191,98 +191,16 @@ void WriteBlock(std::initializer_list<ListSpec> lists) {
 
 }  // namespace mesh2
 
-namespace {
-
-// ---- triangle statements ----
-
-class TriangleForm : public FlatMesh {
- public:
-  Comments CommentLines() const override { return Comments::Copy; }
-  bool NeedsCoordinates() const override { return true; }
-  void Point(const MeshPoint&) override {}
-  void Face(long, long, long, const MeshPoint& pa, const MeshPoint& pb,
-            const MeshPoint& pc) override {
-    pd->x1 = pa.x;
-    pd->y1 = pa.y;
-    pd->z1 = pa.z;
-    pd->x2 = pb.x;
-    pd->y2 = pb.y;
-    pd->z2 = pb.z;
-    pd->x3 = pc.x;
-    pd->y3 = pc.y;
-    pd->z3 = pc.z;
-    odATri();
-  }
-};
-
-// ---- mesh2 ----
-
-// A face with two equal points is no triangle; POV-Ray would have nothing to show of it.
-bool Degenerate(long a, long b, long c) {
-  return a == b || b == c || a == c;
-}
-
-// First telling: the counts, and the comment lines copied.
-class CountPass : public FlatMesh {
- public:
-  Comments CommentLines() const override { return Comments::CopyClosed; }
-  bool NeedsCoordinates() const override { return false; }
-  void Point(const MeshPoint&) override { ++counts.points; }
-  void Face(long a, long b, long c, const MeshPoint&, const MeshPoint&, const MeshPoint&) override {
-    if (!Degenerate(a, b, c)) ++counts.faces;
-  }
-  MeshCounts counts;
-};
-
-class PointPass : public FlatMesh {
- public:
-  explicit PointPass(mesh2::List& list) : list_(list) {}
-  Comments CommentLines() const override { return Comments::Skip; }
-  bool NeedsCoordinates() const override { return true; }
-  void Point(const MeshPoint& p) override { list_.Vector(p.x, p.y, p.z); }
-  void Face(long, long, long, const MeshPoint&, const MeshPoint&, const MeshPoint&) override {}
-
- private:
-  mesh2::List& list_;
-};
-
-class FacePass : public FlatMesh {
- public:
-  explicit FacePass(mesh2::List& list) : list_(list) {}
-  Comments CommentLines() const override { return Comments::Skip; }
-  bool NeedsCoordinates() const override { return false; }
-  void Point(const MeshPoint&) override {}
-  void Face(long a, long b, long c, const MeshPoint&, const MeshPoint&, const MeshPoint&) override {
-    if (!Degenerate(a, b, c)) list_.Indices(a, b, c);
-  }
-
- private:
-  mesh2::List& list_;
-};
-
-}  // namespace
-
-bool WriteFlatMesh(const FlatMeshSource& source, const Rewind& rewind, const MeshCounts* known) {
-  if (!SceneTakesMesh2()) {
-    TriangleForm triangles;
-    return source(triangles);
-  }
-  CountPass counting;
-  if (known != nullptr) {
-    counting.counts = *known;
-  } else if (!source(counting)) {
-    return false;
-  }
-  const MeshCounts& counts = counting.counts;
-  if (counts.faces == 0) return true;
-  mesh2::WriteBlock({{"vertex_vectors", counts.points, true,
-                      [&](mesh2::List& list) {
-                        PointPass pass(list);
-                        if (rewind()) source(pass);
-                      }},
-                     {"face_indices", counts.faces, false, [&](mesh2::List& list) {
-                        FacePass pass(list);
-                        if (rewind()) source(pass);
-                      }}});
-  return true;
+void flat_mesh::Triangles::Face(long, long, long, const MeshPoint& pa, const MeshPoint& pb,
+                                const MeshPoint& pc) {
+  pd->x1 = pa.x;
+  pd->y1 = pa.y;
+  pd->z1 = pa.z;
+  pd->x2 = pb.x;
+  pd->y2 = pb.y;
+  pd->z2 = pb.z;
+  pd->x3 = pc.x;
+  pd->y3 = pc.y;
+  pd->z3 = pc.z;
+  odATri();
 }

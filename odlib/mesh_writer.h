@@ -17,25 +17,6 @@ struct MeshPoint {
   double x, y, z;
 };
 
-// A flat mesh told point by point and face by face. Points are numbered from 0 in the order
-// they are told; a face names three of them and carries their coordinates too, so that the
-// triangle form keeps no points.
-class FlatMesh {
- public:
-  virtual ~FlatMesh() = default;
-  // What the construction does with the comment lines of its coordinate file this time.
-  virtual Comments CommentLines() const = 0;
-  // False while only the order of points and faces matters: the construction may then give
-  // any coordinates, and skip working them out.
-  virtual bool NeedsCoordinates() const = 0;
-  virtual void Point(const MeshPoint& p) = 0;
-  virtual void Face(long a, long b, long c, const MeshPoint& pa, const MeshPoint& pb,
-                    const MeshPoint& pc) = 0;
-};
-
-// Tells the whole mesh to `mesh`, reading the coordinate file from where it stands; false
-// when the file holds too few nodes for it.
-using FlatMeshSource = std::function<bool(FlatMesh& mesh)>;
 // Puts the coordinate file back at its start; false when it cannot be.
 using Rewind = std::function<bool()>;
 
@@ -46,15 +27,6 @@ struct MeshCounts {
 
 // True when the scene file takes meshes as one mesh2 block (POV 3.7).
 bool SceneTakesMesh2();
-
-// Writes the mesh that `source` tells into the open object: as flat triangle statements,
-// told once; or as one mesh2 block, told once to count its points and faces (the comment
-// lines then copied, before the block), and once more for each of its lists, each time after
-// `rewind`. False when the source returned false, or the rewind failed, before anything of
-// the mesh was written. A caller that knows the counts already, and has copied the comment
-// lines, gives them as `known`, and the counting telling is left out.
-bool WriteFlatMesh(const FlatMeshSource& source, const Rewind& rewind,
-                   const MeshCounts* known = nullptr);
 
 // The text of a mesh2 block: compact numbers (six decimals, trailing zeros dropped), one
 // entry a line.
@@ -97,3 +69,102 @@ void AppendCompact(std::string& out, double value);
 std::string Compact(double value);
 
 }  // namespace mesh2
+
+// A flat mesh is told point by point and face by face to a form with these members:
+//   Comments CommentLines(): what to do with the comment lines of the coordinate file;
+//   bool NeedsCoordinates(): false while only the order of points and faces matters, so that
+//     the construction may give any coordinates and skip working them out;
+//   Point(const MeshPoint&): the next point, numbered from 0 in the order told;
+//   Face(a, b, c, pa, pb, pc): a triangle of the points numbered a, b and c, which are also
+//     given, so that the triangle form keeps none.
+// The forms are known when the program is compiled, so that a mesh of millions of triangles
+// pays no call through a pointer for each.
+namespace flat_mesh {
+
+// Triangle statements, one a face, written as they come.
+class Triangles {
+ public:
+  Comments CommentLines() const { return Comments::Copy; }
+  bool NeedsCoordinates() const { return true; }
+  void Point(const MeshPoint&) {}
+  void Face(long, long, long, const MeshPoint& pa, const MeshPoint& pb, const MeshPoint& pc);
+};
+
+// A face with two equal points is no triangle; POV-Ray would have nothing to show of it.
+inline bool Degenerate(long a, long b, long c) {
+  return a == b || b == c || a == c;
+}
+
+// The first telling for a mesh2 block: the counts, and the comment lines copied.
+class Counts {
+ public:
+  Comments CommentLines() const { return Comments::CopyClosed; }
+  bool NeedsCoordinates() const { return false; }
+  void Point(const MeshPoint&) { ++counts.points; }
+  void Face(long a, long b, long c, const MeshPoint&, const MeshPoint&, const MeshPoint&) {
+    if (!Degenerate(a, b, c)) ++counts.faces;
+  }
+  MeshCounts counts;
+};
+
+class Points {
+ public:
+  explicit Points(mesh2::List& list) : list_(list) {}
+  Comments CommentLines() const { return Comments::Skip; }
+  bool NeedsCoordinates() const { return true; }
+  void Point(const MeshPoint& p) { list_.Vector(p.x, p.y, p.z); }
+  void Face(long, long, long, const MeshPoint&, const MeshPoint&, const MeshPoint&) {}
+
+ private:
+  mesh2::List& list_;
+};
+
+class Faces {
+ public:
+  explicit Faces(mesh2::List& list) : list_(list) {}
+  Comments CommentLines() const { return Comments::Skip; }
+  bool NeedsCoordinates() const { return false; }
+  void Point(const MeshPoint&) {}
+  void Face(long a, long b, long c, const MeshPoint&, const MeshPoint&, const MeshPoint&) {
+    if (!Degenerate(a, b, c)) list_.Indices(a, b, c);
+  }
+
+ private:
+  mesh2::List& list_;
+};
+
+}  // namespace flat_mesh
+
+// Writes the mesh that `source` tells into the open object. `source(mesh)` tells the whole
+// mesh to `mesh`, one of the forms above, reading the coordinate file from where it stands,
+// and returns false when the file holds too few nodes for it. The mesh is written as triangle
+// statements, told once; or as one mesh2 block, told once to count its points and faces (the
+// comment lines then copied, before the block), and once more for each of its lists, each time
+// after `rewind`. False when the source returned false before anything of the mesh was
+// written. A caller that knows the counts already, and has copied the comment lines, gives
+// them as `known`, and the counting telling is left out.
+template <typename Source>
+bool WriteFlatMesh(const Source& source, const Rewind& rewind, const MeshCounts* known = nullptr) {
+  if (!SceneTakesMesh2()) {
+    flat_mesh::Triangles triangles;
+    return source(triangles);
+  }
+  flat_mesh::Counts counting;
+  if (known != nullptr) {
+    counting.counts = *known;
+  } else if (!source(counting)) {
+    return false;
+  }
+  const MeshCounts& counts = counting.counts;
+  if (counts.faces == 0) return true;
+  mesh2::WriteBlock({{"vertex_vectors", counts.points, true,
+                      [&](mesh2::List& list) {
+                        flat_mesh::Points pass(list);
+                        if (rewind()) source(pass);
+                      }},
+                     {"face_indices", counts.faces, false, [&](mesh2::List& list) {
+                        flat_mesh::Faces pass(list);
+                        if (rewind()) source(pass);
+                      }}});
+  return true;
+}
