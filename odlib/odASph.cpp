@@ -21,6 +21,7 @@ void odASph() {
   if (!FileIsOn()) return;
   Lang lang = SceneLang();
   if (lang == Lang::None) return;
+  odSMember();
   const SphereText& text = InLang(kSphere, lang);
   odEmit(text.head);
   odEmit(text.centre, {pd->x1, pd->y1, pd->z1, pd->radius});

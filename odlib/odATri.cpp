@@ -26,6 +26,7 @@ void odATri() {
   if (!FileIsOn()) return;
   Lang lang = SceneLang();
   if (lang == Lang::None) return;
+  odSMember();
   odEmitLine(InLang(kTriangle, lang),
              {pd->x1, pd->y1, pd->z1, pd->x2, pd->y2, pd->z2, pd->x3, pd->y3, pd->z3});
 }

@@ -8,13 +8,14 @@ struct OpeningText {
   std::string_view before;   // the lines between the name and the CSG type
   std::string_view csg;      // the line naming `CsgType`
   std::string_view members;  // the lines ahead of the first member
+  bool csgLater;             // the CSG type is written with the second member (odSMember)
 };
 
 constexpr LangRows<OpeningText> kOpening = {{
-    {"#declare %s = \n\n", "  object      \n\n", "    %s        \n\n", ""},
+    {"#declare %s = \n\n", "  object      \n\n", "    %s        \n\n", "", false},
     {"#declare %s = \n\n", "  object      \n    {         \n", "     %s       \n",
-     "       {      \n"},
-    {"#declare %s = ", "", "%s {\n", ""},
+     "       {      \n", false},
+    {"#declare %s =", "", "", "", true},
 }};
 
 }  // namespace
@@ -27,6 +28,10 @@ int odSObj() {
   odEmit(text.before);
   odEmitText(text.csg, pf->CsgType);
   odEmit(text.members);
+  pf->CsgPending = text.csgLater;
+  pf->Members = 0;
+  // An object that ends with one member is declared as that member.
+  if (text.csgLater) pf->out.Hold("\n");
   pf->ObjStat = "ON";
   return 0;
 }

@@ -72,16 +72,41 @@ void WritePlacement(const PlacementLines& lines) {
 }
 
 // The POV brace and name lines of the X shapes are shorter than those of Y and Z.
+// DKB's shapes.dat makes its disks span 0 to 1 along their axis: moved back by half and
+// stretched twice, they span -1 to 1 like POV's, so that the placement is the same for both.
 constexpr UnitShapeText kCylinderText[] = {
-    {"\t  X_Disk     \n", "\t  {         \n", "\t   Disk_X  \n", "\t  }          \n\n"},
-    {"\t  Y_Disk     \n", "\t  {          \n", "\t   Disk_Y    \n", "\t  }          \n\n"},
-    {"\t  Z_Disk     \n", "\t  {          \n", "\t   Disk_Z    \n", "\t  }          \n\n"},
+    {"\t  X_Disk     \n"
+     "\t  translate < -0.500000 0.000000 0.000000 > \n"
+     "\t  scale     < 2.000000 1.000000 1.000000 > \n",
+     "\t  {         \n", "\t   Disk_X  \n", "\t  }          \n\n"},
+    {"\t  Y_Disk     \n"
+     "\t  translate < 0.000000 -0.500000 0.000000 > \n"
+     "\t  scale     < 1.000000 2.000000 1.000000 > \n",
+     "\t  {          \n", "\t   Disk_Y    \n", "\t  }          \n\n"},
+    {"\t  Z_Disk     \n"
+     "\t  translate < 0.000000 0.000000 -0.500000 > \n"
+     "\t  scale     < 1.000000 1.000000 2.000000 > \n",
+     "\t  {          \n", "\t   Disk_Z    \n", "\t  }          \n\n"},
 };
 
+// DKB's cones are open double cones about the origin: halved across, moved so that the apex
+// lies at +1, and cut at -1 and +1, each is POV's unit cone with its base of radius 1 at -1.
 constexpr UnitShapeText kConeText[] = {
-    {"\t  Cone_X     \n", "\t  {         \n", "\t   Cone_X  \n", "\t  }          \n\n"},
-    {"\t  Cone_Y     \n", "\t  {          \n", "\t   Cone_Y    \n", "\t  }          \n\n"},
-    {"\t  Cone_Z     \n", "\t  {          \n", "\t   Cone_Z    \n", "\t  }          \n\n"},
+    {"\t  quadric Cone_X scale < 1.000000 0.500000 0.500000 > "
+     "translate < 1.000000 0.000000 0.000000 > end_quadric \n"
+     "\t  plane < 1.000000 0.000000 0.000000 > 1.000000 end_plane \n"
+     "\t  plane < -1.000000 0.000000 0.000000 > 1.000000 end_plane \n",
+     "\t  {         \n", "\t   Cone_X  \n", "\t  }          \n\n"},
+    {"\t  quadric Cone_Y scale < 0.500000 1.000000 0.500000 > "
+     "translate < 0.000000 1.000000 0.000000 > end_quadric \n"
+     "\t  plane < 0.000000 1.000000 0.000000 > 1.000000 end_plane \n"
+     "\t  plane < 0.000000 -1.000000 0.000000 > 1.000000 end_plane \n",
+     "\t  {          \n", "\t   Cone_Y    \n", "\t  }          \n\n"},
+    {"\t  quadric Cone_Z scale < 0.500000 0.500000 1.000000 > "
+     "translate < 0.000000 0.000000 1.000000 > end_quadric \n"
+     "\t  plane < 0.000000 0.000000 1.000000 > 1.000000 end_plane \n"
+     "\t  plane < 0.000000 0.000000 -1.000000 > 1.000000 end_plane \n",
+     "\t  {          \n", "\t   Cone_Z    \n", "\t  }          \n\n"},
 };
 
 // POV-Ray's own primitives that span -1 to +1 along the axis with radius 1, as the unit shapes
@@ -129,8 +154,10 @@ void WriteCaps() {
   Lang lang = SceneLang();
   if (lang == Lang::None) return;
   const CapText& caps = InLang(kCaps, lang);
+  odSMember();
   odEmit(caps.first, {pd->x1, pd->y1, pd->z1, pd->radius});
   odEmit(caps.comment);
+  odSMember();
   odEmit(caps.second, {pd->x2, pd->y2, pd->z2, pd->radius});
 }
 
@@ -157,6 +184,7 @@ void PlaceBox() {
 void WriteUnitShape(const UnitShapeText& text, std::string_view native) {
   if (!FileIsOn()) return;
   Lang lang = SceneLang();
+  if (lang != Lang::None) odSMember();
   if (lang == Lang::DKB) {
     odEmit("\tintersection \n");
     odEmit(text.dkbShape);

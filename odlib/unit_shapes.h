@@ -8,7 +8,7 @@ enum class Axis { X, Y, Z };
 
 // The lines that tell one unit shape's statement from another's; the others are common.
 struct UnitShapeText {
-  std::string_view dkbShape;  // the DKB shape line
+  std::string_view dkbShape;  // the DKB shape line, or the lines that make the shape
   std::string_view povOpen;   // the POV brace line that opens the shape
   std::string_view povShape;  // the POV shape line
   std::string_view povClose;  // the POV closing brace line and the empty line after it

@@ -130,6 +130,8 @@ TEST(PropsMenu, SwitchesShowTheirNewValuesAndReturn) {
                             props + kStartStatus + "q" + kMainScreen + kStartStatus + "x");
 }
 
+const std::vector<std::string> kPov37Args = {"--pov", "3.7"};
+
 // The run's POV language shows in the status block; the type switch goes to DKB and back to
 // the same POV language. --pov 1.0 is the run with no option.
 TEST(PropsMenu, ThePovLanguageOfTheRunShowsInTheStatusAndOutlivesTheTypeSwitch) {
@@ -182,7 +184,7 @@ TEST(FileMenu, OnlyThePov37RunChangesTheFile) {
 TEST(FileMenu, APov37FileHasItsHeadAndItsObjectsInThatLanguage) {
   TempDir dir;
   RunResult run = RunSession(dir.path(), "ff s.pov\no\nLegs\nu\no\no Top\ni\no\no Hole\nd\no\nqx\n",
-                             {"--pov", "3.7"});
+                             kPov37Args);
   EXPECT_EQ(run.status, 0);
   auto object = [](const std::string& name, const std::string& type) {
     return "#declare " + name + " = " + type + " {\n}\n\nobject {\n  " + name + "\n" +
@@ -193,6 +195,21 @@ TEST(FileMenu, APov37FileHasItsHeadAndItsObjectsInThatLanguage) {
   EXPECT_EQ(ReadFile(dir.File("s.pov")), std::string(kPov37Includes) + object("Legs", "union") +
                                              object("Top", "intersection") +
                                              object("Hole", "difference"));
+}
+
+// The member a POV-Ray 3.7 object holds back is in the file when the input ends.
+TEST(EndOfInput, APov37ObjectOfOneMemberIsFinishedAsThatMemberDeclared) {
+  TempDir dir;
+  RunResult run =
+      RunSession(dir.path(), "f\nf\ns.pov\no\nBall\nu\nq\na\ns\n1 2 3\n0.5\n\n", kPov37Args);
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(ReadFile(dir.File("s.pov")),
+            std::string(kPov37Includes) +
+                "#declare Ball =\n\tsphere { <1.000000, 2.000000, 3.000000>, 0.500000 }\n\n"
+                "object {\n  Ball\n  scale <1.000000, 1.000000, 1.000000>\n"
+                "  rotate <0.000000, 0.000000, 0.000000>\n"
+                "  translate <0.000000, 0.000000, 0.000000>\n"
+                "  texture { pigment { color White } }\n}\n\n");
 }
 
 TEST(FileMenu, OpeningThenClosingLeavesTheIncludeLinesOfEachType) {
