@@ -163,6 +163,8 @@ void CloseList(List& list, bool vectors) {
 }  // namespace
 
 void WriteBlock(std::initializer_list<ListSpec> lists) {
+  // A mesh of any size is not held back as the first member of an object.
+  odSMember(MemberKind::Streamed);
   odEmit("\tmesh2 {\n");
   const ListSpec* spec = lists.begin();
   try {

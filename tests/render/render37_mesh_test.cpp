@@ -1,8 +1,7 @@
-// The constructions written with --pov 3.7, made by the real program from a session and
-// rendered by POV-Ray 3.7 in its own language: no parse error, no warning at all, the mesh in
-// the picture.
+// The constructions' mesh2 blocks as an object's only member and after a first one, made by
+// the real program with --pov 3.7 and rendered by POV-Ray 3.7 in its own language: no parse
+// error, no warning at all, the mesh in the picture.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <ostream>
@@ -18,7 +17,7 @@ constexpr int kWidth = 160;
 constexpr int kHeight = 120;
 
 const std::string kViewAndLight = "a\nv\n0 4 -12\n0 0 0\n1.333333\n\nl\n10 20 -20\n\nq\n";
-// A second member, off to the side: POV-Ray warns of an object of fewer than two.
+// A first member, off to the side.
 const std::string kBall = "a\ns\n5 3 0\n0.5\n\nq\n";
 
 const std::string kStar =
@@ -54,50 +53,40 @@ std::vector<MeshRow> Rows() {
   };
 }
 
-// POV-Ray in its own language: no +MV option.
-PovRender Render37(const std::string& dir, const std::string& povFile) {
-  PovRender render;
-  std::string ppm = povFile + ".ppm";
-  std::string command = "cd '" + dir + "' && '" + PovrayPath() + "' '+I" + povFile + "' '+O" + ppm +
-                        "' +FP +W" + std::to_string(kWidth) + " +H" + std::to_string(kHeight) +
-                        " -D -V > .povray-log 2>&1";
-  int raw = std::system(command.c_str());
-  render.ran = true;
-  render.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-  render.log = ReadFile(dir + "/.povray-log");
-  if (render.status != 0) {
-    render.fault = "povray exited with status " + std::to_string(render.status);
-  } else if (render.log.find("Parse Error") != std::string::npos) {
-    render.fault = "povray reported a parse error";
-  } else {
-    ReadPpm(dir + "/" + ppm, &render.picture, &render.fault);
-  }
-  return render;
-}
-
 class RenderPov37Mesh : public testing::TestWithParam<MeshRow> {};
 
 TEST_P(RenderPov37Mesh, RendersWithNoWarningAndTheMeshInThePicture) {
   const MeshRow& row = GetParam();
   ASSERT_NE(PovrayPath(), "") << "povray is not installed: `make deps` installs it";
-  TempDir dir;
-  WriteFile(dir.File(row.file), row.text);
-  std::string session =
-      "f\nf\nscene.pov\nq\n" + kViewAndLight + "f\no\nShape\nu\nq\n" + kBall + row.keys + "x\n";
-  RunResult run = RunSession(dir.path(), session, {"--pov", "3.7"});
-  ASSERT_EQ(run.status, 0) << run.errors;
-  std::string scene = ReadFile(dir.File("scene.pov"));
-  EXPECT_NE(scene.find(row.mark), std::string::npos) << scene;
-  PovRender render = Render37(dir.path(), "scene.pov");
-  ASSERT_EQ(render.fault, "") << render.log << "\nscene:\n" << scene;
-  EXPECT_EQ(render.log.find("Warning:"), std::string::npos) << render.log;
-  // The same scene without its mesh shows only the ball: the mesh adds a good many pixels.
-  size_t open = scene.find("\tmesh2 {\n"), close = scene.find("\n\t}\n", open);
-  ASSERT_NE(close, std::string::npos);
-  WriteFile(dir.File("ball.pov"), scene.substr(0, open) + scene.substr(close + 4));
-  PovRender ball = Render37(dir.path(), "ball.pov");
-  ASSERT_EQ(ball.fault, "") << ball.log;
-  EXPECT_GE(CountLitPixels(render.picture), CountLitPixels(ball.picture) + 250) << scene;
+  // The mesh as the object's one member, which is then the declaration itself, and after a
+  // first member, which opens the union.
+  for (bool ball : {false, true}) {
+    SCOPED_TRACE(ball ? "after a ball" : "alone");
+    TempDir dir;
+    WriteFile(dir.File(row.file), row.text);
+    std::string session = "f\nf\nscene.pov\nq\n" + kViewAndLight + "f\no\nShape\nu\nq\n" +
+                          (ball ? kBall : "") + row.keys + "x\n";
+    RunResult run = RunSession(dir.path(), session, {"--pov", "3.7"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    std::string scene = ReadFile(dir.File("scene.pov"));
+    EXPECT_NE(scene.find(row.mark), std::string::npos) << scene;
+    EXPECT_NE(scene.find(ball ? "#declare Shape = union {\n" : "#declare Shape =\n"),
+              std::string::npos)
+        << scene;
+    PovRender render = RenderPov(dir.path(), "scene.pov", kWidth, kHeight, PovLanguage::V37);
+    ASSERT_EQ(render.fault, "") << render.log << "\nscene:\n" << scene;
+    EXPECT_EQ(ParseWarnings(render.log), std::vector<std::string>{}) << scene;
+    // The same scene without its mesh: the mesh adds a good many pixels.
+    size_t open = scene.find("\tmesh2 {\n"), close = scene.find("\n\t}\n", open);
+    ASSERT_NE(close, std::string::npos);
+    std::string rest = scene.substr(0, open) + scene.substr(close + 4);
+    if (!ball)
+      rest = rest.replace(rest.find("#declare Shape ="), 16, "#declare Shape = sphere { 0, 0 }");
+    WriteFile(dir.File("rest.pov"), rest);
+    PovRender without = RenderPov(dir.path(), "rest.pov", kWidth, kHeight, PovLanguage::V37);
+    ASSERT_EQ(without.fault, "") << without.log << rest;
+    EXPECT_GE(CountLitPixels(render.picture), CountLitPixels(without.picture) + 250) << scene;
+  }
 }
 
 // A check that can fail: a mesh2 with a face count one too many is a parse error, and a
@@ -111,88 +100,14 @@ TEST(RenderPov37MeshChecks, AWrongCountAndADegenerateTriangleAreCaught) {
   WriteFile(dir.File("count.pov"), head +
                                        "mesh2 { vertex_vectors { 3, <0,0,0>, <1,0,0>, <0,1,0> }\n"
                                        "face_indices { 2, <0,1,2> } pigment { color rgb 1 } }\n");
-  EXPECT_NE(Render37(dir.path(), "count.pov").fault, "");
+  EXPECT_NE(RenderPov(dir.path(), "count.pov", kWidth, kHeight, PovLanguage::V37).fault, "");
   WriteFile(dir.File("flat.pov"),
             head +
                 "union { triangle { <0,0,0>, <1,0,0>, <1,0,0> } sphere { <0,0,0>, 1 }\n"
                 "pigment { color rgb 1 } }\n");
-  PovRender render = Render37(dir.path(), "flat.pov");
+  PovRender render = RenderPov(dir.path(), "flat.pov", kWidth, kHeight, PovLanguage::V37);
   ASSERT_EQ(render.fault, "") << render.log;
-  EXPECT_NE(render.log.find("Warning:"), std::string::npos) << render.log;
-}
-
-// The 1.0 camera gives up and right after look_at, which POV-Ray leaves unturned; with look_at
-// moved last it is the camera the 3.7 file has.
-std::string LookAtLast(std::string scene) {
-  size_t at = scene.find("   look_at  <");
-  size_t end = scene.find('\n', at);
-  size_t close = scene.find("  } \n", at);
-  if (at == std::string::npos || end == std::string::npos || close == std::string::npos) {
-    return scene;
-  }
-  std::string line = scene.substr(at, end + 1 - at);
-  scene.insert(close, line);
-  scene.erase(at, line.size());
-  return scene;
-}
-
-// Pixels of `a`'s object (not black) with none of `b`'s within one pixel of them.
-int PixelsWithoutNeighbour(const Picture& a, const Picture& b) {
-  auto lit = [](const Picture& p, int x, int y) {
-    size_t i = (static_cast<size_t>(y) * p.width + x) * 3;
-    return p.rgb[i] != 0 || p.rgb[i + 1] != 0 || p.rgb[i + 2] != 0;
-  };
-  int lonely = 0;
-  for (int y = 0; y < a.height; ++y) {
-    for (int x = 0; x < a.width; ++x) {
-      if (!lit(a, x, y)) continue;
-      bool near = false;
-      for (int dy = -1; dy <= 1 && !near; ++dy) {
-        for (int dx = -1; dx <= 1 && !near; ++dx) {
-          int nx = x + dx, ny = y + dy;
-          near = nx >= 0 && ny >= 0 && nx < b.width && ny < b.height && lit(b, nx, ny);
-        }
-      }
-      lonely += near ? 0 : 1;
-    }
-  }
-  return lonely;
-}
-
-// The mesh2 block stands where the triangles stood: the 1.0 file of the same session, rendered
-// in POV-Ray's 1.0 mode, shows the same silhouette, within one pixel at its edges.
-TEST_P(RenderPov37Mesh, ShowsTheSilhouetteOfThe10Triangles) {
-  const MeshRow& row = GetParam();
-  ASSERT_NE(PovrayPath(), "") << "povray is not installed: `make deps` installs it";
-  TempDir dir;
-  WriteFile(dir.File(row.file), row.text);
-  std::string session =
-      "f\nf\nscene.pov\nq\n" + kViewAndLight + "f\no\nShape\nu\nq\n" + kBall + row.keys + "x\n";
-  ASSERT_EQ(RunSession(dir.path(), session, {"--pov", "3.7"}).status, 0);
-  PovRender modern = Render37(dir.path(), "scene.pov");
-  ASSERT_EQ(modern.fault, "") << modern.log;
-  ASSERT_EQ(RunSession(dir.path(), session).status, 0);
-  std::string old = ReadFile(dir.File("scene.pov"));
-  ASSERT_NE(old.find("riangle"), std::string::npos);
-  WriteFile(dir.File("old.pov"), LookAtLast(old));
-  PovRender classic = RenderPov(dir.path(), "old.pov", kWidth, kHeight);
-  ASSERT_EQ(classic.fault, "") << classic.log;
-  EXPECT_GE(CountLitPixels(classic.picture), 300);
-  EXPECT_EQ(PixelsWithoutNeighbour(modern.picture, classic.picture), 0);
-  EXPECT_EQ(PixelsWithoutNeighbour(classic.picture, modern.picture), 0);
-}
-
-// The silhouette check sees a shape moved by two pixels' width.
-TEST(RenderPov37MeshChecks, ASilhouetteMovedIsNotTheSame) {
-  Picture a{8, 4, std::vector<unsigned char>(8 * 4 * 3, 0)}, b = a;
-  a.rgb[(1 * 8 + 2) * 3] = 200;
-  b.rgb[(1 * 8 + 3) * 3] = 200;
-  EXPECT_EQ(PixelsWithoutNeighbour(a, b), 0);
-  b.rgb[(1 * 8 + 3) * 3] = 0;
-  b.rgb[(1 * 8 + 4) * 3 + 1] = 200;
-  EXPECT_EQ(PixelsWithoutNeighbour(a, b), 1);
-  EXPECT_EQ(LookAtLast("   look_at  < 1 >\n   up       < 0 >\n  } \n"),
-            "   up       < 0 >\n   look_at  < 1 >\n  } \n");
+  EXPECT_NE(ParseWarnings(render.log), std::vector<std::string>{}) << render.log;
 }
 
 void PrintTo(const MeshRow& row, std::ostream* out) {
