@@ -74,8 +74,10 @@ class ProfileWalk : public SweepMesh {
   virtual void AtPoint(const Profile* before, const Profile& p, const Profile* after) = 0;
   virtual void AtBand(const Profile& a, const Profile& b) = 0;
 
-  long PointsOf(const Profile& p) const { return p.onAxis ? 1 : seg_ + 1; }
-  EdgeTrig Edge(int e) const { return trigs_ != nullptr ? trigs_[e] : EdgeTrigAt(e, inc_); }
+  long PointsOf(const Profile& p) const { return p.onAxis ? 1 : static_cast<long>(seg_) + 1; }
+  EdgeTrig Edge(long e) const {
+    return trigs_ != nullptr ? trigs_[e] : EdgeTrigAt(static_cast<int>(e), inc_);
+  }
 
   // The faces of the band, with the vertex order of the triangle statements: per segment
   // (a, c, b) and (c, b, d), or (axis, d, b) from a point on the axis; none between two points
@@ -141,7 +143,7 @@ class PointWalk : public ProfileWalk {
     }
     // Every point of the turn has the height of the profile point.
     std::string height = mesh2::Compact(h);
-    for (int e = 0; e <= seg_; ++e) {
+    for (long e = 0; e <= seg_; ++e) {
       EdgeTrig at = Edge(e);
       list_.Vector(static_cast<double>(p.d * at.cosA), height, static_cast<double>(p.d * at.sinA));
     }
@@ -217,7 +219,7 @@ class NormalWalk : public ProfileWalk {
       return;
     }
     std::string height = mesh2::Compact(nh);
-    for (int e = 0; e <= seg_; ++e) {
+    for (long e = 0; e <= seg_; ++e) {
       EdgeTrig at = Edge(e);
       list_.Vector(nr * static_cast<double>(at.cosA), height, nr * static_cast<double>(at.sinA));
     }
