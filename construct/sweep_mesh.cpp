@@ -271,9 +271,9 @@ bool WriteSweepMesh(const SweepTurn& turn, const SweepSource& source, const Rewi
   const MeshCounts& counts = counting.counts;
   if (counts.faces == 0) return true;
   double side = counting.Side();
-  mesh2::ListSpec points{"vertex_vectors", counts.points, true,
+  mesh2::ListPlan points{"vertex_vectors", counts.points, true,
                          Tell<PointWalk>(turn, side, source, rewind)};
-  mesh2::ListSpec faces{"face_indices", counts.faces, false,
+  mesh2::ListPlan faces{"face_indices", counts.faces, false,
                         Tell<FaceWalk>(turn, side, source, rewind)};
   if (turn.smooth == 0) {
     mesh2::WriteBlock({points, faces});

@@ -162,28 +162,28 @@ void CloseList(List& list, bool vectors) {
 
 }  // namespace
 
-void WriteBlock(std::initializer_list<ListSpec> lists) {
+void WriteBlock(std::initializer_list<ListPlan> lists) {
   // A mesh of any size is not held back as the first member of an object.
   odSMember(MemberKind::Streamed);
   odEmit("\tmesh2 {\n");
-  const ListSpec* spec = lists.begin();
+  const ListPlan* plan = lists.begin();
   try {
-    for (; spec != lists.end(); ++spec) {
-      List list(spec->count);
-      OpenList(spec->name, spec->count);
+    for (; plan != lists.end(); ++plan) {
+      List list(plan->count);
+      OpenList(plan->name, plan->count);
       try {
-        spec->tell(list);
+        plan->tell(list);
       } catch (...) {
-        CloseList(list, spec->vectors);
+        CloseList(list, plan->vectors);
         throw;
       }
-      CloseList(list, spec->vectors);
+      CloseList(list, plan->vectors);
     }
   } catch (...) {
-    for (++spec; spec != lists.end(); ++spec) {
-      List list(spec->count);
-      OpenList(spec->name, spec->count);
-      CloseList(list, spec->vectors);
+    for (++plan; plan != lists.end(); ++plan) {
+      List list(plan->count);
+      OpenList(plan->name, plan->count);
+      CloseList(list, plan->vectors);
     }
     odEmit("\t}\n");
     throw;

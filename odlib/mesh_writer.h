@@ -52,7 +52,7 @@ class List {
   long written_ = 0;
 };
 
-struct ListSpec {
+struct ListPlan {
   std::string_view name;  // "vertex_vectors", "normal_vectors" or "face_indices"
   long count;
   bool vectors;                     // its entries are vectors, else indices
@@ -61,7 +61,7 @@ struct ListSpec {
 
 // The block of these lists, in this order. When a telling throws, every list is still
 // filled up and closed, and the block closed, before the exception goes on.
-void WriteBlock(std::initializer_list<ListSpec> lists);
+void WriteBlock(std::initializer_list<ListPlan> lists);
 
 // The compact form of `value` appended to `out`: "%lf" with its trailing zeros, and a point
 // left bare, dropped; minus zero is written 0.
