@@ -95,11 +95,13 @@ inline bool Degenerate(long a, long b, long c) {
   return a == b || b == c || a == c;
 }
 
-// The first telling for a mesh2 block: the counts, and the comment lines copied.
+// The first telling for a mesh2 block: the counts, and the comment lines copied. It reads the
+// coordinates too, so that a line whose numbers stop the construction stops it before anything
+// of the block is written.
 class Counts {
  public:
   Comments CommentLines() const { return Comments::CopyClosed; }
-  bool NeedsCoordinates() const { return false; }
+  bool NeedsCoordinates() const { return true; }
   void Point(const MeshPoint&) { ++counts.points; }
   void Face(long a, long b, long c, const MeshPoint&, const MeshPoint&, const MeshPoint&) {
     if (!Degenerate(a, b, c)) ++counts.faces;
