@@ -101,7 +101,8 @@ exactness: build
 
 # The write speed of the mesh constructions, each a whole run of the program on a session
 # file, against a plain printf writer and a plain copy of the output, with a byte-for-byte
-# check of it (a few minutes; temporary files go to TMPDIR or /tmp).
+# check of it; their POV 3.7 mesh2 form against the 1.0 triangles, and POV-Ray parsing both
+# (a few minutes; temporary files go to TMPDIR or /tmp).
 bench:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target ondrel_bench

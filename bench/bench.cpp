@@ -7,6 +7,10 @@
 //
 //   ondrel_bench            every construction at about 1, 30 and 200 MB of scene text
 //
+// At the largest size each surface is also written as a POV 1.0 file and, with --pov 3.7, as
+// one mesh2 block (size, speed, memory), and a 100,000-triangle smooth sweep written both ways
+// is parsed by POV-Ray 3.7.
+//
 // ONDREL_BENCH_SIZES sets the sizes in MB ("1 30 200"), ONDREL_BENCH_RUNS the runs of the
 // program and of the copy per row (5), ONDREL_BENCH_PROGRAM another build of the program to
 // measure, ONDREL_BENCH_CASES the cases whose names hold one of its words ("fan,sweep"); the
@@ -62,6 +66,12 @@ const BenchCase kCases[] = {
     {"extrusion 3D", {Construction::Extrude, true, 0, 0, 0, true, 0, 0, 0, -25.5, true}, 270},
 };
 
+// The smooth sweep POV-Ray parses both ways: 500 bands of 100 segments, 100,000 triangles.
+constexpr long kParseProfilePoints = 501;
+const BenchCase kParseCase{"sweep smooth, 100,000 triangles",
+                           {Construction::Sweep, false, 360, 100, 1, false, 0, 0, 0, 0, false},
+                           0};
+
 // The construction's key in the Construct menu and its typed answers, the key that ends it
 // included.
 std::string ConstructionKeys(const BenchCase& c, const std::string& coordFile) {
@@ -91,9 +101,10 @@ std::string ConstructionKeys(const BenchCase& c, const std::string& coordFile) {
 }
 
 // The whole session: the scene file type, the scene file and the union Bench, the
-// construction, and leaving.
-std::string Session(const BenchCase& c, const std::string& coordFile, const std::string& scene) {
-  std::string type = c.answers.dkb ? "p\nt\nq\n" : "";
+// construction, and leaving. `pov` makes it a POV file whatever the case's type.
+std::string Session(const BenchCase& c, const std::string& coordFile, const std::string& scene,
+                    bool pov = false) {
+  std::string type = c.answers.dkb && !pov ? "p\nt\nq\n" : "";
   return type + "f\nf\n" + scene + "\no\nBench\nu\nq\nc\n" + ConstructionKeys(c, coordFile) +
          "q\nx\n";
 }
@@ -286,9 +297,44 @@ struct Row {
   double seconds, refSeconds, copySeconds;  // the best runs
   long peakKiB;
   bool same;
+  // The same surface as a POV 1.0 file and, with --pov 3.7, as one mesh2 block (at the
+  // largest size only): MB, the best seconds, peak memory.
+  bool forms = false;
+  double pov10MB = 0, pov37MB = 0, pov10Seconds = 0, pov37Seconds = 0;
+  long pov37PeakKiB = 0;
 };
 
-Row MeasureCase(int index, double size, const std::string& self, const std::string& dir) {
+// The best seconds of `runs` runs of the program with `args` on `session`, each writing
+// `out` anew; the peak memory into `peakKiB`.
+double BestProgramRun(const std::vector<std::string>& args, const std::string& session,
+                      const std::string& out, int runs, long* peakKiB) {
+  double best = 0;
+  for (int i = 0; i < runs; ++i) {
+    std::remove(out.c_str());
+    RunResult run = Spawn(args, session);
+    *peakKiB = std::max(*peakKiB, run.peakKiB);
+    if (i == 0 || run.seconds < best) best = run.seconds;
+  }
+  return best;
+}
+
+void MeasureForms(const BenchCase& c, const std::string& coord, const std::string& dir, int runs,
+                  Row* row) {
+  std::string session = dir + "/forms.txt", out = dir + "/forms.pov";
+  WriteText(session, Session(c, coord, out, true));
+  long peak10 = 0;
+  row->pov10Seconds = BestProgramRun({Program()}, session, out, runs, &peak10);
+  row->pov10MB = static_cast<double>(FileSize(out)) / 1e6;
+  row->pov37Seconds =
+      BestProgramRun({Program(), "--pov", "3.7"}, session, out, runs, &row->pov37PeakKiB);
+  row->pov37MB = static_cast<double>(FileSize(out)) / 1e6;
+  row->forms = true;
+  std::remove(out.c_str());
+  std::remove(session.c_str());
+}
+
+Row MeasureCase(int index, double size, const std::string& self, const std::string& dir,
+                bool forms) {
   const BenchCase& c = kCases[index];
   std::string coord = dir + "/coords.txt";
   std::string programOut = dir + "/program.pov";
@@ -300,7 +346,11 @@ Row MeasureCase(int index, double size, const std::string& self, const std::stri
   WriteText(session, Session(c, coord, programOut));
   int runs = std::max(1, EnvInt("ONDREL_BENCH_RUNS", 5));
   int referenceRuns = size >= 30 ? std::min(runs, 3) : runs;
-  Row row{c.name, size, 0, 0, 0, 0, 0, false};
+  Row row;
+  row.name = c.name;
+  row.size = size;
+  row.megabytes = row.seconds = row.refSeconds = row.copySeconds = 0;
+  row.peakKiB = 0;
   // Each run writes a new file, as a user's run would: the one before is removed first.
   for (int i = 0; i < runs; ++i) {
     std::remove(programOut.c_str());
@@ -319,10 +369,147 @@ Row MeasureCase(int index, double size, const std::string& self, const std::stri
   }
   row.megabytes = static_cast<double>(FileSize(programOut)) / 1e6;
   row.same = SameFiles(programOut, referenceOut);
+  if (forms) MeasureForms(c, coord, dir, runs, &row);
   for (const std::string& path : {coord, programOut, referenceOut, copyOut, session}) {
     std::remove(path.c_str());
   }
   return row;
+}
+
+// ---- POV-Ray parsing the two forms ----
+
+struct ParseResult {
+  double seconds = -1;  // POV-Ray's own parse time
+  double bounding = 0;  // and its bounding time after it (a mesh2 is bounded while parsed)
+  long peakKiB = 0;     // the povray process's peak memory
+};
+
+// POV-Ray on `scene` in `dir` at a tiny size (its parse is what is timed), best of 3.
+ParseResult PovrayParse(const std::string& dir, const std::string& scene, bool v10) {
+  ParseResult best;
+  for (int run = 0; run < 3; ++run) {
+    std::string log = dir + "/povray.log";
+    std::vector<std::string> args = {
+        "povray", "+I" + dir + "/" + scene, "+O" + dir + "/p.png", "+W16", "+H12", "-D", "-V"};
+    if (v10) args.insert(args.begin() + 1, "+MV1.0");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    // POV-Ray reads include files only below the folder it runs in.
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid;
+    if (posix_spawnp(&pid, "povray", &actions, nullptr, argv.data(), environ) != 0) return {};
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    std::FILE* f = std::fopen(log.c_str(), "r");
+    double seconds = -1, bounding = 0;
+    char line[512];
+    while (f != nullptr && std::fgets(line, sizeof line, f) != nullptr) {
+      const char* open = std::strchr(line, '(');
+      if (open == nullptr) continue;
+      if (std::strstr(line, "Parse Time:") != nullptr) seconds = std::atof(open + 1);
+      if (std::strstr(line, "Bounding Time:") != nullptr) bounding = std::atof(open + 1);
+    }
+    if (f != nullptr) std::fclose(f);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || seconds < 0) {
+      std::fprintf(stderr, "povray on %s failed; its output is in %s\n", scene.c_str(),
+                   log.c_str());
+      return {};
+    }
+    std::remove(log.c_str());
+    if (best.seconds < 0 || seconds < best.seconds) {
+      best.seconds = seconds;
+      best.bounding = bounding;
+    }
+    best.peakKiB = std::max(best.peakKiB, static_cast<long>(usage.ru_maxrss));
+  }
+  std::remove((dir + "/p.png").c_str());
+  return best;
+}
+
+// The 100,000-triangle smooth sweep written by the program both ways, each a whole scene
+// file, and parsed by POV-Ray: the 1.0 file in its 1.0 mode, the 3.7 file in its own
+// language. False when a target is not met.
+bool MeasureParse(const std::string& dir) {
+  std::string coord = dir + "/profile.txt", session = dir + "/parse.txt";
+  std::FILE* f = std::fopen(coord.c_str(), "w");
+  if (f == nullptr) std::exit(2);
+  for (long i = 0; i < kParseProfilePoints; ++i) {
+    double h = static_cast<double>(i) * 0.02;
+    std::fprintf(f, "%.4f %.5f\n", h, 3.5 + 2.25 * std::sin(static_cast<double>(i) * 0.03));
+  }
+  std::fclose(f);
+  std::string scene10 = dir + "/scene10.pov", scene37 = dir + "/scene37.pov";
+  WriteText(session, Session(kParseCase, coord, scene10));
+  Spawn({Program()}, session);
+  WriteText(session, Session(kParseCase, coord, scene37));
+  Spawn({Program(), "--pov", "3.7"}, session);
+  // What POV-Ray takes before any mesh: a scene of one sphere.
+  WriteText(dir + "/empty.pov",
+            "#version 3.7;\nglobal_settings { assumed_gamma 1.0 }\n"
+            "camera { location <0, 5, -30> look_at <0, 5, 0> }\n"
+            "sphere { <0, 5, 0>, 1 pigment { color rgb 1 } }\n");
+  ParseResult empty = PovrayParse(dir, "empty.pov", false);
+  ParseResult v10 = PovrayParse(dir, "scene10.pov", true);
+  ParseResult v37 = PovrayParse(dir, "scene37.pov", false);
+  double mb10 = static_cast<double>(FileSize(scene10)) / 1e6;
+  double mb37 = static_cast<double>(FileSize(scene37)) / 1e6;
+  if (v10.seconds < 0 || v37.seconds < 0) {
+    std::printf("\nPOV-Ray parse: povray did not run or did not parse (files kept in %s)\n",
+                dir.c_str());
+    return false;
+  }
+  for (const char* name : {"profile.txt", "parse.txt", "scene10.pov", "scene37.pov", "empty.pov"}) {
+    std::remove((dir + "/" + name).c_str());
+  }
+  auto mib = [](long kib) { return static_cast<double>(kib) / 1024.0; };
+  double speed = v10.seconds / std::max(v37.seconds, 1e-3);
+  double withBounding = (v10.seconds + v10.bounding) / std::max(v37.seconds + v37.bounding, 1e-3);
+  double memory = static_cast<double>(v10.peakKiB) / static_cast<double>(v37.peakKiB);
+  double meshMemory = static_cast<double>(v10.peakKiB - empty.peakKiB) /
+                      static_cast<double>(std::max(v37.peakKiB - empty.peakKiB, 1L));
+  std::printf("\nPOV-Ray 3.7 parsing %s (best of 3):\n", kParseCase.name);
+  std::printf("%-24s %8s %9s %11s %9s %12s\n", "file", "MB", "parse s", "+ bounding", "peak MiB",
+              "above empty");
+  std::printf("%-24s %8.1f %9.3f %11.3f %9.1f %12.1f\n", "1.0 triangles, +MV1.0", mb10, v10.seconds,
+              v10.seconds + v10.bounding, mib(v10.peakKiB), mib(v10.peakKiB - empty.peakKiB));
+  std::printf("%-24s %8.1f %9.3f %11.3f %9.1f %12.1f\n", "3.7 mesh2", mb37, v37.seconds,
+              v37.seconds + v37.bounding, mib(v37.peakKiB), mib(v37.peakKiB - empty.peakKiB));
+  bool met = speed >= 1.5 && memory >= 2;
+  std::printf(
+      "mesh2: %.1fx as fast to parse (%.1fx with bounding), %.1fx less peak memory (%.1fx above "
+      "an empty scene's %.1f MiB); >= 1.5x and >= 2x: %s\n",
+      speed, withBounding, memory, meshMemory, mib(empty.peakKiB), met ? "met" : "NOT met");
+  return met;
+}
+
+// The surfaces of the largest size as POV 1.0 triangles and as one POV 3.7 mesh2 block.
+void PrintForms(const std::vector<Row>& rows) {
+  std::printf("\nThe same surfaces as POV 1.0 triangles and as one POV 3.7 mesh2 block:\n");
+  std::printf("%-24s %8s %8s %7s %10s %10s %9s %8s  %s\n", "case", "1.0 MB", "3.7 MB", "smaller",
+              "1.0 MB/s", "3.7 MB/s", "surface x", "peak MiB", "targets");
+  bool targets37 = true;
+  for (const Row& r : rows) {
+    if (!r.forms) continue;
+    double smaller = r.pov10MB / r.pov37MB;
+    double rate10 = r.pov10MB / r.pov10Seconds, rate37 = r.pov37MB / r.pov37Seconds;
+    bool met = rate37 >= rate10 && smaller >= 3 && r.pov37PeakKiB < 16 * 1024;
+    targets37 = targets37 && met;
+    // How much sooner the same surface is written as mesh2.
+    double surface = r.pov10Seconds / r.pov37Seconds;
+    std::printf("%-24s %8.1f %8.1f %6.1fx %10.0f %10.0f %8.1fx %8.1f  %s\n", r.name.c_str(),
+                r.pov10MB, r.pov37MB, smaller, rate10, rate37, surface, r.pov37PeakKiB / 1024.0,
+                met ? "met" : "NOT met");
+  }
+  std::printf("targets (3.7 MB/s >= 1.0 MB/s, >= 3x smaller, < 16 MiB): %s\n",
+              targets37 ? "met" : "NOT met");
+  std::fflush(stdout);
 }
 
 // The targets: at least 10 times the reference from 30 MB on, at most 2 times the copy's
@@ -338,10 +525,13 @@ int Drive(const std::string& self) {
   std::printf("%-24s %7s %8s %8s %8s %8s %8s %8s  %-9s %s\n", "case", "MB", "MB/s", "ref MB/s",
               "x ref", "copy MB/s", "x copy", "peak MiB", "output", "targets");
   bool allSame = true, allMet = true;
-  for (double size : Sizes()) {
+  std::vector<double> sizes = Sizes();
+  std::vector<Row> rows;
+  for (double size : sizes) {
     for (int i = 0; i < static_cast<int>(std::size(kCases)); ++i) {
       if (!Chosen(kCases[i].name)) continue;
-      Row r = MeasureCase(i, size, self, dir);
+      Row r = MeasureCase(i, size, self, dir, size == sizes.back());
+      rows.push_back(r);
       bool met = TargetsMet(r);
       std::printf("%-24s %7.1f %8.0f %8.1f %7.1fx %9.0f %7.2fx %8.1f  %-9s %s\n", r.name.c_str(),
                   r.megabytes, r.megabytes / r.seconds, r.megabytes / r.refSeconds,
@@ -352,7 +542,6 @@ int Drive(const std::string& self) {
       allMet = allMet && met;
     }
   }
-  rmdir(dir.c_str());
   std::printf(
       "\nMB/s: the program's scene file over the whole run, start-up and exit included\n"
       "x ref: the reference's time over the program's; x copy: the program's time over the\n"
@@ -360,6 +549,10 @@ int Drive(const std::string& self) {
   std::printf("output: %s\n", allSame ? "every case identical to the reference" : "DIFFERS");
   std::printf("targets (>= 10x ref from 30 MB, <= 2x copy at 200 MB, < 16 MiB): %s\n",
               allMet ? "met" : "NOT met");
+  std::fflush(stdout);
+  PrintForms(rows);
+  if (EnvInt("ONDREL_BENCH_PARSE", 1) != 0) MeasureParse(dir);
+  rmdir(dir.c_str());
   return allSame ? 0 : 1;
 }
 
