@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -193,11 +194,20 @@ std::string TokenAt(const char* line, int index) {
   }
 }
 
+// A double is finite exactly when it is within a double's range: the check of every node's
+// numbers stays in double arithmetic.
+bool Finite(double value) {
+  return std::isfinite(value);
+}
+bool Finite(long double value) {
+  return IsFiniteNumber(value);
+}
+
 template <typename T>
 void ReadChecked(const LineBuffer& line, T* into, int count) {
   SplitNumbers(line.Text(), into, count);
   for (int i = 0; i < count; ++i) {
-    if (!IsFiniteNumber(into[i])) throw CoordNumberNotFinite{linesRead, TokenAt(line.Text(), i)};
+    if (!Finite(into[i])) throw CoordNumberNotFinite{linesRead, TokenAt(line.Text(), i)};
   }
 }
 
