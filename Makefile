@@ -100,7 +100,8 @@ exactness: build
 	  --gtest_filter='NumFmt*:CoordNumbers*'
 
 # The write speed of the mesh constructions against a plain printf writer, with a byte-for-
-# byte check of their output (a few minutes; temporary files go to TMPDIR or /tmp).
+# byte check of their output; their POV 3.7 mesh2 form against the 1.0 triangles, and POV-Ray
+# parsing both (a few minutes; temporary files go to TMPDIR or /tmp).
 bench:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target ondrel_bench

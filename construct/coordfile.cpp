@@ -279,11 +279,44 @@ bool CloseCoordFile() {
   return false;
 }
 
+bool RewindCoordFile() {
+  if (readErrno != 0) return false;
+  if (std::fseek(pf->in.get(), 0, SEEK_SET) == 0) {
+    linesRead = 0;  // a later reading names lines from the file's start again
+    return true;
+  }
+  readErrno = errno != 0 ? errno : EIO;
+  return false;
+}
+
+namespace {
+
+// A comment line that is one whole comment: its one "/*" closed by the one "*/" at its end
+// (POV-Ray's comments nest, so a second "/*" would leave one open).
+bool ClosesItself(std::string_view line) {
+  size_t end = line.find_last_not_of(" \t\r\n");
+  return end != std::string_view::npos && end >= 3 && line.substr(end - 1, 2) == "*/" &&
+         line.find("/*", 1) == std::string_view::npos && line.find("*/") == end - 1;
+}
+
+void CopyComment(std::string_view line, Comments comments) {
+  if (comments == Comments::Copy || ClosesItself(line)) {
+    pf->out.Put(line);
+    return;
+  }
+  // The text behind the marker as a line comment, which ends with its line.
+  pf->out.Put("//");
+  pf->out.Put(line.substr(2));
+  if (line.empty() || line.back() != '\n') pf->out.Put("\n");
+}
+
+}  // namespace
+
 bool NextDataLine(LineBuffer& line, Comments comments) {
   while (line.Read()) {
     CheckInterrupt();
     if (!IsCommentLine(line.Line())) return true;
-    if (comments == Comments::Copy) pf->out.Put(line.Line());
+    if (comments != Comments::Skip) CopyComment(line.Line(), comments);
   }
   return false;
 }

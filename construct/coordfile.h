@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "odlib/mesh_writer.h"
+
 // One line of the coordinate file `pf->in` at a time, its line end kept, whatever its
 // length. The buffer is reused, so memory follows the longest line, not the file's size.
 class LineBuffer {
@@ -64,8 +66,10 @@ bool OpenCoordFile();
 // failed before its end (the lines after the failure were never seen): then the user is
 // told why and a key is waited for.
 bool CloseCoordFile();
+// Puts the coordinate file back at its start for another reading; false, with the reason kept
+// for CloseCoordFile, when it cannot be.
+bool RewindCoordFile();
 
-enum class Comments { Copy, Skip };
 // Reads up to the next data line, copying the comment lines on the way into the scene file
 // (or skipping them); false at the end of the file.
 bool NextDataLine(LineBuffer& line, Comments comments);

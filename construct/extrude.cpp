@@ -32,30 +32,57 @@ Depth AskDepth() {
   return depth;
 }
 
-// The top node of the outline node on `line`.
-void ReadTop(const LineBuffer& line, const Depth& depth, double* x, double* y, double* z) {
-  *z = depth.zTop;
-  ReadNode(line, depth.is3D, x, y, z);
+// The top node of the outline node on `line`, when the mesh looks at coordinates.
+template <typename Mesh>
+MeshPoint ReadTop(const LineBuffer& line, const Depth& depth, const Mesh& mesh) {
+  MeshPoint top{0, 0, depth.zTop};
+  if (mesh.NeedsCoordinates()) ReadNode(line, depth.is3D, &top.x, &top.y, &top.z);
+  return top;
 }
 
-// The wall from the outline node whose top is in vertex 2 to the node whose top is
-// (x, y, z): two triangles, after which vertex 2 holds the new top.
-void WriteWall(const Depth& depth, double x, double y, double z) {
-  pd->x1 = pd->x2;
-  pd->y1 = pd->y2;
-  pd->z1 = pd->z2;
-  pd->x2 = x;
-  pd->y2 = y;
-  pd->z2 = z;
-  pd->x3 = pd->x1;
-  pd->y3 = pd->y1;
-  pd->z3 = depth.Bottom(pd->z1);
-  odATri();
-  pd->x1 = pd->x2;
-  pd->y1 = pd->y2;
-  pd->z1 = depth.Bottom(pd->z2);
-  odATri();
-}
+// The walls of the outline: every node gives its top and its bottom point, in this order (one
+// point only where the two are the same everywhere), and every wall two faces.
+template <typename Mesh>
+class Walls {
+ public:
+  Walls(Mesh& mesh, const Depth& depth)
+      : mesh_(mesh),
+        depth_(depth),
+        flat_(depth.is3D ? depth.zRel == 0 : depth.zTop == depth.zBottom) {}
+
+  // The next outline node; from the second on, the wall from the node before.
+  void Node(const MeshPoint& top) {
+    long index = nodes_ * (flat_ ? 1 : 2);
+    mesh_.Point(top);
+    if (!flat_) mesh_.Point(BottomOf(top));
+    if (nodes_ == 0) first_ = {index, top};
+    if (nodes_ > 0) Wall(last_, {index, top});
+    last_ = {index, top};
+    ++nodes_;
+  }
+  // The wall from the last node back to the first.
+  void Close() { Wall(last_, first_); }
+
+ private:
+  struct Kept {
+    long index;
+    MeshPoint top;
+  };
+  MeshPoint BottomOf(const MeshPoint& top) const { return {top.x, top.y, depth_.Bottom(top.z)}; }
+  long Bottom(long top) const { return flat_ ? top : top + 1; }
+  // Two triangles: (top of P, top of N, bottom of P) and (bottom of N, top of N, bottom of P).
+  void Wall(const Kept& p, const Kept& n) {
+    MeshPoint bottomP = BottomOf(p.top), bottomN = BottomOf(n.top);
+    mesh_.Face(p.index, n.index, Bottom(p.index), p.top, n.top, bottomP);
+    mesh_.Face(Bottom(n.index), n.index, Bottom(p.index), bottomN, n.top, bottomP);
+  }
+
+  Mesh& mesh_;
+  const Depth& depth_;
+  bool flat_;
+  long nodes_ = 0;
+  Kept first_{}, last_{};
+};
 
 }  // namespace
 
@@ -69,18 +96,19 @@ void ConstExt() {
   bool closePoly = AskWord("Close Figure [last to first] (y/n) ") == "y";
   LongWork work;
   if (!work.Begin([&](const FileLines& file) { return WallSize(file, closePoly); })) return;
-  LineBuffer line;
-  if (!NextDataLine(line, Comments::Copy)) {
+  auto outline = [&](auto& mesh) {
+    LineBuffer line;
+    Walls walls(mesh, depth);
+    if (!NextDataLine(line, mesh.CommentLines())) return false;
+    do {
+      walls.Node(ReadTop(line, depth, mesh));
+    } while (NextDataLine(line, mesh.CommentLines()));
+    if (closePoly) walls.Close();
+    return true;
+  };
+  if (!WriteFlatMesh(outline, RewindCoordFile)) {
     TooFewNodes();
     return;
   }
-  ReadTop(line, depth, &pd->x2, &pd->y2, &pd->z2);
-  double xNode1 = pd->x2, yNode1 = pd->y2, zNode1 = pd->z2;
-  while (NextDataLine(line, Comments::Copy)) {
-    double x, y, z;
-    ReadTop(line, depth, &x, &y, &z);
-    WriteWall(depth, x, y, z);
-  }
-  if (closePoly) WriteWall(depth, xNode1, yNode1, zNode1);
   CloseCoordFile();
 }

@@ -15,6 +15,7 @@ namespace {
 struct PolyAnswers {
   bool is3D = false;
   bool closePoly = false;
+  double plane = 0;  // the z of every node of a 2D file
 };
 
 // The 2D/3D, Z plane and closing questions. Only "n" makes a 2D file, whose plane every
@@ -25,31 +26,46 @@ PolyAnswers AskPolyAnswers(std::string_view closePrompt) {
   if (!answers.is3D) {
     AskDoubles("Z Plane Coordinate ", {&pd->z1});
     pd->z2 = pd->z3 = pd->z1;
+    answers.plane = pd->z1;
   }
   answers.closePoly = AskWord(closePrompt) == "y";
   return answers;
 }
 
-// The outline around the fan centre in vertex 1: a triangle from each node to the one
-// before it, and the closing one on request. False when the file holds no outline node.
-bool WriteFan(LineBuffer& line, const PolyAnswers& answers) {
-  if (!NextDataLine(line, Comments::Copy)) return false;
-  ReadNode(line, answers.is3D, &pd->x3, &pd->y3, &pd->z3);
-  double xNode1 = pd->x3, yNode1 = pd->y3, zNode1 = pd->z3;
-  while (NextDataLine(line, Comments::Copy)) {
-    pd->x2 = pd->x3;
-    pd->y2 = pd->y3;
-    pd->z2 = pd->z3;
-    ReadNode(line, answers.is3D, &pd->x3, &pd->y3, &pd->z3);
-    odATri();
+// The node on `line`, when the mesh looks at coordinates.
+template <typename Mesh>
+MeshPoint ReadPoint(const LineBuffer& line, const PolyAnswers& answers, const Mesh& mesh) {
+  MeshPoint p{0, 0, answers.plane};
+  if (mesh.NeedsCoordinates()) ReadNode(line, answers.is3D, &p.x, &p.y, &p.z);
+  return p;
+}
+
+// The fan around `centre`, point 0: the outline nodes are the points 1 to n, each face joins
+// the centre with a node before it and the node, and the closing face the centre with the
+// first and the last node. False when the file holds no outline node.
+template <typename Mesh>
+bool TellFan(Mesh& mesh, LineBuffer& line, const PolyAnswers& answers, const MeshPoint& centre) {
+  mesh.Point(centre);
+  if (!NextDataLine(line, mesh.CommentLines())) return false;
+  MeshPoint first = ReadPoint(line, answers, mesh);
+  mesh.Point(first);
+  MeshPoint before = first;
+  long last = 1;
+  while (NextDataLine(line, mesh.CommentLines())) {
+    MeshPoint node = ReadPoint(line, answers, mesh);
+    mesh.Point(node);
+    ++last;
+    mesh.Face(0, last - 1, last, centre, before, node);
+    before = node;
   }
-  if (answers.closePoly) {
-    pd->x2 = xNode1;
-    pd->y2 = yNode1;
-    pd->z2 = zNode1;
-    odATri();
-  }
+  if (answers.closePoly) mesh.Face(0, 1, last, centre, first, before);
   return true;
+}
+
+// The fan's points and faces, the closing face counted only when it joins two nodes.
+MeshCounts FanCounts(long outlineNodes, bool closePoly) {
+  long faces = outlineNodes - 1 + (closePoly && outlineNodes >= 2 ? 1 : 0);
+  return {outlineNodes + 1, faces < 0 ? 0 : faces};
 }
 
 }  // namespace
@@ -60,10 +76,13 @@ int ConstPoly1() {
   LongWork work;
   if (!work.Begin([&](const FileLines& f) { return FanSize(f, false, answers.closePoly); }))
     return 1;
-  LineBuffer line;
-  bool read = NextDataLine(line, Comments::Copy);
-  if (read) ReadNode(line, answers.is3D, &pd->x1, &pd->y1, &pd->z1);
-  if (!read || !WriteFan(line, answers)) {
+  auto fan = [&answers](auto& mesh) {
+    LineBuffer line;
+    if (!NextDataLine(line, mesh.CommentLines())) return false;
+    MeshPoint common = ReadPoint(line, answers, mesh);
+    return TellFan(mesh, line, answers, common);
+  };
+  if (!WriteFlatMesh(fan, RewindCoordFile)) {
     TooFewNodes();
     return 1;
   }
@@ -78,23 +97,38 @@ int ConstPoly2() {
   LongWork work;
   if (!work.Begin([&](const FileLines& f) { return FanSize(f, true, answers.closePoly); }))
     return 1;
+  // The first reading finds the centre and the number of nodes, nothing more. A mesh2 block
+  // needs its counts before it: then the comment lines go before it in this same reading.
+  bool mesh2 = SceneTakesMesh2();
   LineBuffer line;
-  while (NextDataLine(line, Comments::Skip)) {
+  while (NextDataLine(line, mesh2 ? Comments::CopyClosed : Comments::Skip)) {
     ++numNodes;
-    ReadNode(line, answers.is3D, &pd->x1, &pd->y1, &pd->z1);
-    xTotal += pd->x1;
-    yTotal += pd->y1;
-    if (answers.is3D) zTotal += pd->z1;
+    double x = 0, y = 0, z = 0;
+    ReadNode(line, answers.is3D, &x, &y, &z);
+    xTotal += x;
+    yTotal += y;
+    zTotal += z;
   }
-  // With no node at all there is no centre; the second pass copies the comments and
-  // reports the file as too short.
+  MeshPoint centre{0, 0, answers.plane};
+  // With no node at all there is no centre; the next reading reports the file as too short.
   if (numNodes > 0) {
-    pd->x1 = xTotal / static_cast<double>(numNodes);
-    pd->y1 = yTotal / static_cast<double>(numNodes);
-    if (answers.is3D) pd->z1 = zTotal / static_cast<double>(numNodes);
+    centre.x = xTotal / static_cast<double>(numNodes);
+    centre.y = yTotal / static_cast<double>(numNodes);
+    if (answers.is3D) centre.z = zTotal / static_cast<double>(numNodes);
   }
-  if (!CloseCoordFile() || !OpenCoordFile()) return 1;
-  if (!WriteFan(line, answers)) {
+  pd->x1 = centre.x;
+  pd->y1 = centre.y;
+  pd->z1 = centre.z;
+  auto fan = [&](auto& mesh) { return TellFan(mesh, line, answers, centre); };
+  MeshCounts counts = FanCounts(static_cast<long>(numNodes), answers.closePoly);
+  bool written = false;
+  if (mesh2) {
+    written = numNodes > 0 && WriteFlatMesh(fan, RewindCoordFile, &counts);
+  } else {
+    if (!CloseCoordFile() || !OpenCoordFile()) return 1;
+    written = WriteFlatMesh(fan, RewindCoordFile);
+  }
+  if (!written) {
     TooFewNodes();
     return 1;
   }

@@ -14,11 +14,6 @@
 
 namespace {
 
-// The sweep has always turned degrees into radians with 3.14159, not pi: a full turn stops
-// 5.3 millionths of a radian short, and surfaces written before must come out the same.
-constexpr long double kRad = (long double)3.14159 / 180;
-constexpr long double kAxisLimit = (long double)1e-16;
-
 // The opening and closing keywords of a triangle. The vertex lines are the same in both
 // languages; POV takes its vectors without commas.
 struct TriangleWords {
@@ -84,37 +79,6 @@ void EmitLong(std::string& out, std::string_view tmpl, std::initializer_list<lon
     tmpl.remove_prefix(mark + 3);
   }
   out.append(tmpl);
-}
-
-// The cosine and sine of a segment edge's angle.
-struct EdgeTrig {
-  long double cosA, sinA;
-};
-
-// The angle comes from the edge's index itself, so no rounding builds up along the turn.
-EdgeTrig EdgeTrigAt(int index, long double inc) {
-  long double theta = (index * inc) * kRad;
-  return {std::cos(theta), std::sin(theta)};
-}
-
-// The cosine and sine at every edge, 0 to `seg`, of segments of `inc` degrees, or nullptr
-// past kMostKept segments. Working them out takes about as long as writing the band, and
-// every band of a sweep turns through the same angles, so they are kept for the next band
-// and worked out again only for another step or count (a signed zero step counts as
-// another: its sines print as -0).
-const EdgeTrig* EdgeTrigs(long double inc, int seg) {
-  constexpr int kMostKept = 1 << 16;  // 2 MiB
-  static std::vector<EdgeTrig> kept;
-  static long double keptInc = 0;
-  if (seg > kMostKept) return nullptr;
-  bool same = kept.size() == static_cast<size_t>(seg) + 1 && inc == keptInc &&
-              std::signbit(inc) == std::signbit(keptInc);
-  if (!same) {
-    kept.resize(static_cast<size_t>(seg) + 1);
-    for (int i = 0; i <= seg; ++i) kept[static_cast<size_t>(i)] = EdgeTrigAt(i, inc);
-    keptInc = inc;
-  }
-  return kept.data();
 }
 
 // A profile point of the band, with the template of its corners' vertex lines.
@@ -202,6 +166,29 @@ void WriteSegment(const Band& band, const EdgeLines& older, const EdgeLines& new
 }
 
 }  // namespace
+
+EdgeTrig EdgeTrigAt(int index, long double inc) {
+  long double theta = (index * inc) * kRad;
+  return {std::cos(theta), std::sin(theta)};
+}
+
+// Working them out takes about as long as writing the band, and every band of a sweep turns
+// through the same angles, so they are kept for the next band and worked out again only for
+// another step or count (a signed zero step counts as another: its sines print as -0).
+const EdgeTrig* EdgeTrigs(long double inc, int seg) {
+  constexpr int kMostKept = 1 << 16;  // 2 MiB
+  static std::vector<EdgeTrig> kept;
+  static long double keptInc = 0;
+  if (seg > kMostKept) return nullptr;
+  bool same = kept.size() == static_cast<size_t>(seg) + 1 && inc == keptInc &&
+              std::signbit(inc) == std::signbit(keptInc);
+  if (!same) {
+    kept.resize(static_cast<size_t>(seg) + 1);
+    for (int i = 0; i <= seg; ++i) kept[static_cast<size_t>(i)] = EdgeTrigAt(i, inc);
+    keptInc = inc;
+  }
+  return kept.data();
+}
 
 void ring(SceneFile& out, Lang lang, int phong, long double arc, int seg, long double h1,
           long double d1, long double h2, long double d2) {

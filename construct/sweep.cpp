@@ -5,35 +5,22 @@
 #include "construct/construct.h"
 #include "construct/coordfile.h"
 #include "construct/estimate.h"
-#include "construct/ring.h"
+#include "construct/sweep_mesh.h"
 #include "odlib/odlib.h"
 
 namespace {
 
-// A profile point: its height on the Y axis and its distance from it.
-struct ProfilePoint {
-  long double h = 0, d = 0;
-};
-
-bool NextProfilePoint(LineBuffer& line, ProfilePoint* point) {
-  if (!NextDataLine(line, Comments::Copy)) return false;
-  long double numbers[2];
-  ReadNumbers(line, numbers, 2);
-  *point = {numbers[0], numbers[1]};
-  return true;
-}
-
-// One band between every two consecutive points; false when the profile has fewer than two.
-bool SweepProfile(long double arc, int seg, int smooth) {
+// The profile, point by point; false when it has fewer than two.
+bool TellProfile(SweepMesh& mesh) {
   LineBuffer line;
-  ProfilePoint earlier, later;
-  if (!NextProfilePoint(line, &earlier) || !NextProfilePoint(line, &later)) return false;
-  Lang lang = SceneLang();
-  for (;;) {
-    ring(pf->out, lang, smooth, arc, seg, earlier.h, earlier.d, later.h, later.d);
-    earlier = later;
-    if (!NextProfilePoint(line, &later)) return true;
+  long points = 0;
+  while (NextDataLine(line, mesh.CommentLines())) {
+    long double numbers[2];
+    ReadNumbers(line, numbers, 2);
+    mesh.ProfilePoint(numbers[0], numbers[1]);
+    ++points;
   }
+  return points >= 2;
 }
 
 }  // namespace
@@ -52,7 +39,7 @@ void ConstSweep() {
   AskInt("Smooth Triangles (1=yes 0-no) ", &smooth);
   LongWork work;
   if (!work.Begin([&](const FileLines& file) { return SweepSize(file, seg, smooth != 0); })) return;
-  if (!SweepProfile(arc, seg, smooth)) {
+  if (!WriteSweepMesh({arc, seg, smooth}, TellProfile, RewindCoordFile)) {
     TooFewNodes();
     return;
   }

@@ -137,6 +137,37 @@ const char* const kAnswers[] = {
 void (*const kConstruction[])() = {ConstSweep, ConstSweep, ConstSweep, ConstPoly, ConstPoly,
                                    ConstPoly,  ConstPoly,  ConstExt,   ConstExt};
 
+// A POV 3.7 mesh2 block in `text` (when it was not written out yet): each list holds the
+// number of entries its count says, one a line, and every index names a point of the block.
+void CheckMesh2(const std::string& text) {
+  size_t block = text.find("\tmesh2 {\n");
+  if (block == std::string::npos) return;
+  long points = -1;
+  for (size_t at = text.find("\t  ", block); at != std::string::npos && at < text.size();) {
+    size_t brace = text.find(" { ", at);
+    size_t end = text.find("\t  }\n", at);
+    if (brace == std::string::npos || end == std::string::npos) break;
+    std::string name = text.substr(at + 3, brace - at - 3);
+    long count = std::atol(text.c_str() + brace + 3);
+    size_t first = text.find('\n', brace) + 1;
+    long entries = 0;
+    for (size_t line = first; line < end; line = text.find('\n', line) + 1) {
+      ++entries;
+      if (name == "face_indices") {
+        long a = -1, b = -1, c = -1;
+        Require(std::sscanf(text.c_str() + line, "<%ld,%ld,%ld>", &a, &b, &c) == 3, "a face");
+        Require(a >= 0 && b >= 0 && c >= 0 && a < points && b < points && c < points,
+                "every index names a point");
+        Require(a != b && b != c && a != c, "no face names a point twice");
+      }
+    }
+    Require(entries == count, "each list as long as its count");
+    if (name == "vertex_vectors") points = count;
+    at = end + 5;
+    if (text.compare(at, 2, "\t}") == 0) break;
+  }
+}
+
 int ScriptFd(const std::string& script) {
   int fd = memfd_create("script", 0);
   Require(fd >= 0 && write(fd, script.data(), script.size()) == static_cast<ssize_t>(script.size()),
@@ -154,12 +185,18 @@ void RunConstruction(int which, const std::string& text) {
   con = &console;
   pf->Object = "F";
   odSObj();
+  size_t before = pf->out.Buffer().size();
   try {
     kConstruction[which]();
   } catch (const InputEnded&) {
     Require(false, "a construction asked for more than its answers");
   } catch (const CoordNumberNotFinite&) {
     pf->in.reset();  // as the menu does before it tells the user
+  }
+  // Unless the buffer was written out meanwhile: it begins with the head of the file then.
+  const std::string& written = pf->out.Buffer();
+  if (!written.empty() && written[0] == '#' && written.size() >= before) {
+    CheckMesh2(written.substr(before));
   }
   Require(pf->in == nullptr, "the coordinate file is closed at the end");
   Require(pf->ObjStat == "ON", "the object stays open");
@@ -180,6 +217,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
   int mode = (data[0] & 0x7f) % 11;
   pf->FileFormat = (data[0] & 0x80) ? "DKB" : "POV";
+  // Every other choice of the first byte writes POV 3.7, whose meshes are mesh2 blocks.
+  if ((data[0] & 0x7f) / 11 % 2 == 1) pf->PovLevel = "3.7";
   pf->FileName = "/dev/null";
   Require(odSFile() == 0 && odAInc() == 0, "open /dev/null");
   if (mode < 2) {

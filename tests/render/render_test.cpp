@@ -187,13 +187,11 @@ std::vector<Statement> Statements() {
         std::tuple{"SweepSmooth", "1", "      smooth_triangle {\n        <0 -2 0>  <0 1 0>\n",
                    "      Smooth_Triangle\n        <0 -2 0>  <0 1 0>\n"}}) {
     // The first band starts on the axis: an axis band, then ordinary bands.
-    // The sweep writes its own triangles, in the first POV language.
     rows.push_back({.name = name,
                     .keys = std::string("c\ns\nvase.txt\n360\n16\n") + smooth + "\n\nq\n",
                     .files = {{"vase.txt", kVase}},
                     .povMarks = {pov},
-                    .dkbMarks = {dkb},
-                    .pov37 = false});
+                    .dkbMarks = {dkb}});
   }
   rows.push_back({.name = "PolygonAroundFirstNode",
                   .keys = "c\np\nfan.txt\ny\nn\n0\ny\n\nq\n",
@@ -309,12 +307,13 @@ std::map<std::string, std::vector<std::string>> Pov37Marks() {
        {"camera {  /*--- Scene Viewpoint ---*/\n  location <30.000000, 2.000000, -10.000000>\n"
         "  right x*1.333333\n  up y\n  look_at <30.000000, 0.000000, 0.000000>\n}\n"}},
       {"LightSource", {"light_source { <10.000000, 20.000000, -20.000000> color White }\n"}},
-      {"SweepFlat", {}},
-      {"SweepSmooth", {}},
-      {"PolygonAroundFirstNode", {}},
-      {"PolygonAroundCentre", {}},
-      {"Extrusion2D", {}},
-      {"Extrusion3D", {}},
+      // A construction is one mesh2 block.
+      {"SweepFlat", {"\tmesh2 {\n\t  vertex_vectors { "}},
+      {"SweepSmooth", {"\t  normal_vectors { "}},
+      {"PolygonAroundFirstNode", {"\tmesh2 {\n\t  vertex_vectors { 5,\n"}},
+      {"PolygonAroundCentre", {"\tmesh2 {\n\t  vertex_vectors { 11,\n"}},
+      {"Extrusion2D", {"\tmesh2 {\n\t  vertex_vectors { 20,\n"}},
+      {"Extrusion3D", {"\tmesh2 {\n\t  vertex_vectors { 20,\n"}},
       {"CommentLines", {"/* The hall floor, seen from above */\n", "/* the far side */\n"}},
   };
   for (std::string axis : {"x", "y", "z"}) {

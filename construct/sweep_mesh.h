@@ -1,0 +1,32 @@
+// The sweep surface's mesh: a profile swept about the Y axis, written as the triangles of its
+// bands or as one mesh2 block with the surface's own normals.
+#pragma once
+
+#include <functional>
+
+#include "odlib/mesh_writer.h"
+
+// How the profile is swept: `arc` degrees in `seg` segments, smooth triangles unless `smooth`
+// is 0.
+struct SweepTurn {
+  long double arc;
+  int seg;
+  int smooth;
+};
+
+// A profile told point by point (height, distance from the axis), in the order of the file.
+class SweepMesh {
+ public:
+  virtual ~SweepMesh() = default;
+  virtual Comments CommentLines() const = 0;
+  virtual void ProfilePoint(long double h, long double d) = 0;
+};
+
+// Tells the whole profile, reading the coordinate file from where it stands; false when it
+// holds fewer than two points.
+using SweepSource = std::function<bool(SweepMesh& mesh)>;
+
+// Writes the surface into the open object: the bands of triangle statements, told once; or
+// one mesh2 block, told once to count (the comment lines copied then, before the block) and
+// once more after `rewind` for each list. False when the source returned false first.
+bool WriteSweepMesh(const SweepTurn& turn, const SweepSource& source, const Rewind& rewind);

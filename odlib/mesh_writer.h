@@ -1,0 +1,172 @@
+// The meshes of the constructions as the scene file holds them: triangle statements, or one
+// mesh2 block of points given once and faces as point numbers. A construction tells its mesh;
+// which form is written, and how often it is told for that, is decided here.
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+// What a construction does with the comment lines of its coordinate file: copy them as they
+// stand, copy them so that each is a whole comment of its own (a line that does not close
+// its comment at its end becomes a // line), or skip them.
+enum class Comments { Copy, CopyClosed, Skip };
+
+struct MeshPoint {
+  double x, y, z;
+};
+
+// Puts the coordinate file back at its start; false when it cannot be.
+using Rewind = std::function<bool()>;
+
+// The points and the faces of a mesh, degenerate faces (two equal points) not counted.
+struct MeshCounts {
+  long points = 0, faces = 0;
+};
+
+// True when the scene file takes meshes as one mesh2 block (POV 3.7).
+bool SceneTakesMesh2();
+
+// The text of a mesh2 block: compact numbers (six decimals, trailing zeros dropped), one
+// entry a line.
+namespace mesh2 {
+
+// One list of a block, of a count written before its entries: entries told past the count are
+// dropped, and a list told short is filled up (with the origin, or the face 0 0 0), so that a
+// file changed between two tellings, or a telling cut short by an exception, still leaves a
+// block POV-Ray reads.
+class List {
+ public:
+  explicit List(long count) : count_(count) {}
+  void Vector(double x, double y, double z);
+  // The same with `y` already in its compact form (see Compact).
+  void Vector(double x, std::string_view y, double z);
+  void Indices(long a, long b, long c);
+  long Written() const { return written_; }
+  // The rest of the count: origins, or faces 0 0 0.
+  void FillUp(bool vectors);
+
+ private:
+  long count_;
+  long written_ = 0;
+};
+
+struct ListPlan {
+  std::string_view name;  // "vertex_vectors", "normal_vectors" or "face_indices"
+  long count;
+  bool vectors;                     // its entries are vectors, else indices
+  std::function<void(List&)> tell;  // writes the entries
+};
+
+// The block of these lists, in this order. When a telling throws, every list is still
+// filled up and closed, and the block closed, before the exception goes on.
+void WriteBlock(std::initializer_list<ListPlan> lists);
+
+// The compact form of `value` appended to `out`: "%lf" with its trailing zeros, and a point
+// left bare, dropped; minus zero is written 0.
+void AppendCompact(std::string& out, double value);
+std::string Compact(double value);
+
+}  // namespace mesh2
+
+// A flat mesh is told point by point and face by face to a form with these members:
+//   Comments CommentLines(): what to do with the comment lines of the coordinate file;
+//   bool NeedsCoordinates(): false while only the order of points and faces matters, so that
+//     the construction may give any coordinates and skip working them out;
+//   Point(const MeshPoint&): the next point, numbered from 0 in the order told;
+//   Face(a, b, c, pa, pb, pc): a triangle of the points numbered a, b and c, which are also
+//     given, so that the triangle form keeps none.
+// The forms are known when the program is compiled, so that a mesh of millions of triangles
+// pays no call through a pointer for each.
+namespace flat_mesh {
+
+// Triangle statements, one a face, written as they come.
+class Triangles {
+ public:
+  Comments CommentLines() const { return Comments::Copy; }
+  bool NeedsCoordinates() const { return true; }
+  void Point(const MeshPoint&) {}
+  void Face(long, long, long, const MeshPoint& pa, const MeshPoint& pb, const MeshPoint& pc);
+};
+
+// A face with two equal points is no triangle; POV-Ray would have nothing to show of it.
+inline bool Degenerate(long a, long b, long c) {
+  return a == b || b == c || a == c;
+}
+
+// The first telling for a mesh2 block: the counts, and the comment lines copied. It reads the
+// coordinates too, so that a line whose numbers stop the construction stops it before anything
+// of the block is written.
+class Counts {
+ public:
+  Comments CommentLines() const { return Comments::CopyClosed; }
+  bool NeedsCoordinates() const { return true; }
+  void Point(const MeshPoint&) { ++counts.points; }
+  void Face(long a, long b, long c, const MeshPoint&, const MeshPoint&, const MeshPoint&) {
+    if (!Degenerate(a, b, c)) ++counts.faces;
+  }
+  MeshCounts counts;
+};
+
+class Points {
+ public:
+  explicit Points(mesh2::List& list) : list_(list) {}
+  Comments CommentLines() const { return Comments::Skip; }
+  bool NeedsCoordinates() const { return true; }
+  void Point(const MeshPoint& p) { list_.Vector(p.x, p.y, p.z); }
+  void Face(long, long, long, const MeshPoint&, const MeshPoint&, const MeshPoint&) {}
+
+ private:
+  mesh2::List& list_;
+};
+
+class Faces {
+ public:
+  explicit Faces(mesh2::List& list) : list_(list) {}
+  Comments CommentLines() const { return Comments::Skip; }
+  bool NeedsCoordinates() const { return false; }
+  void Point(const MeshPoint&) {}
+  void Face(long a, long b, long c, const MeshPoint&, const MeshPoint&, const MeshPoint&) {
+    if (!Degenerate(a, b, c)) list_.Indices(a, b, c);
+  }
+
+ private:
+  mesh2::List& list_;
+};
+
+}  // namespace flat_mesh
+
+// Writes the mesh that `source` tells into the open object. `source(mesh)` tells the whole
+// mesh to `mesh`, one of the forms above, reading the coordinate file from where it stands,
+// and returns false when the file holds too few nodes for it. The mesh is written as triangle
+// statements, told once; or as one mesh2 block, told once to count its points and faces (the
+// comment lines then copied, before the block), and once more for each of its lists, each time
+// after `rewind`. False when the source returned false before anything of the mesh was
+// written. A caller that knows the counts already, and has copied the comment lines, gives
+// them as `known`, and the counting telling is left out.
+template <typename Source>
+bool WriteFlatMesh(const Source& source, const Rewind& rewind, const MeshCounts* known = nullptr) {
+  if (!SceneTakesMesh2()) {
+    flat_mesh::Triangles triangles;
+    return source(triangles);
+  }
+  flat_mesh::Counts counting;
+  if (known != nullptr) {
+    counting.counts = *known;
+  } else if (!source(counting)) {
+    return false;
+  }
+  const MeshCounts& counts = counting.counts;
+  if (counts.faces == 0) return true;
+  mesh2::WriteBlock({{"vertex_vectors", counts.points, true,
+                      [&](mesh2::List& list) {
+                        flat_mesh::Points pass(list);
+                        if (rewind()) source(pass);
+                      }},
+                     {"face_indices", counts.faces, false, [&](mesh2::List& list) {
+                        flat_mesh::Faces pass(list);
+                        if (rewind()) source(pass);
+                      }}});
+  return true;
+}

@@ -1,0 +1,354 @@
+// The constructions' meshes as one mesh2 block (POV 3.7): counts, indices, faces, normals.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "construct/construct.h"
+#include "odlib/mesh_writer.h"
+#include "support/harness.h"
+
+namespace {
+
+struct Vec {
+  double x, y, z;
+};
+
+// A mesh2 block read back: each list's count as written and its entries.
+struct Mesh2 {
+  long pointCount = -1, normalCount = -1, faceCount = -1;
+  std::vector<Vec> points, normals;
+  std::vector<std::vector<long>> faces;
+  bool hasNormalIndices = false;
+};
+
+// The entries of the list `name` of the block at `text`: "<a,b,c>," each, behind the count.
+// False with `err` set when the list is not so.
+bool ReadList(const std::string& block, const std::string& name, long* count,
+              std::vector<std::vector<double>>* entries, std::string* err) {
+  size_t at = block.find("\t  " + name + " { ");
+  if (at == std::string::npos) return true;
+  size_t end = block.find("\t  }\n", at);
+  if (end == std::string::npos) {
+    *err = name + " is not closed";
+    return false;
+  }
+  std::istringstream in(block.substr(at + name.size() + 5, end - at - name.size() - 5));
+  char comma = 0;
+  if (!(in >> *count >> comma) || comma != ',') {
+    *err = name + " has no count";
+    return false;
+  }
+  std::string entry;
+  while (in >> entry) {
+    double a, b, c;
+    char tail[4] = {};
+    if (std::sscanf(entry.c_str(), "<%lf,%lf,%lf%3s", &a, &b, &c, tail) != 4 ||
+        std::string(tail) != ">,") {
+      *err = name + ": entry " + entry;
+      return false;
+    }
+    entries->push_back({a, b, c});
+  }
+  return true;
+}
+
+// The one mesh2 block of `scene`; "" when it is whole, else what is wrong with it.
+std::string ReadMesh2(const std::string& scene, Mesh2* mesh) {
+  size_t open = scene.find("\tmesh2 {\n");
+  if (open == std::string::npos) return "no mesh2 block";
+  if (scene.find("\tmesh2 {\n", open + 1) != std::string::npos) return "two mesh2 blocks";
+  size_t close = scene.find("\n\t}\n", open);
+  if (close == std::string::npos) return "the block is not closed";
+  std::string block = scene.substr(open, close + 4 - open);
+  std::string err;
+  std::vector<std::vector<double>> points, normals, faces, normalIndices;
+  long ignored = 0;
+  if (!ReadList(block, "vertex_vectors", &mesh->pointCount, &points, &err) ||
+      !ReadList(block, "normal_vectors", &mesh->normalCount, &normals, &err) ||
+      !ReadList(block, "face_indices", &mesh->faceCount, &faces, &err) ||
+      !ReadList(block, "normal_indices", &ignored, &normalIndices, &err)) {
+    return err;
+  }
+  mesh->hasNormalIndices = block.find("normal_indices") != std::string::npos;
+  for (const auto& p : points) mesh->points.push_back({p[0], p[1], p[2]});
+  for (const auto& n : normals) mesh->normals.push_back({n[0], n[1], n[2]});
+  for (const auto& f : faces) {
+    mesh->faces.push_back(
+        {static_cast<long>(f[0]), static_cast<long>(f[1]), static_cast<long>(f[2])});
+  }
+  return "";
+}
+
+bool SamePoint(const Vec& a, const Vec& b) {
+  return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+// What is wrong with the block's structure: counts that differ from the entries written, an
+// index out of range, a face with two equal points (by number or by place), normals that are
+// neither one per point nor unit long.
+std::string StructureFault(const Mesh2& mesh) {
+  if (mesh.pointCount != static_cast<long>(mesh.points.size())) return "point count";
+  if (mesh.faceCount != static_cast<long>(mesh.faces.size())) return "face count";
+  if (mesh.faceCount <= 0) return "no face";
+  if (mesh.normalCount >= 0) {
+    if (mesh.normalCount != static_cast<long>(mesh.normals.size())) return "normal count";
+    if (mesh.normalCount != mesh.pointCount) return "not one normal per point";
+    if (mesh.hasNormalIndices) return "normal indices";
+    for (const Vec& n : mesh.normals) {
+      if (std::abs(std::hypot(n.x, n.y, n.z) - 1) > 2e-6) return "a normal is not unit long";
+    }
+  }
+  for (const auto& f : mesh.faces) {
+    for (long i : f) {
+      if (i < 0 || i >= mesh.pointCount) return "index " + std::to_string(i) + " out of range";
+    }
+    if (f[0] == f[1] || f[1] == f[2] || f[0] == f[2]) return "a face names a point twice";
+    const Vec &a = mesh.points[f[0]], &b = mesh.points[f[1]], &c = mesh.points[f[2]];
+    if (SamePoint(a, b) || SamePoint(b, c) || SamePoint(a, c)) return "a face has equal points";
+  }
+  return "";
+}
+
+// A construction run in process with --pov 3.7 (or as given): an open scene file with an
+// object started, the coordinate file `coords`, and the typed answers after the file name.
+struct Mesh2Run {
+  StateFixture state;
+  std::string head;
+
+  Mesh2Run(const std::string& coords, const std::string& answers, const std::string& format = "POV",
+           const std::string& level = "3.7") {
+    std::string path = state.Dir().File("coords.txt");
+    WriteFile(path, coords);
+    state.UseInput(path + "\n" + answers);
+    state.OpenScene(format == "POV" && level == "3.7" ? "POV 3.7" : format);
+    state.file.PovLevel = level;
+    state.file.ObjStat = "ON";
+    head = state.Scene();
+  }
+  std::string Mesh() { return state.Scene().substr(head.size()); }
+};
+
+const std::string kVase = "-2 0\n/* base */\n-2 1\n-1 1.5\n0 0.8\n1 0.6\n2 1.2\n";
+const std::string kSquare = "0 0\n1 0\n1 1\n0 1\n";
+
+struct Case {
+  std::string what;
+  void (*operation)();
+  std::string coords, answers;
+  long points, faces;  // the counts the construction's structure gives
+  bool normals = false;
+};
+
+std::vector<Case> Cases() {
+  return {
+      // An axis band of 16 faces and four ordinary bands of 32; 1 + 5 * 17 points.
+      {"sweep flat, from the axis", ConstSweep, kVase, "360\n16\n0\nk", 86, 144},
+      {"sweep smooth, from the axis", ConstSweep, kVase, "360\n16\n1\nk", 86, 144, true},
+      // Both points on the axis, and two equal points: no face between them.
+      {"sweep along the axis and over a repeated point", ConstSweep, "0 0\n1 0\n2 1\n2 1\n3 2\n",
+       "90\n3\n1\nk", 1 + 1 + 3 * 4, 3 + 6, true},
+      {"sweep from a negative distance", ConstSweep, "3 -1\n5 2\n", "60\n1\n0\nk", 3, 1},
+      {"fan around the first node, closed", ConstPoly, kSquare, "y\nn\n5\ny\nk", 4, 3},
+      {"fan around the centre, closed", ConstPoly, kSquare, "n\nn\n5\ny\nk", 5, 4},
+      {"fan around the centre of a 3D outline, open", ConstPoly, "0 0 1\n/* c */\n1 0 2\n1 1 3\n",
+       "n\ny\nn\nk", 4, 2},
+      {"fan of two outline nodes, closed", ConstPoly, "0 0\n1 0\n2 5\n", "y\nn\n0\ny\nk", 3, 2},
+      {"extrusion 2D, closed", ConstExt, kSquare, "n\n1\n0\ny\n", 8, 8},
+      {"extrusion 3D, open", ConstExt, "0 0 2\n1 0 2\n1 1 3\n", "y\n-2\nn\n", 6, 4},
+  };
+}
+
+TEST(Mesh2, CountsIndicesAndFacesOfEveryConstruction) {
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.what);
+    Mesh2Run run(c.coords, c.answers);
+    c.operation();
+    Mesh2 mesh;
+    ASSERT_EQ(ReadMesh2(run.Mesh(), &mesh), "") << run.Mesh();
+    EXPECT_EQ(StructureFault(mesh), "") << run.Mesh();
+    EXPECT_EQ(mesh.pointCount, c.points);
+    EXPECT_EQ(mesh.faceCount, c.faces);
+    EXPECT_EQ(mesh.normalCount >= 0, c.normals);
+    EXPECT_FALSE(run.state.file.in);
+  }
+}
+
+TEST(Mesh2, TheStructureCheckFindsWhatIsWrong) {
+  const std::string good =
+      "\tmesh2 {\n\t  vertex_vectors { 3,\n<0,0,0>,\n<1,0,0>,\n<0,1,0>,\n\t  }\n"
+      "\t  face_indices { 1,\n<0,1,2>,\n\t  }\n\t}\n";
+  struct Row {
+    std::string from, to, fault;
+  };
+  const Row rows[] = {{"", "", ""},
+                      {"vertex_vectors { 3", "vertex_vectors { 4", "point count"},
+                      {"face_indices { 1", "face_indices { 2", "face count"},
+                      {"<0,1,2>", "<0,1,3>", "index 3 out of range"},
+                      {"<0,1,2>", "<0,1,1>", "a face names a point twice"},
+                      {"<0,1,0>,\n\t", "<1,0,0>,\n\t", "a face has equal points"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.fault);
+    std::string text = good;
+    if (!row.from.empty()) text.replace(text.find(row.from), row.from.size(), row.to);
+    Mesh2 mesh;
+    ASSERT_EQ(ReadMesh2(text, &mesh), "");
+    EXPECT_EQ(StructureFault(mesh), row.fault);
+  }
+}
+
+TEST(Mesh2, AFanToTheByteWithItsCommentLinesBeforeTheBlock) {
+  Mesh2Run run("/* floor 10% */\n0 0\n2 0\n/* far */\n2 1.5\n0.125 -1\n", "y\nn\n-0.5\ny\nk");
+  ConstPoly();
+  EXPECT_EQ(run.Mesh(),
+            "/* floor 10% */\n/* far */\n"
+            "\tmesh2 {\n"
+            "\t  vertex_vectors { 4,\n<0,0,-0.5>,\n<2,0,-0.5>,\n<2,1.5,-0.5>,\n<0.125,-1,-0.5>,\n"
+            "\t  }\n"
+            "\t  face_indices { 3,\n<0,1,2>,\n<0,2,3>,\n<0,1,3>,\n\t  }\n"
+            "\t}\n");
+}
+
+TEST(Mesh2, ACommentLineThatLeavesItsCommentOpenBecomesALineComment) {
+  Mesh2Run run(
+      "/* closed */\n/* open\n/* nested /* one */\n/* then */ text\n/**/\n/* crlf */\r\n0 0\n"
+      "1 0\n1 1\n/* last, no line end",
+      "y\nn\n0\nn\nk");
+  ConstPoly();
+  std::string mesh = run.Mesh();
+  EXPECT_EQ(mesh.substr(0, mesh.find("\tmesh2")),
+            "/* closed */\n// open\n// nested /* one */\n// then */ text\n/**/\n/* crlf */\r\n"
+            "// last, no line end\n");
+}
+
+TEST(Mesh2, CompactNumbers) {
+  struct Row {
+    double value;
+    const char* text;
+  };
+  const Row rows[] = {{0, "0"},
+                      {-0.0, "0"},
+                      {1, "1"},
+                      {-2.5, "-2.5"},
+                      {0.1234564, "0.123456"},
+                      {1e-7, "0"},
+                      {-4e-7, "0"},
+                      {123456.75, "123456.75"},
+                      {1e20, "100000000000000000000"},
+                      {0.0000006, "0.000001"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    std::string out;
+    mesh2::AppendCompact(out, row.value);
+    EXPECT_EQ(out, row.text);
+  }
+}
+
+// The normal of a cone's surface at a point of it, the cone rising from radius r0 at height 0
+// to radius r1 at height 1.
+Vec ConeNormal(const Vec& p, double r0, double r1) {
+  double theta = std::atan2(p.z, p.x);
+  double nr = 1, nh = r0 - r1, length = std::hypot(nr, nh);
+  return {std::cos(theta) * nr / length, nh / length, std::sin(theta) * nr / length};
+}
+
+TEST(Mesh2, ASmoothConeCarriesTheNormalsOfItsSurface) {
+  // Radius 2 at height 0 to 0.5 at height 3, in four collinear points; and the same profile
+  // read from the top down, whose normals must stay on the outer side as well.
+  for (std::string profile : {"0 2\n1 1.5\n2 1\n3 0.5\n", "3 0.5\n2 1\n1 1.5\n0 2\n"}) {
+    SCOPED_TRACE(profile);
+    Mesh2Run run(profile, "270\n12\n1\nk");
+    ConstSweep();
+    Mesh2 mesh;
+    ASSERT_EQ(ReadMesh2(run.Mesh(), &mesh), "") << run.Mesh();
+    ASSERT_EQ(StructureFault(mesh), "");
+    ASSERT_EQ(mesh.normals.size(), 4u * 13u);
+    for (size_t i = 0; i < mesh.points.size(); ++i) {
+      Vec want = ConeNormal(mesh.points[i], 2, 2 - 0.5);
+      const Vec& got = mesh.normals[i];
+      double dot = want.x * got.x + want.y * got.y + want.z * got.z;
+      EXPECT_GT(dot, 0.999) << "point " << i;
+    }
+  }
+}
+
+TEST(Mesh2, TheTriangleFormsStayAsTheyWere) {
+  // DKB files and POV 1.0 files: the same bytes whatever the POV level.
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.what);
+    for (std::string format : {"DKB", "POV"}) {
+      Mesh2Run plain(c.coords, c.answers, format, "1.0");
+      c.operation();
+      std::string expected = plain.Mesh();
+      if (format == "DKB") {
+        Mesh2Run level(c.coords, c.answers, format, "3.7");
+        c.operation();
+        EXPECT_EQ(level.Mesh(), expected);
+      }
+      EXPECT_EQ(expected.find("mesh2"), std::string::npos);
+      EXPECT_NE(expected.find("riangle"), std::string::npos);
+    }
+  }
+}
+
+TEST(Mesh2, ABlockCutShortByAnExceptionIsStillWhole) {
+  StateFixture state;
+  state.OpenScene("POV 3.7");
+  std::string head = state.Scene();
+  struct Cut {};
+  EXPECT_THROW(mesh2::WriteBlock({{"vertex_vectors", 3, true,
+                                   [](mesh2::List& list) {
+                                     list.Vector(1, 2, 3);
+                                     throw Cut{};
+                                   }},
+                                  {"face_indices", 2, false, [](mesh2::List&) {}}}),
+               Cut);
+  std::string text = state.Scene().substr(head.size());
+  EXPECT_EQ(text,
+            "\tmesh2 {\n\t  vertex_vectors { 3,\n<1,2,3>,\n<0,0,0>,\n<0,0,0>,\n\t  }\n"
+            "\t  face_indices { 2,\n<0,0,0>,\n<0,0,0>,\n\t  }\n\t}\n");
+}
+
+TEST(Mesh2, EntriesPastTheCountAreDroppedAndAShortListFilledUp) {
+  StateFixture state;
+  state.OpenScene("POV 3.7");
+  std::string head = state.Scene();
+  mesh2::WriteBlock({{"vertex_vectors", 1, true,
+                      [](mesh2::List& list) {
+                        list.Vector(1, 2, 3);
+                        list.Vector(4, 5, 6);
+                      }},
+                     {"face_indices", 2, false, [](mesh2::List& list) { list.Indices(0, 0, 0); }}});
+  EXPECT_EQ(state.Scene().substr(head.size()),
+            "\tmesh2 {\n\t  vertex_vectors { 1,\n<1,2,3>,\n\t  }\n"
+            "\t  face_indices { 2,\n<0,0,0>,\n<0,0,0>,\n\t  }\n\t}\n");
+}
+
+TEST(Mesh2, AConstructionWithNoFaceWritesOnlyItsCommentLines) {
+  struct Row {
+    std::string what;
+    void (*operation)();
+    std::string answers;
+  };
+  const Row rows[] = {
+      {"sweep of no segment", ConstSweep, "360\n0\n1\nk"},
+      {"sweep of no angle", ConstSweep, "0\n8\n0\nk"},
+      {"extrusion 2D of no depth", ConstExt, "n\n1\n1\ny\n"},
+      {"extrusion 3D of no depth", ConstExt, "y\n0\ny\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Mesh2Run run("/* one */\n0 1\n1 1\n", row.answers);
+    row.operation();
+    EXPECT_EQ(run.Mesh(), "/* one */\n");
+  }
+  // Along the axis only: two points on it.
+  Mesh2Run axis("/* one */\n0 0\n1 0\n", "360\n8\n1\nk");
+  ConstSweep();
+  EXPECT_EQ(axis.Mesh(), "/* one */\n");
+}
+
+}  // namespace
