@@ -242,6 +242,18 @@ void Console::SkipBlankRest() {
   }
 }
 
+// A session file may hold comments: a line that begins with "#" is passed over whole by
+// every read that starts at the beginning of a line.
+void Console::SkipCommentLines() {
+  if (inTty_) return;
+  while (last_ == '\n' && PeekByte() == '#') {
+    int c;
+    while ((c = NextByte()) != EOF && c != '\n') {
+    }
+    if (c == EOF) return;
+  }
+}
+
 int Console::TakeAheadKey() {
   int c = static_cast<unsigned char>(ahead_[0]);
   ahead_.erase(0, 1);
@@ -268,6 +280,7 @@ int Console::Key(bool echo) {
     Flush();
     c = ahead_.empty() ? ReadKeyByte() : TakeAheadKey();
   } else {
+    SkipCommentLines();
     c = NextByte();
     if (c == EOF) throw InputEnded{};
     if (c != '\n') SkipBlankRest();
@@ -279,8 +292,10 @@ int Console::Key(bool echo) {
 std::string Console::Word() {
   LineMode();
   int c;
-  while ((c = NextByte()) != EOF && IsSpace(c)) {
-  }
+  do {
+    SkipCommentLines();
+    c = NextByte();
+  } while (c != EOF && IsSpace(c));
   if (c == EOF) throw InputEnded{};
   std::string word(1, static_cast<char>(c));
   while ((c = PeekByte()) != EOF && !IsSpace(c)) {

@@ -27,9 +27,11 @@ class Console {
   void Flush();
   void Clear();
 
-  // One keystroke, echoed when asked for and printable.
+  // One keystroke, echoed when asked for and printable. In a session file, comment lines
+  // (a line that begins with "#") before it are skipped.
   int Key(bool echo);
-  // One blank-delimited word; leading blanks and line ends are skipped.
+  // One blank-delimited word; leading blanks, line ends and, in a session file, comment
+  // lines are skipped.
   std::string Word();
   // Drops what is left of the current input line.
   void DropLine();
@@ -53,6 +55,7 @@ class Console {
   bool FillBuffer();
   bool WaitReadable();
   void SkipBlankRest();
+  void SkipCommentLines();
   void KeyMode();
   void LineMode();
   void ResumeMode();

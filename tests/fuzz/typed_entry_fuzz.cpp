@@ -51,6 +51,7 @@ class ScriptModel {
 
   // -1 at the end of input.
   int Key() {
+    SkipComments();
     if (at_ >= text_.size()) return -1;
     int c = Take();
     if (c != '\n') SkipBlankRest();
@@ -58,7 +59,11 @@ class ScriptModel {
   }
   // False at the end of input.
   bool Word(std::string* word) {
-    while (at_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[at_]))) Take();
+    SkipComments();
+    while (at_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[at_]))) {
+      Take();
+      SkipComments();
+    }
     if (at_ >= text_.size()) return false;
     word->clear();
     while (at_ < text_.size() && !std::isspace(static_cast<unsigned char>(text_[at_])))
@@ -74,6 +79,13 @@ class ScriptModel {
   int Take() {
     last_ = static_cast<unsigned char>(text_[at_++]);
     return last_;
+  }
+  // Whole lines that begin with "#", where a read starts at the beginning of a line.
+  void SkipComments() {
+    while (last_ == '\n' && at_ < text_.size() && text_[at_] == '#') {
+      while (at_ < text_.size() && Take() != '\n') {
+      }
+    }
   }
   void SkipBlankRest() {
     size_t end = at_;
