@@ -1,15 +1,33 @@
 // The program entry: the state records, the main menu and the exit sequence.
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <new>
+#include <string>
 
 #include "app/ondrel.h"
 #include "app/options.h"
 #include "console/console.h"
+#include "console/journal.h"
 #include "odlib/odlib.h"
 
 namespace {
 void FlushScene() {
   if (pf->out.IsOpen()) pf->out.Flush();
+}
+
+// The journal's first lines: where the run was made and how to replay it, since the scene
+// and coordinate files it names are found from there.
+std::string JournalHeader(const Options& opts) {
+  std::string dir = std::filesystem::current_path().string();
+  std::string options = opts.pov != "1.0" ? " --pov " + opts.pov : "";
+  return "# Ondrel " + std::string(kVersion) + " journal of a run in " + dir + "\n" +
+         "# Replay it there with: ondrel" + options + " < " + opts.journal + "\n";
+}
+
+std::string SignalName(int sig) {
+  const char* abbrev = sigabbrev_np(sig);
+  return abbrev ? std::string("SIG") + abbrev : "signal " + std::to_string(sig);
 }
 }  // namespace
 
@@ -27,6 +45,16 @@ int main(int argc, char** argv) {
   if (opts.version) {
     std::printf("ondrel %s\n", kVersion);
     return 0;
+  }
+  Journal runJournal;
+  if (!opts.journal.empty()) {
+    std::string err;
+    if (!runJournal.Open(opts.journal, JournalHeader(opts), &err)) {
+      std::fprintf(stderr, "ondrel: journal %s could not be created: %s\n", opts.journal.c_str(),
+                   err.c_str());
+      return 1;
+    }
+    journal = &runJournal;
   }
   InstallSignalHandlers();
   POVData data{};
@@ -47,11 +75,13 @@ int main(int argc, char** argv) {
       MainMenu();
     } catch (const InputEnded& ended) {
       if (ended.signal != 0) status = 128 + ended.signal;
+      if (journal) journal->EndRun(ended.signal != 0 ? SignalName(ended.signal) : "end of input");
     } catch (const std::bad_alloc&) {
       // A typed word without end, say; what was unwound is freed, so the scene file can
       // still be finished.
       outOfMemory = true;
       status = 1;
+      if (journal) journal->EndRun("lack of memory");
     }
     if (!FinishScene(&reason) && status == 0) status = 1;
     con = nullptr;
@@ -59,5 +89,11 @@ int main(int argc, char** argv) {
   if (outOfMemory) std::fprintf(stderr, "Error: Out of memory\n");
   if (!reason.empty())
     std::fprintf(stderr, "Error: Scene File could not be written: %s\n", reason.c_str());
+  if (journal && journal->WriteError() != 0) {
+    std::fprintf(stderr, "ondrel: journal %s could not be written: %s\n", opts.journal.c_str(),
+                 std::strerror(journal->WriteError()));
+    if (status == 0) status = 1;
+  }
+  journal = nullptr;
   return status;
 }

@@ -35,6 +35,14 @@ const OptionRow kOptions[] = {
        o->pov = level;
        return true;
      }},
+    {"journal", required_argument, "FILE",
+     "write FILE as the run goes: a session file of every key and entry, with a\n"
+     "                    comment line before each action; ondrel < FILE replays the run",
+     [](const char* v, Options* o, std::string* err) {
+       o->journal = v;
+       if (o->journal.empty()) *err = "--journal needs a file name";
+       return !o->journal.empty();
+     }},
 };
 
 }  // namespace

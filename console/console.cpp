@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "console/journal.h"
+
 Console* con = nullptr;
 
 namespace {
@@ -272,6 +274,7 @@ int Console::ReadKeyByte() {
 }
 
 int Console::Key(bool echo) {
+  if (journal) journal->Reading();
   int c;
   if (inTty_) {
     // A terminal's keys never come from the pending rest of a typed line.
@@ -286,10 +289,12 @@ int Console::Key(bool echo) {
     if (c != '\n') SkipBlankRest();
   }
   if (echo && c >= 0x20 && c < 0x7f) Write(std::string(1, static_cast<char>(c)));
+  if (journal) journal->Key(c);
   return c;
 }
 
 std::string Console::Word() {
+  if (journal) journal->Reading();
   LineMode();
   int c;
   do {
@@ -309,6 +314,7 @@ std::string Console::Word() {
   } else {
     SkipBlankRest();
   }
+  if (journal) journal->Entry(word);
   return word;
 }
 
@@ -339,6 +345,7 @@ int GetChoice() {
 
 std::string AskWord(std::string_view prompt) {
   Print(prompt);
+  if (journal) journal->Prompt(prompt);
   return con->Word();
 }
 
@@ -380,6 +387,7 @@ template <typename T, typename Parse>
 void AskNumbers(std::string_view prompt, std::initializer_list<T*> into, Parse parse) {
   for (;;) {
     Print(prompt);
+    if (journal) journal->Prompt(prompt);
     std::vector<T> values;
     std::string bad;
     for (size_t i = 0; i < into.size(); ++i) {

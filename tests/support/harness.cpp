@@ -70,9 +70,19 @@ int DecodeStatus(int raw) {
   return -1;
 }
 
+// Runs the program with `args`; returns only if it could not be started.
+void ExecProgram(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>("ondrel"));
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  execv(ONDREL_BIN, argv.data());
+}
+
 }  // namespace
 
-RunResult RunSession(const std::string& dir, const std::string& session) {
+RunResult RunSession(const std::string& dir, const std::string& session,
+                     const std::vector<std::string>& args) {
   std::string input = dir + "/.session-input";
   WriteFile(input, session);
   std::string outPath = dir + "/.session-screen";
@@ -86,7 +96,7 @@ RunResult RunSession(const std::string& dir, const std::string& session) {
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
-    execl(ONDREL_BIN, "ondrel", static_cast<char*>(nullptr));
+    ExecProgram(args);
     _exit(127);
   }
   int raw = 0;
@@ -102,13 +112,13 @@ RunResult RunSession(const std::string& dir, const std::string& session) {
   return result;
 }
 
-PtySession::PtySession(const std::string& dir) {
+PtySession::PtySession(const std::string& dir, const std::vector<std::string>& args) {
   winsize size{24, 80, 0, 0};
   pid_ = forkpty(&master_, nullptr, nullptr, &size);
   if (pid_ < 0) throw std::runtime_error("forkpty failed");
   if (pid_ == 0) {
     if (chdir(dir.c_str()) != 0) _exit(126);
-    execl(ONDREL_BIN, "ondrel", static_cast<char*>(nullptr));
+    ExecProgram(args);
     _exit(127);
   }
 }
@@ -153,6 +163,23 @@ bool PtySession::WaitFor(const std::string& text, double seconds) {
     }
     if (std::chrono::steady_clock::now() > until) return false;
     Drain(0.05);
+  }
+}
+
+bool PtySession::WaitForTail(const std::string& text, double seconds) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    Drain(0.1);
+    if (screen_.size() >= text.size() &&
+        screen_.compare(screen_.size() - text.size(), text.size(), text) == 0) {
+      size_t before = screen_.size();
+      Drain(0.1);
+      if (screen_.size() == before) {
+        seen_ = screen_.size();
+        return true;
+      }
+    }
+    if (std::chrono::steady_clock::now() > until) return false;
   }
 }
 

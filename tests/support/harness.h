@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "odlib/odlib.h"
@@ -34,13 +35,14 @@ struct RunResult {
   int status = -1;     // exit status, or 128 + signal when killed
 };
 
-// Runs the program in `dir` with `session` as its standard input.
-RunResult RunSession(const std::string& dir, const std::string& session);
+// Runs the program in `dir` with `session` as its standard input and `args` after its name.
+RunResult RunSession(const std::string& dir, const std::string& session,
+                     const std::vector<std::string>& args = {});
 
 // The program on a pseudo-terminal: keys are sent as typed, the screen is read back.
 class PtySession {
  public:
-  explicit PtySession(const std::string& dir);
+  explicit PtySession(const std::string& dir, const std::vector<std::string>& args = {});
   ~PtySession();
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
@@ -49,6 +51,9 @@ class PtySession {
   // Reads the screen until `text` has appeared after everything seen so far was consumed
   // by earlier waits; false after `seconds` without it.
   bool WaitFor(const std::string& text, double seconds = 5);
+  // Reads the screen until it ends with `text` and nothing more comes for a moment: the
+  // program waits for input right after it; false after `seconds` without it.
+  bool WaitForTail(const std::string& text, double seconds = 5);
   // Everything the program has written so far.
   const std::string& Screen() const { return screen_; }
   void Signal(int sig);
