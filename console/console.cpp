@@ -274,7 +274,6 @@ int Console::ReadKeyByte() {
 }
 
 int Console::Key(bool echo) {
-  if (journal) journal->Reading();
   int c;
   if (inTty_) {
     // A terminal's keys never come from the pending rest of a typed line.
@@ -289,12 +288,10 @@ int Console::Key(bool echo) {
     if (c != '\n') SkipBlankRest();
   }
   if (echo && c >= 0x20 && c < 0x7f) Write(std::string(1, static_cast<char>(c)));
-  if (journal) journal->Key(c);
   return c;
 }
 
 std::string Console::Word() {
-  if (journal) journal->Reading();
   LineMode();
   int c;
   do {
@@ -314,7 +311,6 @@ std::string Console::Word() {
   } else {
     SkipBlankRest();
   }
-  if (journal) journal->Entry(word);
   return word;
 }
 
@@ -334,19 +330,28 @@ void clrscr() {
 void Print(std::string_view text) {
   con->Write(text);
 }
+// The keys and entries the program takes are journalled here, where it takes them.
 int GetKey() {
-  return con->Key(false);
+  if (journal) journal->Reading();
+  int c = con->Key(false);
+  if (journal) journal->Key(c);
+  return c;
 }
 
 int GetChoice() {
+  if (journal) journal->Reading();
   int c = con->Key(true);
+  if (journal) journal->Key(c);
   return (c >= 'a' && c <= 'z') ? c - 32 : c;
 }
 
 std::string AskWord(std::string_view prompt) {
   Print(prompt);
   if (journal) journal->Prompt(prompt);
-  return con->Word();
+  if (journal) journal->Reading();
+  std::string word = con->Word();
+  if (journal) journal->Entry(word);
+  return word;
 }
 
 bool ParseDouble(const std::string& word, double* value) {
@@ -391,7 +396,9 @@ void AskNumbers(std::string_view prompt, std::initializer_list<T*> into, Parse p
     std::vector<T> values;
     std::string bad;
     for (size_t i = 0; i < into.size(); ++i) {
+      if (journal) journal->Reading();
       std::string word = con->Word();
+      if (journal) journal->Entry(word);
       T v{};
       if (!parse(word, &v)) {
         bad = word;

@@ -203,6 +203,10 @@ std::string Journal::Comment() const {
 }
 
 void Journal::EndAction(std::string_view outcome) {
+  if (action_.empty()) {  // dropped on the way
+    Forget();
+    return;
+  }
   std::string said = Comment();
   if (!outcome.empty()) said += (said.empty() ? "" : ", ") + std::string(outcome);
   if (said.empty()) said = "nothing done";

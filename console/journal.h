@@ -35,7 +35,8 @@ class Journal {
   void BeginAction(std::string_view name);
   // Writes the action, its comment ending with `outcome` (what it changed, or empty).
   void EndAction(std::string_view outcome);
-  // Forgets the action under way: nothing of it reaches the file.
+  // Forgets the action under way: nothing of it reaches the file, and its EndAction
+  // writes nothing.
   void DropAction();
   // At the end of the run: an action cut off at a read is written, as replaying it stops at
   // the same point; one cut off while it wrote is left out, named in a comment with `why`.

@@ -42,13 +42,22 @@ std::map<std::string, std::string> MadeFiles(const TempDir& dir) {
 }
 
 // The journal replayed through standard input in a fresh folder with the same coordinate
-// files: the files it makes there.
-std::map<std::string, std::string> Replay(const std::string& journalText) {
+// files: the files it makes there, and the replay's own journal in `again`.
+std::map<std::string, std::string> Replay(const std::string& journalText,
+                                          std::string* again = nullptr) {
   TempDir dir;
   WriteCoordFiles(dir);
-  RunResult run = RunSession(dir.path(), journalText);
+  RunResult run = RunSession(dir.path(), journalText, {"--journal", "j.txt"});
   EXPECT_EQ(run.status, 0) << run.errors;
+  if (again) *again = ReadFile(dir.File("j.txt"));
   return MadeFiles(dir);
+}
+
+// A journal without its two header lines, which name the folder of the run.
+std::string Body(const std::string& journalText) {
+  size_t first = journalText.find('\n');
+  size_t second = first == std::string::npos ? first : journalText.find('\n', first + 1);
+  return second == std::string::npos ? "" : journalText.substr(second + 1);
 }
 
 // Keys typed on the terminal: "\r" is Enter.
@@ -143,7 +152,11 @@ TEST(Journal, EveryTerminalRunReplaysToTheSameFiles) {
     }
     EXPECT_EQ(made.size(), row.made.size());
     std::string journalText = ReadFile(dir.File("j.txt"));
-    EXPECT_EQ(Replay(journalText), made) << journalText;
+    std::string again;
+    EXPECT_EQ(Replay(journalText, &again), made) << journalText;
+    // The replay takes the same keys and entries, so it journals itself the same.
+    EXPECT_FALSE(Body(journalText).empty());
+    EXPECT_EQ(Body(again), Body(journalText));
   }
 }
 
@@ -412,6 +425,26 @@ TEST(Journal, AConstructionStoppedBySignalIsNamedButLeftOut) {
   TempDir without;
   RunSession(without.path(), "ff\ns.pov\no\nT\nu\nq\nc\n");
   EXPECT_EQ(Replay(text), MadeFiles(without));
+}
+
+TEST(Journal, ADroppedActionLeavesNothingAndTheNextOneIsWritten) {
+  TempDir dir;
+  Journal j;
+  std::string err;
+  ASSERT_TRUE(j.Open(dir.File("j.txt"), "# head\n", &err)) << err;
+  j.Key('s');
+  j.BeginAction("Add Sphere");
+  j.Prompt("Enter Sphere Origin (x1 y1 z1) ");
+  j.Entry("1");
+  j.DropAction();
+  j.Entry("2");
+  j.EndAction("");
+  EXPECT_EQ(ReadFile(dir.File("j.txt")), "# head\n");
+  j.Key('c');
+  j.BeginAction("Add Cube");
+  j.EndAction("");
+  j.EndRun("SIGTERM");
+  EXPECT_EQ(ReadFile(dir.File("j.txt")), "# head\n# Add Cube: nothing done\nc\n");
 }
 
 }  // namespace
