@@ -81,7 +81,7 @@ std::string UsageText() {
       "Ondrel writes scene files for the POV-Ray and DKBTrace ray tracers from menus and\n"
       "typed coordinates. Run on a terminal, it shows its menus; with standard input a\n"
       "session file, it takes its keys and entries from the file, one key or entry per line\n"
-      "(an empty line is the Enter key).\n"
+      "(an empty line is the Enter key, a line that begins with # a comment).\n"
       "\n"
       "Options:\n";
   for (const OptionRow& row : kOptions) {
