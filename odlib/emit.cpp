@@ -6,7 +6,7 @@
 
 Lang SceneLang() {
   if (pf->FileFormat == "DKB") return Lang::DKB;
-  if (pf->FileFormat == "POV") return Lang::POV;
+  if (pf->FileFormat == "POV") return pf->PovLevel == "3.7" ? Lang::POV37 : Lang::POV;
   return Lang::None;
 }
 

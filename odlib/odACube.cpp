@@ -15,5 +15,5 @@ constexpr UnitShapeText kCubeText = {
 
 void odACube() {
   PlaceBox();
-  WriteUnitShape(kCubeText);
+  WriteUnitShape(kCubeText, "\tbox { <-1, -1, -1>, <1, 1, 1>\n");
 }

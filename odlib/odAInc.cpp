@@ -3,24 +3,34 @@
 
 namespace {
 
-constexpr std::string_view kDkbIncludes =
+// POV-Ray 3.7 reads a file in its own language only when the file says so; it then also wants
+// the gamma the scene was made for.
+constexpr LangRows<std::string_view> kIncludes = {
     "#include \"colors.dat\" \n"
     "#include \"shapes.dat\" \n"
     "#include \"shapesq.dat\" \n"
-    "#include \"textures.dat\" \n\n";
+    "#include \"textures.dat\" \n\n",
 
-constexpr std::string_view kPovIncludes =
     "#include \"colors.inc\" \n"
     "#include \"shapes.inc\" \n"
     "#include \"shapes2.inc\" \n"
     "#include \"shapesq.inc\" \n"
-    "#include \"textures.inc\" \n\n";
+    "#include \"textures.inc\" \n\n",
+
+    "#version 3.7;\n"
+    "global_settings { assumed_gamma 1.0 }\n\n"
+    "#include \"colors.inc\"\n"
+    "#include \"shapes.inc\"\n"
+    "#include \"shapes2.inc\"\n"
+    "#include \"shapesq.inc\"\n"
+    "#include \"textures.inc\"\n\n",
+};
 
 }  // namespace
 
 int odAInc() {
   Lang lang = SceneLang();
   if (lang == Lang::None || pf->FileStat != "ON" || pf->ObjStat != "OFF") return 1;
-  odEmit(lang == Lang::DKB ? kDkbIncludes : kPovIncludes);
+  odEmit(InLang(kIncludes, lang));
   return 0;
 }

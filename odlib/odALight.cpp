@@ -9,29 +9,27 @@ struct LightText {
   std::string_view after;     // the lines that close the statement
 };
 
-// DKB makes a light of an object: a unit sphere moved into place, marked as a light.
-constexpr LightText kDkbLight = {
-    "  sphere    < 0.0 0.0 0.0 > 1.0 end_sphere \n",
-    "    translate < %lf %lf %lf >       \n",
-    "  light_source                      \n"
-    "  texture  color White  end_texture \n"
-    "end_object                          \n\n",
-};
-
-constexpr LightText kPovLight = {
-    "  {                              \n",
-    "   light_source { < %lf %lf %lf > color White } \n",
-    "  }                              \n\n",
-};
+// DKB makes a light of an object: a unit sphere moved into place, marked as a light. The
+// first POV language wraps its light source in an object; later ones write it alone.
+constexpr LangRows<LightText> kLight = {{
+    {"object \t\t\t\t\t\t/*--- Light Source ---*/ \n"
+     "  sphere    < 0.0 0.0 0.0 > 1.0 end_sphere \n",
+     "    translate < %lf %lf %lf >       \n",
+     "  light_source                      \n"
+     "  texture  color White  end_texture \n"
+     "end_object                          \n\n"},
+    {"object \t\t\t\t\t\t/*--- Light Source ---*/ \n"
+     "  {                              \n",
+     "   light_source { < %lf %lf %lf > color White } \n", "  }                              \n\n"},
+    {"/*--- Light Source ---*/\n", "light_source { <%lf, %lf, %lf> color White }\n", "\n"},
+}};
 
 }  // namespace
 
 int odALight() {
   Lang lang = SceneLang();
   if (lang == Lang::None || pf->FileStat != "ON" || pf->ObjStat != "OFF") return 1;
-  const LightText& text = lang == Lang::DKB ? kDkbLight : kPovLight;
-  odEmit("object \t\t\t\t\t\t");
-  odEmit("/*--- Light Source ---*/ \n");
+  const LightText& text = InLang(kLight, lang);
   odEmit(text.before);
   odEmit(text.position, {pd->x1, pd->y1, pd->z1});
   odEmit(text.after);

@@ -24,7 +24,9 @@ int odAPyram() {
       GetKey();
       return 1;
     case Lang::POV:
-      WriteUnitShape(kPyramidText);
+    case Lang::POV37:
+      // The pyramid of shapes2.inc is a union of triangles, placed as it stands.
+      WriteUnitShape(kPyramidText, "\tobject { Pyramid\n");
       return 0;
     case Lang::None:
       break;

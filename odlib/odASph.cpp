@@ -1,15 +1,29 @@
 // odASph: a sphere from its centre and radius.
 #include "odlib/odlib.h"
 
+namespace {
+
+struct SphereText {
+  std::string_view head;
+  std::string_view centre;  // the centre and the radius
+  std::string_view end;
+};
+
+constexpr LangRows<SphereText> kSphere = {{
+    {"\tsphere \n", "\t  < %lf %lf %lf > %lf \n", "\tend_sphere \n\n"},
+    {"\tsphere \n", "\t  { < %lf %lf %lf > %lf }\n\n", ""},
+    {"", "\tsphere { <%lf, %lf, %lf>, %lf }\n", ""},
+}};
+
+}  // namespace
+
 void odASph() {
   if (!FileIsOn()) return;
   Lang lang = SceneLang();
-  if (lang == Lang::DKB) {
-    odEmit("\tsphere \n");
-    odEmit("\t  < %lf %lf %lf > %lf \n", {pd->x1, pd->y1, pd->z1, pd->radius});
-    odEmit("\tend_sphere \n\n");
-  } else if (lang == Lang::POV) {
-    odEmit("\tsphere \n");
-    odEmit("\t  { < %lf %lf %lf > %lf }\n\n", {pd->x1, pd->y1, pd->z1, pd->radius});
-  }
+  if (lang == Lang::None) return;
+  odSMember();
+  const SphereText& text = InLang(kSphere, lang);
+  odEmit(text.head);
+  odEmit(text.centre, {pd->x1, pd->y1, pd->z1, pd->radius});
+  odEmit(text.end);
 }

@@ -6,18 +6,19 @@ namespace {
 
 // The statement's five lines (head, the three vertices, end) as one text, so that the
 // meshes' millions of triangles go to the scene file one statement at a time.
-constexpr LineTemplate<9> kDkbTriangle{
-    "\ttriangle \n"
-    "\t  < %lf %lf %lf > \n"
-    "\t  < %lf %lf %lf > \n"
-    "\t  < %lf %lf %lf > \n"
-    "\tend_triangle \n\n"};
-constexpr LineTemplate<9> kPovTriangle{
-    "\ttriangle \n"
-    "\t  { < %lf %lf %lf > \n"
-    "\t    < %lf %lf %lf > \n"
-    "\t    < %lf %lf %lf > \n"
-    "\t  }      \n\n"};
+constexpr LangRows<LineTemplate<9>> kTriangle = {
+    LineTemplate<9>{"\ttriangle \n"
+                    "\t  < %lf %lf %lf > \n"
+                    "\t  < %lf %lf %lf > \n"
+                    "\t  < %lf %lf %lf > \n"
+                    "\tend_triangle \n\n"},
+    LineTemplate<9>{"\ttriangle \n"
+                    "\t  { < %lf %lf %lf > \n"
+                    "\t    < %lf %lf %lf > \n"
+                    "\t    < %lf %lf %lf > \n"
+                    "\t  }      \n\n"},
+    LineTemplate<9>{"\ttriangle { <%lf, %lf, %lf>, <%lf, %lf, %lf>, <%lf, %lf, %lf> }\n"},
+};
 
 }  // namespace
 
@@ -25,6 +26,7 @@ void odATri() {
   if (!FileIsOn()) return;
   Lang lang = SceneLang();
   if (lang == Lang::None) return;
-  odEmitLine(lang == Lang::DKB ? kDkbTriangle : kPovTriangle,
+  odSMember();
+  odEmitLine(InLang(kTriangle, lang),
              {pd->x1, pd->y1, pd->z1, pd->x2, pd->y2, pd->z2, pd->x3, pd->y3, pd->z3});
 }

@@ -1,17 +1,47 @@
 // odEObj: closes the declaration of the open CSG object.
 #include "odlib/odlib.h"
 
+namespace {
+
+struct ClosingText {
+  std::string_view csg;   // the end of the CSG block; a DKB block names `CsgType` in it
+  std::string_view rest;  // the end of the declaration
+};
+
+constexpr LangRows<ClosingText> kClosing = {{
+    {"    end_%s   \n\n", "  end_object    \n\n"},
+    {"       } \n", "    }    \n\n"},
+    {"}\n\n", ""},
+}};
+
+// The object's CSG block never opened: one member is the declaration; an object without
+// members is an empty block, about which POV-Ray warns.
+void EndPendingObject() {
+  pf->CsgPending = false;
+  if (pf->Members == 1) {
+    pf->out.EndHold("\n");
+    odEmit("\n");
+    return;
+  }
+  if (pf->out.Holding()) {
+    pf->out.EndHold(" " + pf->CsgType + " {\n");
+  } else {
+    odEmitText("%s {\n", pf->CsgType);
+  }
+  odEmit("}\n\n");
+}
+
+}  // namespace
+
 int odEObj() {
   Lang lang = SceneLang();
   if (lang == Lang::None || pf->FileStat != "ON" || pf->ObjStat != "ON") return 1;
-  if (lang == Lang::DKB) {
-    // A DKB block closes with the keyword that opened it.
-    odEmitText("    end_%s   \n\n", pf->CsgType);
-    odEmit("  end_object    \n\n");
+  if (pf->CsgPending) {
+    EndPendingObject();
   } else {
-    odEmit(
-        "       } \n"
-        "    }    \n\n");
+    const ClosingText& text = InLang(kClosing, lang);
+    odEmitText(text.csg, pf->CsgType);
+    odEmit(text.rest);
   }
   pf->ObjStat = "OFF";
   return 0;

@@ -1,20 +1,37 @@
 // odSObj: opens the declaration of a named CSG object.
 #include "odlib/odlib.h"
 
+namespace {
+
+struct OpeningText {
+  std::string_view name;     // the declaration, naming `Object`
+  std::string_view before;   // the lines between the name and the CSG type
+  std::string_view csg;      // the line naming `CsgType`
+  std::string_view members;  // the lines ahead of the first member
+  bool csgLater;             // the CSG type is written with the second member (odSMember)
+};
+
+constexpr LangRows<OpeningText> kOpening = {{
+    {"#declare %s = \n\n", "  object      \n\n", "    %s        \n\n", "", false},
+    {"#declare %s = \n\n", "  object      \n    {         \n", "     %s       \n",
+     "       {      \n", false},
+    {"#declare %s =", "", "", "", true},
+}};
+
+}  // namespace
+
 int odSObj() {
   Lang lang = SceneLang();
   if (lang == Lang::None || pf->FileStat != "ON" || pf->ObjStat != "OFF") return 1;
-  odEmitText("#declare %s = \n\n", pf->Object);
-  if (lang == Lang::DKB) {
-    odEmit("  object      \n\n");
-    odEmitText("    %s        \n\n", pf->CsgType);
-  } else {
-    odEmit(
-        "  object      \n"
-        "    {         \n");
-    odEmitText("     %s       \n", pf->CsgType);
-    odEmit("       {      \n");
-  }
+  const OpeningText& text = InLang(kOpening, lang);
+  odEmitText(text.name, pf->Object);
+  odEmit(text.before);
+  odEmitText(text.csg, pf->CsgType);
+  odEmit(text.members);
+  pf->CsgPending = text.csgLater;
+  pf->Members = 0;
+  // An object that ends with one member is declared as that member.
+  if (text.csgLater) pf->out.Hold("\n");
   pf->ObjStat = "ON";
   return 0;
 }

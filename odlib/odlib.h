@@ -1,6 +1,7 @@
 // The scene writer: the two state records, `pd` and `pf`, and one writer per statement.
 #pragma once
 
+#include <array>
 #include <cstdio>
 #include <initializer_list>
 #include <memory>
@@ -31,25 +32,37 @@ using InputFile = std::unique_ptr<std::FILE, FileCloser>;
 
 // The program state. Switches hold exactly "ON"/"OFF", names "NONE" when unset.
 struct POVFile {
-  std::string FileStat;    // "ON" while a scene file is open
-  std::string FileName;    // the scene file name as typed, or "NONE"
-  std::string ObjStat;     // "ON" while a CSG object is open
-  std::string Object;      // the open object's name, or "NONE"
-  std::string CsgType;     // "union", "intersection" or "difference"
-  std::string CapCyl;      // "ON": cylinders get cap spheres
-  std::string FileIn;      // the coordinate file of the last construction
-  InputFile in;            // the coordinate file being read
-  SceneFile out;           // the open scene file
-  std::string FileFormat;  // "POV" or "DKB"
-  std::string PovLevel;    // the POV language written: "1.0" or "3.7" (--pov)
+  std::string FileStat;     // "ON" while a scene file is open
+  std::string FileName;     // the scene file name as typed, or "NONE"
+  std::string ObjStat;      // "ON" while a CSG object is open
+  std::string Object;       // the open object's name, or "NONE"
+  std::string CsgType;      // "union", "intersection" or "difference"
+  std::string CapCyl;       // "ON": cylinders get cap spheres
+  std::string FileIn;       // the coordinate file of the last construction
+  InputFile in;             // the coordinate file being read
+  SceneFile out;            // the open scene file
+  std::string FileFormat;   // "POV" or "DKB"
+  std::string PovLevel;     // the POV language written: "1.0" or "3.7" (--pov)
+  bool CsgPending = false;  // the open object's CSG block waits for its second member
+  int Members = 0;          // the members written into it while it waits
 };
 
 extern POVData* pd;
 extern POVFile* pf;
 
-// The scene file type, looked up from `FileFormat`.
-enum class Lang { None, DKB, POV };
+// The scene language, looked up from `FileFormat` and, for POV, `PovLevel`: DKBTrace, POV-Ray's
+// first language (1.0), or the language of POV-Ray 3.7 and later. The writers hold their texts
+// in tables of one row per language, in this order.
+enum class Lang { None = -1, DKB, POV, POV37 };
 Lang SceneLang();
+inline constexpr size_t kLangs = 3;
+template <class Text>
+using LangRows = std::array<Text, kLangs>;
+// The row of `rows` for `lang`, which is not None.
+template <class Text>
+const Text& InLang(const LangRows<Text>& rows, Lang lang) {
+  return rows[static_cast<size_t>(lang)];
+}
 bool FileIsOn();
 
 // Appends `tmpl` to the scene file with each "%lf" replaced by the next value, printed
@@ -84,6 +97,12 @@ void odAZCone();
 // screen, waits for a key and writes nothing.
 int odAPyram();
 void odATri();
+
+// Begins every member statement of an object. A POV-Ray 3.7 object is a CSG block only once
+// it has a second member, as POV-Ray wants: until then its first member is held back, or,
+// when it is `Streamed` (a mesh, of any size), written out as the declaration itself.
+enum class MemberKind { Statement, Streamed };
+void odSMember(MemberKind kind = MemberKind::Statement);
 
 // Viewpoint and light, written outside objects: 0 when written, else non-zero.
 int odAView();

@@ -26,6 +26,7 @@ bool SceneFile::Open(const std::string& name) {
   fd_ = fd;
   errno_ = 0;
   buf_.clear();
+  hold_ = kNoHold;
   buf_.reserve(kFlushAt + (64 << 10));
   return true;
 }
@@ -37,12 +38,32 @@ bool SceneFile::IsSameFile(int fd) const {
   return mine.st_dev == other.st_dev && mine.st_ino == other.st_ino;
 }
 
+void SceneFile::Hold(std::string_view ifLetGo) {
+  hold_ = buf_.size();
+  ifLetGo_ = ifLetGo;
+}
+
+void SceneFile::EndHold(std::string_view text) {
+  if (!Holding()) return;
+  buf_.insert(hold_, text);
+  hold_ = kNoHold;
+}
+
 bool SceneFile::Flush() {
   if (fd_ < 0) {
     buf_.clear();
+    hold_ = kNoHold;
     return false;
   }
-  std::string_view rest = buf_;
+  if (Holding() && buf_.size() - hold_ > kHoldLimit) EndHold(ifLetGo_);
+  size_t upTo = Holding() ? hold_ : buf_.size();
+  bool whole = WriteOut(std::string_view(buf_).substr(0, upTo));
+  buf_.erase(0, upTo);
+  if (Holding()) hold_ = 0;
+  return whole;
+}
+
+bool SceneFile::WriteOut(std::string_view rest) {
   while (!rest.empty() && errno_ == 0) {
     // Once the run is asked to end, a pipe that takes no more must not hold it: the write
     // then fails instead of waiting (a regular file never waits).
@@ -53,12 +74,12 @@ bool SceneFile::Flush() {
     if (n == 0) errno_ = EIO;
     if (n > 0) rest.remove_prefix(static_cast<size_t>(n));
   }
-  buf_.clear();
   return errno_ == 0;
 }
 
 bool SceneFile::Close(std::string* err) {
   if (fd_ < 0) return true;
+  EndHold(ifLetGo_);
   Flush();
   if (close(fd_) != 0 && errno_ == 0 && errno != EINTR) errno_ = errno;
   fd_ = -1;

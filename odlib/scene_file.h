@@ -1,11 +1,13 @@
 // The scene file stream: one large buffer over a file descriptor, with its errors kept.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 // Writes go into a buffer that is written out when it fills and on Flush; the first write
-// error is kept, so Close can tell whether the file was written whole.
+// error is kept, so Close can tell whether the file was written whole. Text may be held back
+// from a point until what goes in at that point is known.
 class SceneFile {
  public:
   SceneFile() = default;
@@ -29,14 +31,27 @@ class SceneFile {
     if (buf_.size() >= kFlushAt) Flush();
   }
 
-  // Writes the buffer out; false once any write has failed.
+  // Holds back what is written from now on: Flush writes only what came before, until
+  // EndHold. `ifLetGo` is what goes in at the held point when the hold ends by itself: when
+  // more than kHoldLimit bytes are held, and at Close.
+  void Hold(std::string_view ifLetGo);
+  bool Holding() const { return hold_ != kNoHold; }
+  // Puts `text` in at the held point and lets the held text go.
+  void EndHold(std::string_view text);
+
+  // Writes the buffer out, but for held text; false once any write has failed.
   bool Flush();
   // Flushes and closes; false, with the reason in `err`, if the file was not written whole.
   bool Close(std::string* err);
 
  private:
   static constexpr size_t kFlushAt = 1 << 20;
+  static constexpr size_t kHoldLimit = 64 << 10;
+  static constexpr size_t kNoHold = static_cast<size_t>(-1);
+  bool WriteOut(std::string_view text);
   int fd_ = -1;
   int errno_ = 0;  // the first error met since Open
   std::string buf_;
+  size_t hold_ = kNoHold;  // where the held text begins in the buffer
+  std::string ifLetGo_;
 };

@@ -58,6 +58,12 @@ constexpr PlacementLines kPovPlacement = {
     "\t   translate < %lf %lf %lf > \n",
 };
 
+constexpr PlacementLines kNativePlacement = {
+    "\t  scale <%lf, %lf, %lf>\n",
+    "\t  rotate <%lf, %lf, %lf>\n",
+    "\t  translate <%lf, %lf, %lf>\n",
+};
+
 // Scale before rotate before translate: the shape turns about its own centre.
 void WritePlacement(const PlacementLines& lines) {
   odEmit(lines.scale, {pd->xScale, pd->yScale, pd->zScale});
@@ -66,16 +72,55 @@ void WritePlacement(const PlacementLines& lines) {
 }
 
 // The POV brace and name lines of the X shapes are shorter than those of Y and Z.
+// DKB's shapes.dat makes its disks span 0 to 1 along their axis: moved back by half and
+// stretched twice, they span -1 to 1 like POV's, so that the placement is the same for both.
 constexpr UnitShapeText kCylinderText[] = {
-    {"\t  X_Disk     \n", "\t  {         \n", "\t   Disk_X  \n", "\t  }          \n\n"},
-    {"\t  Y_Disk     \n", "\t  {          \n", "\t   Disk_Y    \n", "\t  }          \n\n"},
-    {"\t  Z_Disk     \n", "\t  {          \n", "\t   Disk_Z    \n", "\t  }          \n\n"},
+    {"\t  X_Disk     \n"
+     "\t  translate < -0.500000 0.000000 0.000000 > \n"
+     "\t  scale     < 2.000000 1.000000 1.000000 > \n",
+     "\t  {         \n", "\t   Disk_X  \n", "\t  }          \n\n"},
+    {"\t  Y_Disk     \n"
+     "\t  translate < 0.000000 -0.500000 0.000000 > \n"
+     "\t  scale     < 1.000000 2.000000 1.000000 > \n",
+     "\t  {          \n", "\t   Disk_Y    \n", "\t  }          \n\n"},
+    {"\t  Z_Disk     \n"
+     "\t  translate < 0.000000 0.000000 -0.500000 > \n"
+     "\t  scale     < 1.000000 1.000000 2.000000 > \n",
+     "\t  {          \n", "\t   Disk_Z    \n", "\t  }          \n\n"},
 };
 
+// DKB's cones are open double cones about the origin: halved across, moved so that the apex
+// lies at +1, and cut at -1 and +1, each is POV's unit cone with its base of radius 1 at -1.
 constexpr UnitShapeText kConeText[] = {
-    {"\t  Cone_X     \n", "\t  {         \n", "\t   Cone_X  \n", "\t  }          \n\n"},
-    {"\t  Cone_Y     \n", "\t  {          \n", "\t   Cone_Y    \n", "\t  }          \n\n"},
-    {"\t  Cone_Z     \n", "\t  {          \n", "\t   Cone_Z    \n", "\t  }          \n\n"},
+    {"\t  quadric Cone_X scale < 1.000000 0.500000 0.500000 > "
+     "translate < 1.000000 0.000000 0.000000 > end_quadric \n"
+     "\t  plane < 1.000000 0.000000 0.000000 > 1.000000 end_plane \n"
+     "\t  plane < -1.000000 0.000000 0.000000 > 1.000000 end_plane \n",
+     "\t  {         \n", "\t   Cone_X  \n", "\t  }          \n\n"},
+    {"\t  quadric Cone_Y scale < 0.500000 1.000000 0.500000 > "
+     "translate < 0.000000 1.000000 0.000000 > end_quadric \n"
+     "\t  plane < 0.000000 1.000000 0.000000 > 1.000000 end_plane \n"
+     "\t  plane < 0.000000 -1.000000 0.000000 > 1.000000 end_plane \n",
+     "\t  {          \n", "\t   Cone_Y    \n", "\t  }          \n\n"},
+    {"\t  quadric Cone_Z scale < 0.500000 0.500000 1.000000 > "
+     "translate < 0.000000 0.000000 1.000000 > end_quadric \n"
+     "\t  plane < 0.000000 0.000000 1.000000 > 1.000000 end_plane \n"
+     "\t  plane < 0.000000 0.000000 -1.000000 > 1.000000 end_plane \n",
+     "\t  {          \n", "\t   Cone_Z    \n", "\t  }          \n\n"},
+};
+
+// POV-Ray's own primitives that span -1 to +1 along the axis with radius 1, as the unit shapes
+// do; the cone's apex is at +1, as in Cone_X, Cone_Y and Cone_Z.
+constexpr std::string_view kNativeCylinder[] = {
+    "\tcylinder { -x, x, 1\n",
+    "\tcylinder { -y, y, 1\n",
+    "\tcylinder { -z, z, 1\n",
+};
+
+constexpr std::string_view kNativeCone[] = {
+    "\tcone { x, 0, -x, 1\n",
+    "\tcone { y, 0, -y, 1\n",
+    "\tcone { z, 0, -z, 1\n",
 };
 
 // Cap spheres: the first has no line end, so the comment stands beside it.
@@ -85,17 +130,14 @@ struct CapText {
   std::string_view second;
 };
 
-constexpr CapText kDkbCaps = {
-    "\tsphere < %lf %lf %lf > %lf end_sphere",
-    "\t/* Cylinder Caps */\n",
-    "\tsphere < %lf %lf %lf > %lf end_sphere\n\n",
-};
-
-constexpr CapText kPovCaps = {
-    "\tsphere { < %lf %lf %lf > %lf }",
-    "\t/* Cylinder Caps */\n",
-    "\tsphere { < %lf %lf %lf > %lf }\n\n",
-};
+constexpr LangRows<CapText> kCaps = {{
+    {"\tsphere < %lf %lf %lf > %lf end_sphere", "\t/* Cylinder Caps */\n",
+     "\tsphere < %lf %lf %lf > %lf end_sphere\n\n"},
+    {"\tsphere { < %lf %lf %lf > %lf }", "\t/* Cylinder Caps */\n",
+     "\tsphere { < %lf %lf %lf > %lf }\n\n"},
+    {"\tsphere { <%lf, %lf, %lf>, %lf }", "\t/* Cylinder Caps */\n",
+     "\tsphere { <%lf, %lf, %lf>, %lf }\n"},
+}};
 
 // The second end keeps only its coordinate along the axis, so the second cap sits on the
 // cylinder's axis whatever an earlier form left there.
@@ -111,9 +153,11 @@ void WriteCaps() {
   if (!FileIsOn() || pf->CapCyl != "ON") return;
   Lang lang = SceneLang();
   if (lang == Lang::None) return;
-  const CapText& caps = lang == Lang::DKB ? kDkbCaps : kPovCaps;
+  const CapText& caps = InLang(kCaps, lang);
+  odSMember();
   odEmit(caps.first, {pd->x1, pd->y1, pd->z1, pd->radius});
   odEmit(caps.comment);
+  odSMember();
   odEmit(caps.second, {pd->x2, pd->y2, pd->z2, pd->radius});
 }
 
@@ -137,9 +181,10 @@ void PlaceBox() {
   for (const CoordFields& c : kCoords) pd->*c.trans = pd->*c.midpt;
 }
 
-void WriteUnitShape(const UnitShapeText& text) {
+void WriteUnitShape(const UnitShapeText& text, std::string_view native) {
   if (!FileIsOn()) return;
   Lang lang = SceneLang();
+  if (lang != Lang::None) odSMember();
   if (lang == Lang::DKB) {
     odEmit("\tintersection \n");
     odEmit(text.dkbShape);
@@ -151,17 +196,21 @@ void WriteUnitShape(const UnitShapeText& text) {
     odEmit(text.povShape);
     WritePlacement(kPovPlacement);
     odEmit(text.povClose);
+  } else if (lang == Lang::POV37) {
+    odEmit(native);
+    WritePlacement(kNativePlacement);
+    odEmit("\t}\n");
   }
 }
 
 void AddAxisCylinder(Axis axis) {
   PlaceAlongAxis(axis);
-  WriteUnitShape(kCylinderText[static_cast<int>(axis)]);
+  WriteUnitShape(kCylinderText[static_cast<int>(axis)], kNativeCylinder[static_cast<int>(axis)]);
   AlignSecondEnd(axis);
   WriteCaps();
 }
 
 void AddAxisCone(Axis axis) {
   PlaceAlongAxis(axis);
-  WriteUnitShape(kConeText[static_cast<int>(axis)]);
+  WriteUnitShape(kConeText[static_cast<int>(axis)], kNativeCone[static_cast<int>(axis)]);
 }

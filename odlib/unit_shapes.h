@@ -8,7 +8,7 @@ enum class Axis { X, Y, Z };
 
 // The lines that tell one unit shape's statement from another's; the others are common.
 struct UnitShapeText {
-  std::string_view dkbShape;  // the DKB shape line
+  std::string_view dkbShape;  // the DKB shape line, or the lines that make the shape
   std::string_view povOpen;   // the POV brace line that opens the shape
   std::string_view povShape;  // the POV shape line
   std::string_view povClose;  // the POV closing brace line and the empty line after it
@@ -20,9 +20,10 @@ struct UnitShapeText {
 void PlaceAlongAxis(Axis axis);
 // The box between the two corners: half the extents as scale, the middle as translation.
 void PlaceBox();
-// Writes the shape's intersection statement with the placement and rotation of `pd`
-// when the scene file is open.
-void WriteUnitShape(const UnitShapeText& text);
+// Writes the shape's statement with the placement and rotation of `pd` when the scene file is
+// open: the intersection of the shape include file's unit shape in the first languages, and
+// in POV-Ray 3.7 the primitive of the same extent whose opening line is `native`.
+void WriteUnitShape(const UnitShapeText& text, std::string_view native);
 
 // The cylinder and cone writers of each axis.
 void AddAxisCylinder(Axis axis);

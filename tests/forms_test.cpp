@@ -84,12 +84,33 @@ std::string PovShape(const std::string& brace, const std::string& name, const st
          "\t   rotate    < " + rotate + " > \n" + "\t   translate < " + translate + " > \n" + close;
 }
 
+// The statement of a shape made by `lines`.
+std::string DkbMade(const std::string& lines, const std::string& scale, const std::string& rotate,
+                    const std::string& translate) {
+  return "\tintersection \n" + lines + "\t  scale     < " + scale + " > \n" + "\t  rotate    < " +
+         rotate + " > \n" + "\t  translate < " + translate + " > \n" + "\tend_intersection \n\n";
+}
+
 std::string DkbShape(const std::string& name, const std::string& scale, const std::string& rotate,
                      const std::string& translate) {
-  return "\tintersection \n\t  " + name + "     \n\t  scale     < " + scale + " > \n" +
-         "\t  rotate    < " + rotate + " > \n" + "\t  translate < " + translate + " > \n" +
-         "\tend_intersection \n\n";
+  return DkbMade("\t  " + name + "     \n", scale, rotate, translate);
 }
+
+// DKB's disks span 0 to 1 along their axis and its cones are open double cones: the lines that
+// make them the unit shapes the placement is for.
+const std::string kDkbYDisk =
+    "\t  Y_Disk     \n"
+    "\t  translate < 0.000000 -0.500000 0.000000 > \n"
+    "\t  scale     < 1.000000 2.000000 1.000000 > \n";
+const std::string kDkbZDisk =
+    "\t  Z_Disk     \n"
+    "\t  translate < 0.000000 0.000000 -0.500000 > \n"
+    "\t  scale     < 1.000000 1.000000 2.000000 > \n";
+const std::string kDkbZCone =
+    "\t  quadric Cone_Z scale < 0.500000 0.500000 1.000000 > translate < 0.000000 0.000000 "
+    "1.000000 > end_quadric \n"
+    "\t  plane < 0.000000 0.000000 1.000000 > 1.000000 end_plane \n"
+    "\t  plane < 0.000000 0.000000 -1.000000 > 1.000000 end_plane \n";
 
 const std::string kBrace9 = "\t  {         \n";
 const std::string kBrace10 = "\t  {          \n";
@@ -383,7 +404,7 @@ const std::vector<Entry> kEntries = {
          Echo("-1.000000 -1.000000 0.000000", "1.000000 2.000000 5.000000"),
      "s.dkb",
      DkbInObject(
-         DkbShape("Z_Disk", "-1.000000 -1.000000 0.000000", kZero, "1.000000 2.000000 5.000000"))},
+         DkbMade(kDkbZDisk, "-1.000000 -1.000000 0.000000", kZero, "1.000000 2.000000 5.000000"))},
     {"x cone, base first", kPovObject, "ox", "0\n4\n1\n2\n1\n0 0 0\n", kXConeBox,
      "Enter Base X Coordinate Enter Apex X Coordinate Enter Y Axis  Coordinate "
      "Enter Z Axis  Coordinate \nEnter Base Radius Enter Rotation ( x y z ) " +
@@ -411,7 +432,7 @@ const std::vector<Entry> kEntries = {
          Echo("1.000000 1.000000 3.000000", "1.000000 2.000000 3.000000"),
      "s.dkb",
      DkbInObject(
-         DkbShape("Cone_Z", "1.000000 1.000000 3.000000", kZero, "1.000000 2.000000 3.000000"))},
+         DkbMade(kDkbZCone, "1.000000 1.000000 3.000000", kZero, "1.000000 2.000000 3.000000"))},
     {"pyramid", kPovObject, "p", "4\n0\n1\n2\n1.5\n0 45 0\n", kPyramBox,
      "Enter Apex Y Coordinate Enter Base Y Coordinate Enter X Axis   Coordinate "
      "Enter Z Axis   Coordinate \nEnter Pyramid Base Radius Enter Rotation ( x y z ) " +
@@ -512,7 +533,7 @@ TEST(FormEntry, ACappedCylinderAsksNoRotationAndIsNeverTurned) {
        Echo("0.500000 2.000000 0.500000", "1.000000 2.000000 2.000000"), "s.dkb",
        DkbInObject(
            cubeDkb +
-           DkbShape("Y_Disk", "0.500000 2.000000 0.500000", kZero, "1.000000 2.000000 2.000000") +
+           DkbMade(kDkbYDisk, "0.500000 2.000000 0.500000", kZero, "1.000000 2.000000 2.000000") +
            "\tsphere < 1.000000 0.000000 2.000000 > 0.500000 end_sphere"
            "\t/* Cylinder Caps */\n"
            "\tsphere < 1.000000 4.000000 2.000000 > 0.500000 end_sphere\n\n")},

@@ -27,6 +27,14 @@ constexpr const char* kPovTable =
     "     }   \n"
     "   }     \n\n";
 
+// The same object in POV-Ray 3.7's language: a declared CSG block and an object instance.
+std::string Pov37Object(const std::string& name, const std::string& type) {
+  return "#declare " + name + " = " + type + " {\n}\n\n" + "object {\n  " + name + "\n" +
+         "  scale <1.000000, 1.000000, 1.000000>\n" + "  rotate <0.000000, 0.000000, 0.000000>\n" +
+         "  translate <0.000000, 0.000000, 0.000000>\n" +
+         "  texture { pigment { color White } }\n}\n\n";
+}
+
 std::string DkbObject(const std::string& name, const std::string& type) {
   return "#declare " + name + " = \n\n  object      \n\n    " + type + "        \n\n" + "    end_" +
          type + "   \n\n  end_object    \n\n" + "composite \n  object  \n    " + name + "    \n" +
@@ -52,7 +60,8 @@ void EmptyObject(const std::string& name, const std::string& type) {
 }
 
 TEST(Framing, IncludeLinesOpenEachFileType) {
-  for (auto [format, includes] : {std::pair{"POV", kPovIncludes}, {"DKB", kDkbIncludes}}) {
+  for (auto [format, includes] :
+       {std::pair{"POV", kPovIncludes}, {"DKB", kDkbIncludes}, {"POV 3.7", kPov37Includes}}) {
     SCOPED_TRACE(format);
     StateFixture state;
     state.OpenScene(format);
@@ -72,16 +81,35 @@ TEST(Framing, TheTableExampleInPov) {
 
 TEST(Framing, EveryCsgTypeInBothLanguagesClosesWithItsOwnKeyword) {
   for (std::string type : {"union", "intersection", "difference"}) {
-    for (std::string format : {"POV", "DKB"}) {
+    for (std::string format : {"POV", "DKB", "POV 3.7"}) {
       SCOPED_TRACE(type + " " + format);
       StateFixture state;
       state.OpenScene(format);
       EmptyObject("Thing", type);
       std::string expected = format == "POV" ? std::string(kPovIncludes) + PovObject("Thing", type)
-                                             : std::string(kDkbIncludes) + DkbObject("Thing", type);
+                             : format == "DKB"
+                                 ? std::string(kDkbIncludes) + DkbObject("Thing", type)
+                                 : std::string(kPov37Includes) + Pov37Object("Thing", type);
       EXPECT_EQ(state.Scene(), expected);
     }
   }
+}
+
+// The instance carries the placement it is given, in the order scale, rotate, translate.
+TEST(Framing, ThePov37InstanceCarriesItsPlacement) {
+  StateFixture state;
+  state.OpenScene("POV 3.7");
+  std::string head = state.Scene();
+  pf->Object = "Lamp";
+  state.data.xScale = 1, state.data.yScale = 2, state.data.zScale = 3;
+  state.data.xRot = -10, state.data.yRot = 0.5, state.data.zRot = 90;
+  state.data.xTrans = 4, state.data.yTrans = -5, state.data.zTrans = 6.25;
+  ASSERT_EQ(odAComp(), 0);
+  EXPECT_EQ(state.Scene(), head +
+                               "object {\n  Lamp\n  scale <1.000000, 2.000000, 3.000000>\n"
+                               "  rotate <-10.000000, 0.500000, 90.000000>\n"
+                               "  translate <4.000000, -5.000000, 6.250000>\n"
+                               "  texture { pigment { color White } }\n}\n\n");
 }
 
 TEST(Framing, RefusalsWriteNothingAndChangeNothing) {

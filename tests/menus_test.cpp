@@ -130,6 +130,88 @@ TEST(PropsMenu, SwitchesShowTheirNewValuesAndReturn) {
                             props + kStartStatus + "q" + kMainScreen + kStartStatus + "x");
 }
 
+const std::vector<std::string> kPov37Args = {"--pov", "3.7"};
+
+// The run's POV language shows in the status block; the type switch goes to DKB and back to
+// the same POV language. --pov 1.0 is the run with no option.
+TEST(PropsMenu, ThePovLanguageOfTheRunShowsInTheStatusAndOutlivesTheTypeSwitch) {
+  const std::string keys = "p\nt\nt\nq\nx\n";
+  std::string props = kPropsScreen;
+  auto screen = [&](const std::string& pov) {
+    std::string start = Status("OFF", pov, "OFF", "NONE", "OFF", "NONE (union)");
+    return kMainScreen + start + "p" + props + start + "t" + props +
+           Status("OFF", "DKB", "OFF", "NONE", "OFF", "NONE (union)") + "t" + props + start + "q" +
+           kMainScreen + start + "x";
+  };
+  struct Row {
+    std::vector<std::string> args;
+    std::string pov;
+  };
+  for (const Row& row : {Row{{"--pov", "3.7"}, "POV 3.7"}, Row{{"--pov=3.7"}, "POV 3.7"},
+                         Row{{"--pov", "1.0"}, "POV"}, Row{{}, "POV"}}) {
+    SCOPED_TRACE(row.pov + " " + std::to_string(row.args.size()));
+    TempDir dir;
+    RunResult run = RunSession(dir.path(), keys, row.args);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.screen, screen(row.pov));
+  }
+}
+
+// With --pov 3.7 a DKB file and, with --pov 1.0, a POV file are byte for byte those of a run
+// with no option.
+TEST(FileMenu, OnlyThePov37RunChangesTheFile) {
+  const std::string objects =
+      "f\nf\ns.txt\no\nLegs\nu\nq\na\nc\n0 0 0\n1 2 3\n0 0 0\n\ns\n1 1 1\n2\n\nq\n"
+      "f\no\nf\nq\nx\n";
+  struct Row {
+    std::string type;  // Properties keys before the file is opened
+    std::vector<std::string> args;
+    bool same;
+  };
+  for (const Row& row : {Row{"p\nt\nq\n", {"--pov", "3.7"}, true}, Row{"", {"--pov", "1.0"}, true},
+                         Row{"", {"--pov", "3.7"}, false}}) {
+    SCOPED_TRACE(row.type + row.args[1]);
+    TempDir plain, given;
+    ASSERT_EQ(RunSession(plain.path(), row.type + objects).status, 0);
+    ASSERT_EQ(RunSession(given.path(), row.type + objects, row.args).status, 0);
+    std::string before = ReadFile(plain.File("s.txt"));
+    std::string after = ReadFile(given.File("s.txt"));
+    EXPECT_GT(before.size(), 300u);
+    EXPECT_EQ(before == after, row.same) << after;
+  }
+}
+
+TEST(FileMenu, APov37FileHasItsHeadAndItsObjectsInThatLanguage) {
+  TempDir dir;
+  RunResult run = RunSession(dir.path(), "ff s.pov\no\nLegs\nu\no\no Top\ni\no\no Hole\nd\no\nqx\n",
+                             kPov37Args);
+  EXPECT_EQ(run.status, 0);
+  auto object = [](const std::string& name, const std::string& type) {
+    return "#declare " + name + " = " + type + " {\n}\n\nobject {\n  " + name + "\n" +
+           "  scale <1.000000, 1.000000, 1.000000>\n  rotate <0.000000, 0.000000, 0.000000>\n" +
+           "  translate <0.000000, 0.000000, 0.000000>\n" +
+           "  texture { pigment { color White } }\n}\n\n";
+  };
+  EXPECT_EQ(ReadFile(dir.File("s.pov")), std::string(kPov37Includes) + object("Legs", "union") +
+                                             object("Top", "intersection") +
+                                             object("Hole", "difference"));
+}
+
+// The member a POV-Ray 3.7 object holds back is in the file when the input ends.
+TEST(EndOfInput, APov37ObjectOfOneMemberIsFinishedAsThatMemberDeclared) {
+  TempDir dir;
+  RunResult run =
+      RunSession(dir.path(), "f\nf\ns.pov\no\nBall\nu\nq\na\ns\n1 2 3\n0.5\n\n", kPov37Args);
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(ReadFile(dir.File("s.pov")),
+            std::string(kPov37Includes) +
+                "#declare Ball =\n\tsphere { <1.000000, 2.000000, 3.000000>, 0.500000 }\n\n"
+                "object {\n  Ball\n  scale <1.000000, 1.000000, 1.000000>\n"
+                "  rotate <0.000000, 0.000000, 0.000000>\n"
+                "  translate <0.000000, 0.000000, 0.000000>\n"
+                "  texture { pigment { color White } }\n}\n\n");
+}
+
 TEST(FileMenu, OpeningThenClosingLeavesTheIncludeLinesOfEachType) {
   for (auto [typeKeys, includes] : {std::pair{"", kPovIncludes}, {"pt\nq\n", kDkbIncludes}}) {
     SCOPED_TRACE(includes);

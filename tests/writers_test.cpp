@@ -94,6 +94,8 @@ constexpr const char* kPovXCyl =
 constexpr const char* kDkbXCyl =
     "\tintersection \n"
     "\t  X_Disk     \n"
+    "\t  translate < -0.500000 0.000000 0.000000 > \n"
+    "\t  scale     < 2.000000 1.000000 1.000000 > \n"
     "\t  scale     < 5.000000 3.000000 3.000000 > \n"
     "\t  rotate    < 0.000000 0.000000 0.000000 > \n"
     "\t  translate < 5.000000 1.000000 2.000000 > \n"
@@ -129,10 +131,43 @@ std::string PovShape(const std::string& brace, const std::string& name, const st
          " > \n" + "\t  }          \n\n";
 }
 
+// DKB's disks span 0 to 1 along their axis and its cones are open double cones: the lines
+// that make them the unit shapes the placement is for.
+constexpr const char* kDkbYDisk =
+    "\t  Y_Disk     \n"
+    "\t  translate < 0.000000 -0.500000 0.000000 > \n"
+    "\t  scale     < 1.000000 2.000000 1.000000 > \n";
+constexpr const char* kDkbZDisk =
+    "\t  Z_Disk     \n"
+    "\t  translate < 0.000000 0.000000 -0.500000 > \n"
+    "\t  scale     < 1.000000 1.000000 2.000000 > \n";
+constexpr const char* kDkbXCone =
+    "\t  quadric Cone_X scale < 1.000000 0.500000 0.500000 > translate < 1.000000 0.000000 "
+    "0.000000 > end_quadric \n"
+    "\t  plane < 1.000000 0.000000 0.000000 > 1.000000 end_plane \n"
+    "\t  plane < -1.000000 0.000000 0.000000 > 1.000000 end_plane \n";
+constexpr const char* kDkbYCone =
+    "\t  quadric Cone_Y scale < 0.500000 1.000000 0.500000 > translate < 0.000000 1.000000 "
+    "0.000000 > end_quadric \n"
+    "\t  plane < 0.000000 1.000000 0.000000 > 1.000000 end_plane \n"
+    "\t  plane < 0.000000 -1.000000 0.000000 > 1.000000 end_plane \n";
+constexpr const char* kDkbZCone =
+    "\t  quadric Cone_Z scale < 0.500000 0.500000 1.000000 > translate < 0.000000 0.000000 "
+    "1.000000 > end_quadric \n"
+    "\t  plane < 0.000000 0.000000 1.000000 > 1.000000 end_plane \n"
+    "\t  plane < 0.000000 0.000000 -1.000000 > 1.000000 end_plane \n";
+
 std::string DkbShape(const std::string& name, const std::string& scale, const std::string& trans) {
   return "\tintersection \n" + name + "\t  scale     < " + scale + " > \n" +
          "\t  rotate    < 10.000000 20.000000 30.000000 > \n" + "\t  translate < " + trans +
          " > \n" + "\tend_intersection \n\n";
+}
+
+// POV-Ray 3.7: the primitive opened by `head`, with the placement of SetAxisShape's rotation.
+std::string NativeShape(const std::string& head, const std::string& scale,
+                        const std::string& trans) {
+  return head + "\t  scale <" + scale + ">\n" + "\t  rotate <10.000000, 20.000000, 30.000000>\n" +
+         "\t  translate <" + trans + ">\n" + "\t}\n";
 }
 
 constexpr const char* kYScale = "2.000000 2.000000 2.000000";
@@ -147,6 +182,13 @@ void SetXCone(POVData& d) {
   SetBox(d, 0, 1, 2, 4, 0, 0);
   d.radius = 1;
   SetRotation(d, 10, 20, 30);
+}
+
+// A viewpoint off the axes; its look_at z rounds to zero.
+void SetView(POVData& d) {
+  d.LocX = 0, d.LocY = 2, d.LocZ = -10;
+  d.AtX = 0.25, d.AtY = 0, d.AtZ = 1e-7;
+  d.aspect = 1.333333333;
 }
 
 std::vector<Row> Rows() {
@@ -233,7 +275,7 @@ std::vector<Row> Rows() {
                        {&POVData::zMidpt, kUntouched}})},
       {"Y cylinder DKB capped", "DKB", "ON", [](POVData& d) { SetAxisShape(d, 1); },
        NoResult<odAYCyl>,
-       DkbShape("\t  Y_Disk     \n", kYScale, kYTrans) +
+       DkbShape(kDkbYDisk, kYScale, kYTrans) +
            "\tsphere < -1.000000 1.000000 -3.000000 > 2.000000 end_sphere\t/* Cylinder Caps */\n"
            "\tsphere < -1.000000 5.000000 -3.000000 > 2.000000 end_sphere\n\n",
        With(kYFields, {{&POVData::x2, -1}, {&POVData::z2, -3}})},
@@ -248,7 +290,16 @@ std::vector<Row> Rows() {
                        {&POVData::xMidpt, kUntouched},
                        {&POVData::yMidpt, kUntouched}})},
       {"Z cylinder DKB", "DKB", "OFF", [](POVData& d) { SetAxisShape(d, 2); }, NoResult<odAZCyl>,
-       DkbShape("\t  Z_Disk     \n", kZScale, kZTrans),
+       DkbShape(kDkbZDisk, kZScale, kZTrans),
+       With(kZFields, {{&POVData::x2, -1}, {&POVData::y2, -2}})},
+      {"Y cylinder DKB", "DKB", "OFF", [](POVData& d) { SetAxisShape(d, 1); }, NoResult<odAYCyl>,
+       DkbShape(kDkbYDisk, kYScale, kYTrans),
+       With(kYFields, {{&POVData::x2, -1}, {&POVData::z2, -3}})},
+      {"Z cylinder DKB capped", "DKB", "ON", [](POVData& d) { SetAxisShape(d, 2); },
+       NoResult<odAZCyl>,
+       DkbShape(kDkbZDisk, kZScale, kZTrans) +
+           "\tsphere < -1.000000 -2.000000 1.000000 > 2.000000 end_sphere\t/* Cylinder Caps */\n"
+           "\tsphere < -1.000000 -2.000000 5.000000 > 2.000000 end_sphere\n\n",
        With(kZFields, {{&POVData::x2, -1}, {&POVData::y2, -2}})},
 
       {"X cone POV", "POV", "OFF", SetXCone, NoResult<odAXCone>,
@@ -262,13 +313,13 @@ std::vector<Row> Rows() {
          d.x1 = 4, d.x2 = 0;
        },
        NoResult<odAXCone>,
-       DkbShape("\t  Cone_X     \n", "2.000000 1.000000 1.000000", "2.000000 1.000000 2.000000"),
+       DkbShape(kDkbXCone, "2.000000 1.000000 1.000000", "2.000000 1.000000 2.000000"),
        Placement({2, 1, 1}, {2, 1, 2})},
       {"Y cone POV", "POV", "OFF", [](POVData& d) { SetAxisShape(d, 1); }, NoResult<odAYCone>,
        PovShape("\t  {          \n", "\t   Cone_Y    \n", kYScale, kYTrans),
        With(kYFields, {{&POVData::x2, 7}, {&POVData::z2, 9}})},
       {"Y cone DKB", "DKB", "OFF", [](POVData& d) { SetAxisShape(d, 1); }, NoResult<odAYCone>,
-       DkbShape("\t  Cone_Y     \n", kYScale, kYTrans), kYFields},
+       DkbShape(kDkbYCone, kYScale, kYTrans), kYFields},
       {"Z cone POV", "POV", "OFF", [](POVData& d) { SetAxisShape(d, 2); }, NoResult<odAZCone>,
        PovShape("\t  {          \n", "\t   Cone_Z    \n", kZScale, kZTrans), kZFields},
       {"Z cone DKB, ends equal, radius negative", "DKB", "OFF",
@@ -278,22 +329,81 @@ std::vector<Row> Rows() {
          d.radius = -1.5;
        },
        NoResult<odAZCone>,
-       DkbShape("\t  Cone_Z     \n", "-1.500000 -1.500000 0.000000",
-                "-1.000000 -2.000000 1.000000"),
+       DkbShape(kDkbZCone, "-1.500000 -1.500000 0.000000", "-1.000000 -2.000000 1.000000"),
        Placement({-1.5, -1.5, 0}, {-1, -2, 1})},
 
       {"pyramid POV", "POV", "OFF", [](POVData& d) { SetAxisShape(d, 1); }, odAPyram,
        PovShape("\t  {          \n", "\t   Pyramid   \n", kYScale, kYTrans),
        With(kYFields, {{&POVData::xMidpt, kUntouched}, {&POVData::zMidpt, kUntouched}}), 0},
 
+      // POV-Ray 3.7: its own primitives, vectors with commas, the same placement.
+      {"cube POV 3.7", "POV 3.7", "OFF", cube, NoResult<odACube>,
+       "\tbox { <-1, -1, -1>, <1, 1, 1>\n"
+       "\t  scale <1.000000, 2.000000, 3.000000>\n"
+       "\t  rotate <0.000000, 0.000000, 45.000000>\n"
+       "\t  translate <1.000000, 2.000000, 3.000000>\n"
+       "\t}\n",
+       cubeFields},
+      {"sphere POV 3.7", "POV 3.7", "OFF",
+       [](POVData& d) {
+         SetBox(d, 1, 2, 3, 7, 8, 9);
+         d.radius = 0.5;
+       },
+       NoResult<odASph>, "\tsphere { <1.000000, 2.000000, 3.000000>, 0.500000 }\n",
+       Placement({kUntouched, kUntouched, kUntouched}, {kUntouched, kUntouched, kUntouched})},
+      {"X cylinder capped POV 3.7", "POV 3.7", "ON", xCylCapped, NoResult<odAXCyl>,
+       "\tcylinder { -x, x, 1\n"
+       "\t  scale <5.000000, 3.000000, 3.000000>\n"
+       "\t  rotate <0.000000, 0.000000, 0.000000>\n"
+       "\t  translate <5.000000, 1.000000, 2.000000>\n"
+       "\t}\n"
+       "\tsphere { <0.000000, 1.000000, 2.000000>, 3.000000 }\t/* Cylinder Caps */\n"
+       "\tsphere { <10.000000, 1.000000, 2.000000>, 3.000000 }\n",
+       kXCylFields},
+      {"Y cylinder POV 3.7", "POV 3.7", "OFF", [](POVData& d) { SetAxisShape(d, 1); },
+       NoResult<odAYCyl>,
+       NativeShape("\tcylinder { -y, y, 1\n", "2.000000, 2.000000, 2.000000",
+                   "-1.000000, 3.000000, -3.000000"),
+       With(kYFields, {{&POVData::x2, -1}, {&POVData::z2, -3}})},
+      {"Z cylinder POV 3.7 capped", "POV 3.7", "ON", [](POVData& d) { SetAxisShape(d, 2); },
+       NoResult<odAZCyl>,
+       NativeShape("\tcylinder { -z, z, 1\n", "2.000000, 2.000000, 2.000000",
+                   "-1.000000, -2.000000, 3.000000") +
+           "\tsphere { <-1.000000, -2.000000, 1.000000>, 2.000000 }\t/* Cylinder Caps */\n"
+           "\tsphere { <-1.000000, -2.000000, 5.000000>, 2.000000 }\n",
+       With(kZFields, {{&POVData::x2, -1}, {&POVData::y2, -2}})},
+      {"X cone POV 3.7", "POV 3.7", "OFF", SetXCone, NoResult<odAXCone>,
+       NativeShape("\tcone { x, 0, -x, 1\n", "2.000000, 1.000000, 1.000000",
+                   "2.000000, 1.000000, 2.000000"),
+       Placement({2, 1, 1}, {2, 1, 2})},
+      {"Y cone POV 3.7", "POV 3.7", "OFF", [](POVData& d) { SetAxisShape(d, 1); },
+       NoResult<odAYCone>,
+       NativeShape("\tcone { y, 0, -y, 1\n", "2.000000, 2.000000, 2.000000",
+                   "-1.000000, 3.000000, -3.000000"),
+       kYFields},
+      {"Z cone POV 3.7", "POV 3.7", "OFF", [](POVData& d) { SetAxisShape(d, 2); },
+       NoResult<odAZCone>,
+       NativeShape("\tcone { z, 0, -z, 1\n", "2.000000, 2.000000, 2.000000",
+                   "-1.000000, -2.000000, 3.000000"),
+       kZFields},
+      {"pyramid POV 3.7", "POV 3.7", "OFF", [](POVData& d) { SetAxisShape(d, 1); }, odAPyram,
+       NativeShape("\tobject { Pyramid\n", "2.000000, 2.000000, 2.000000",
+                   "-1.000000, 3.000000, -3.000000"),
+       kYFields, 0},
+      {"triangle POV 3.7", "POV 3.7", "OFF",
+       [](POVData& d) {
+         SetBox(d, 1, 2, 3, -4, 5.5, 6);
+         d.x3 = 0, d.y3 = -0.25, d.z3 = 1e-7;
+       },
+       NoResult<odATri>,
+       "\ttriangle { <1.000000, 2.000000, 3.000000>, <-4.000000, 5.500000, 6.000000>, "
+       "<0.000000, -0.250000, 0.000000> }\n",
+       Placement({kUntouched, kUntouched, kUntouched}, {kUntouched, kUntouched, kUntouched})},
+
       {"viewpoint DKB",
        "DKB",
        "OFF",
-       [](POVData& d) {
-         d.LocX = 0, d.LocY = 2, d.LocZ = -10;
-         d.AtX = 0.25, d.AtY = 0, d.AtZ = 1e-7;
-         d.aspect = 1.333333333;
-       },
+       SetView,
        odAView,
        "view_point \t\t\t\t\t/*--- Scene Viewpoint ---*/ \n"
        "  location < 0.000000 2.000000 -10.000000 > \n"
@@ -321,6 +431,20 @@ std::vector<Row> Rows() {
        "  } \n\n",
        {},
        0},
+      // Up and right before look_at, so that POV-Ray 3.7 turns them square to the view.
+      {"viewpoint POV 3.7",
+       "POV 3.7",
+       "OFF",
+       SetView,
+       odAView,
+       "camera {  /*--- Scene Viewpoint ---*/\n"
+       "  location <0.000000, 2.000000, -10.000000>\n"
+       "  right x*1.333333\n"
+       "  up y\n"
+       "  look_at <0.250000, 0.000000, 0.000000>\n"
+       "}\n\n",
+       {},
+       0},
       {"light DKB",
        "DKB",
        "OFF",
@@ -343,6 +467,15 @@ std::vector<Row> Rows() {
        "  {                              \n"
        "   light_source { < 10.000000 20.000000 -30.000000 > color White } \n"
        "  }                              \n\n",
+       {},
+       0},
+      {"light POV 3.7",
+       "POV 3.7",
+       "OFF",
+       [](POVData& d) { SetBox(d, 10, 20, -30, 0, 0, 0); },
+       odALight,
+       "/*--- Light Source ---*/\n"
+       "light_source { <10.000000, 20.000000, -30.000000> color White }\n\n",
        {},
        0},
   };
@@ -425,7 +558,112 @@ TEST(Writers, PrimitivesDoNotTestTheObject) {
     std::string head = state.Scene();
     Prepare(state, row);
     row.call();
-    EXPECT_EQ(state.Scene(), head + row.text);
+    if (row.format != "POV 3.7") {
+      EXPECT_EQ(state.Scene(), head + row.text);
+      continue;
+    }
+    // A POV-Ray 3.7 object holds its first member back until it knows whether a CSG block
+    // is wanted: the statement shows once the object has ended.
+    ASSERT_EQ(odEObj(), 0);
+    std::string scene = state.Scene();
+    EXPECT_EQ(scene.rfind(head, 0), 0u) << scene;
+    EXPECT_NE(scene.find(row.text, head.size()), std::string::npos) << scene;
+  }
+}
+
+// A POV-Ray 3.7 object with one member is that member declared, with two or more a CSG block
+// of them, so that POV-Ray has no block of fewer than two objects to warn about.
+TEST(Writers, APov37ObjectIsACsgBlockOnlyFromItsSecondMember) {
+  const std::string sphere = "\tsphere { <1.000000, 2.000000, 3.000000>, 0.500000 }\n";
+  const std::string triangle =
+      "\ttriangle { <1.000000, 2.000000, 3.000000>, <1.000000, 0.000000, 0.000000>, "
+      "<0.000000, 0.000000, 0.000000> }\n";
+  const std::string capped =
+      "\tcylinder { -x, x, 1\n"
+      "\t  scale <0.000000, 0.500000, 0.500000>\n"
+      "\t  rotate <0.000000, 0.000000, 0.000000>\n"
+      "\t  translate <1.000000, 2.000000, 3.000000>\n"
+      "\t}\n"
+      "\tsphere { <1.000000, 2.000000, 3.000000>, 0.500000 }\t/* Cylinder Caps */\n"
+      "\tsphere { <1.000000, 2.000000, 3.000000>, 0.500000 }\n";
+  struct Case {
+    std::string name, type;
+    std::vector<void (*)()> members;
+    std::string expected;  // after the object's name
+  };
+  const Case cases[] = {
+      {"one sphere", "union", {odASph}, " =\n" + sphere + "\n"},
+      {"one triangle in a difference", "difference", {odATri}, " =\n" + triangle + "\n"},
+      {"sphere and triangle",
+       "intersection",
+       {odASph, odATri},
+       " = intersection {\n" + sphere + triangle + "}\n\n"},
+      {"a capped cylinder is three members", "union", {odAXCyl}, " = union {\n" + capped + "}\n\n"},
+      {"no member", "difference", {}, " = difference {\n}\n\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StateFixture state;
+    state.OpenScene("POV 3.7");
+    std::string head = state.Scene();
+    state.data = {};
+    state.data.x1 = 1, state.data.y1 = 2, state.data.z1 = 3, state.data.radius = 0.5;
+    state.data.x2 = 1;
+    state.file.CapCyl = "ON";
+    pf->Object = "Thing";
+    pf->CsgType = c.type;
+    ASSERT_EQ(odSObj(), 0);
+    for (void (*member)() : c.members) member();
+    ASSERT_EQ(odEObj(), 0);
+    EXPECT_EQ(state.Scene(), head + "#declare Thing" + c.expected);
+  }
+}
+
+// The first member waits, out of the file, until the second comes. A streamed member, or a
+// first member too large to hold, goes out at once as the declaration itself; a second member
+// then makes the CSG block of it by name.
+TEST(Writers, APov37FirstMemberWaitsForTheSecondUnlessItCannot) {
+  const std::string sphere = "\tsphere { <0.000000, 0.000000, 0.000000>, 1.000000 }\n";
+  const std::string mesh = "\tmesh2 { }\n";
+  const std::string big = "\t// " + std::string(70 << 10, 'x') + "\n";
+  struct Case {
+    std::string name;
+    std::function<void()> first;
+    std::string whileOpen;  // the file after the first member, flushed
+    std::string ended;      // after two spheres more and the end of the object
+  };
+  const std::string byName = "#declare Thing = union {\n\tobject { Thing }\n";
+  const Case cases[] = {
+      {"a sphere waits", odASph,
+       "#declare Thing =", "#declare Thing = union {\n" + sphere + sphere + sphere + "}\n\n"},
+      {"a streamed mesh does not",
+       [&] {
+         odSMember(MemberKind::Streamed);
+         odEmit(mesh);
+       },
+       "#declare Thing =\n" + mesh,
+       "#declare Thing =\n" + mesh + byName + sphere + sphere + "}\n\n"},
+      {"nor a statement too large",
+       [&] {
+         odSMember();
+         odEmit(big);
+       },
+       "#declare Thing =\n" + big, "#declare Thing =\n" + big + byName + sphere + sphere + "}\n\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StateFixture state;
+    state.OpenScene("POV 3.7");
+    std::string head = state.Scene();
+    state.data.radius = 1;
+    pf->Object = "Thing";
+    ASSERT_EQ(odSObj(), 0);
+    c.first();
+    EXPECT_EQ(state.Scene(), head + c.whileOpen);
+    odASph();
+    odASph();
+    ASSERT_EQ(odEObj(), 0);
+    EXPECT_EQ(state.Scene(), head + c.ended);
   }
 }
 
@@ -449,10 +687,10 @@ TEST(Writers, ViewpointAndLightStayOutsideObjects) {
     int (*writer)();
   };
   for (const Case& c : {Case{"viewpoint", odAView}, Case{"light", odALight}}) {
-    for (std::string format : {"POV", "DKB"}) {
+    for (std::string format : {"POV", "DKB", "POV 3.7"}) {
       SCOPED_TRACE(c.name + " " + format);
       StateFixture state;
-      pf->FileFormat = format;
+      SetSceneType(*pf, format);
       EXPECT_EQ(c.writer(), 1);  // no scene file
       EXPECT_TRUE(pf->out.Buffer().empty());
 

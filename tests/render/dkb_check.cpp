@@ -1,14 +1,18 @@
 // A checker of the DKB 2.12 scene language: keywords in any case, blocks that open with a
 // keyword and close with end_ and the same keyword, vectors of three numbers, identifiers
-// declared before use (in the file or by the standard data files it includes).
+// declared before use (in the file or by the standard data files it includes) and of the
+// kind they are used as; and the solids the shapes make, for the boxes they lie in.
 #include "render/dkb_check.h"
 
 #include <cctype>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "render/dkb_solid.h"
 
 namespace {
 
@@ -317,13 +321,13 @@ const DataFile kDataFiles[] = {
      ""},
     {"shapes.dat",
      Kind::Shape,
-     {"Cube", "X_Disk", "Y_Disk", "Z_Disk", "Cone_X", "Cone_Y", "Cone_Z", "Plane_YZ", "Plane_XZ",
-      "Plane_XY"},
+     {"Cube", "Tetrahedron", "X_Disk", "Y_Disk", "Z_Disk", "Hexagon"},
      "intersection"},
     {"shapes.dat",
      Kind::Shape,
-     {"Ellipsoid", "Sphere", "Cylinder_X", "Cylinder_Y", "Cylinder_Z", "QCone_X", "QCone_Y",
-      "QCone_Z", "Paraboloid_X", "Paraboloid_Y", "Paraboloid_Z", "Hyperboloid", "Hyperboloid_Y"},
+     {"Sphere", "Cylinder_X", "Cylinder_Y", "Cylinder_Z", "Cone_X", "Cone_Y", "Cone_Z", "Plane_YZ",
+      "Plane_XZ", "Plane_XY", "Paraboloid_X", "Paraboloid_Y", "Paraboloid_Z", "Hyperboloid",
+      "Hyperboloid_Y"},
      "quadric"},
     {"shapesq.dat",
      Kind::Shape,
@@ -344,6 +348,38 @@ const DataFile kDataFiles[] = {
       "White_Wood",    "Tom_Wood",    "Metal",          "Chrome",      "Brass",
       "Gold",          "Silver"},
      ""},
+};
+
+// What the shapes of the data files are made of, where the checker follows them: DKB text of
+// the declared value, read when the file is included. A disk spans 0 to 1 along its axis with
+// radius 1; a cone is the open double cone about the origin with its apex there.
+struct DataShape {
+  const char* file;
+  const char* name;
+  const char* value;
+};
+
+const DataShape kDataShapes[] = {
+    {"shapes.dat", "Sphere", "quadric <1 1 1> <0 0 0> <0 0 0> -1 end_quadric"},
+    {"shapes.dat", "Cylinder_X", "quadric <0 1 1> <0 0 0> <0 0 0> -1 end_quadric"},
+    {"shapes.dat", "Cylinder_Y", "quadric <1 0 1> <0 0 0> <0 0 0> -1 end_quadric"},
+    {"shapes.dat", "Cylinder_Z", "quadric <1 1 0> <0 0 0> <0 0 0> -1 end_quadric"},
+    {"shapes.dat", "Cone_X", "quadric <-1 1 1> <0 0 0> <0 0 0> 0 end_quadric"},
+    {"shapes.dat", "Cone_Y", "quadric <1 -1 1> <0 0 0> <0 0 0> 0 end_quadric"},
+    {"shapes.dat", "Cone_Z", "quadric <1 1 -1> <0 0 0> <0 0 0> 0 end_quadric"},
+    {"shapes.dat", "Cube",
+     "intersection plane <0 0 1> 1 end_plane plane <0 0 -1> 1 end_plane "
+     "plane <0 1 0> 1 end_plane plane <0 -1 0> 1 end_plane "
+     "plane <1 0 0> 1 end_plane plane <-1 0 0> 1 end_plane end_intersection"},
+    {"shapes.dat", "X_Disk",
+     "intersection quadric Cylinder_X end_quadric plane <1 0 0> 0 inverse end_plane "
+     "plane <1 0 0> 1 end_plane end_intersection"},
+    {"shapes.dat", "Y_Disk",
+     "intersection quadric Cylinder_Y end_quadric plane <0 1 0> 0 inverse end_plane "
+     "plane <0 1 0> 1 end_plane end_intersection"},
+    {"shapes.dat", "Z_Disk",
+     "intersection quadric Cylinder_Z end_quadric plane <0 0 1> 0 inverse end_plane "
+     "plane <0 0 1> 1 end_plane end_intersection"},
 };
 
 const BlockRule* FindBlock(const std::string& key) {
@@ -377,8 +413,30 @@ bool IsKeyword(const std::string& key) {
 
 struct Declared {
   Kind kind;
-  std::string shape;  // for shapes: the keyword of the block it is
+  std::string shape;                 // for shapes: the keyword of the block it is
+  Solid solid = Solid::Unknown();    // for shapes and objects: what it is made of
+  std::vector<double> numbers = {};  // for a number or a vector: its value
 };
+
+bool IsShapeBlock(const BlockRule& rule) {
+  return rule.family == kShapes;
+}
+
+// The solid of a shape block from its fixed parameters, in the order they were read.
+Solid SolidOf(const std::string& keyword, const std::vector<double>& n) {
+  auto at = [&n](size_t i) { return Vec3{n[i], n[i + 1], n[i + 2]}; };
+  if (keyword == "sphere" && n.size() == 4) return Solid::Sphere(at(0), n[3]);
+  if (keyword == "plane" && n.size() == 4) return Solid::Plane(at(0), n[3]);
+  if (keyword == "triangle" && n.size() == 9) return Solid::Points({at(0), at(3), at(6)});
+  if (keyword == "smooth_triangle" && n.size() == 18) {
+    return Solid::Points({at(0), at(6), at(12)});
+  }
+  if (keyword == "quadric" && n.size() == 10) return Solid::Quadric(at(0), at(3), at(6), n[9]);
+  if (keyword == "union") return Solid::Union();
+  if (keyword == "intersection") return Solid::Intersection();
+  if (keyword == "difference") return Solid::Difference();
+  return Solid::Unknown();
+}
 
 class Checker {
  public:
@@ -388,6 +446,11 @@ class Checker {
     while (Peek().kind != Tok::End && Statement()) {
     }
     return fault_;
+  }
+
+  const Declared* Find(const std::string& name) const {
+    auto found = ids_.find(name);
+    return found == ids_.end() ? nullptr : &found->second;
   }
 
  private:
@@ -430,7 +493,8 @@ class Checker {
                                                      "default"};
     if (kTopBlocks.count(key)) {
       Next();
-      return Block(*FindBlock(key), token.line);
+      Solid solid = Solid::Unknown();
+      return Block(*FindBlock(key), token.line, &solid);
     }
     return Unknown(token, "at the top of the file");
   }
@@ -443,7 +507,28 @@ class Checker {
       if (name.text != file.name) continue;
       for (const char* id : file.names) ids_[id] = {file.kind, file.shape};
     }
+    for (const DataShape& shape : kDataShapes) {
+      if (name.text == shape.file && !DataValue(shape)) return false;
+    }
     return true;
+  }
+
+  // Reads the value of a data file's shape, as declared there, for its solid.
+  bool DataValue(const DataShape& shape) {
+    std::vector<Token> tokens;
+    std::string fault = Lexer(shape.value).Split(&tokens);
+    Checker reader(std::move(tokens));
+    reader.ids_ = ids_;
+    Declared value{Kind::Float, ""};
+    if (fault.empty() && reader.DeclaredValue(&value) && reader.Peek().kind == Tok::End) {
+      Declared& declared = ids_[shape.name];
+      if (declared.kind == value.kind && declared.shape == value.shape) {
+        declared.solid = value.solid;
+        return true;
+      }
+    }
+    if (fault.empty()) fault = reader.fault_;
+    return Fail(Peek().line, std::string("the value of ") + shape.name + " is not read: " + fault);
   }
 
   bool Declare() {
@@ -465,7 +550,7 @@ class Checker {
     if (const BlockRule* rule = FindBlock(key)) {
       Next();
       *value = {rule->kind, rule->family == kShapes ? key : ""};
-      return Block(*rule, token.line);
+      return Block(*rule, token.line, &value->solid);
     }
     if (key == "color") {
       Next();
@@ -474,21 +559,23 @@ class Checker {
     }
     if (token.kind == Tok::Less) {
       *value = {Kind::Vector, ""};
-      return Vector();
+      return Vector(&value->numbers);
     }
     const Declared* id = Identifier(token);
     if (token.kind != Tok::Number && !id) return Unknown(token, "after '='");
-    *value = id ? *id : Declared{Kind::Float, ""};
+    *value = id ? *id : Declared{Kind::Float, "", Solid::Unknown(), {Value(token)}};
     Next();
     return true;
   }
 
-  // The block's keyword has been read; reads up to and including its closing keyword.
-  bool Block(const BlockRule& rule, int opened) {
+  // The block's keyword has been read; reads up to and including its closing keyword, and
+  // makes `solid` what the block makes.
+  bool Block(const BlockRule& rule, int opened, Solid* solid) {
     std::string where =
         "in " + std::string(rule.keyword) + " opened on line " + std::to_string(opened);
     int shapes = 0;
-    if (!Leading(rule, &shapes)) return false;
+    *solid = Solid::Unknown();
+    if (!Leading(rule, &shapes, solid)) return false;
     while (true) {
       const Token& token = Peek();
       std::string key = Key(token);
@@ -501,22 +588,31 @@ class Checker {
         return Fail(token.line, token.text + " closes " + rule.keyword + " opened on line " +
                                     std::to_string(opened));
       }
-      if (!Member(rule, where, &shapes)) return false;
+      if (!Member(rule, where, &shapes, solid)) return false;
     }
   }
 
-  // What opens a block: an identifier of its own sort, or its fixed parameters.
-  bool Leading(const BlockRule& rule, int* shapes) {
-    const Declared* id = Identifier(Peek());
+  // What opens a block: an identifier of its own sort, or its fixed parameters. A shape's
+  // identifier opens only a block of the shape it was declared as.
+  bool Leading(const BlockRule& rule, int* shapes, Solid* solid) {
+    const Token& token = Peek();
+    const Declared* id = Identifier(token);
     bool ownSort =
         id && id->kind == rule.kind && (rule.kind != Kind::Shape || id->shape == rule.keyword);
     if (ownSort && rule.family != kBounds) {
       Next();
       *shapes += rule.kind == Kind::Object;
+      *solid = id->solid;
       return true;
     }
+    if (IsShapeBlock(rule) && id && id->kind != Kind::Float && id->kind != Kind::Vector) {
+      return Fail(token.line, "Identifier " + token.text + " is the wrong type");
+    }
     if (rule.family == kColorMap) return ColorMapEntries();
-    return Arguments(rule.params, Peek().line);
+    std::vector<double> numbers;
+    if (!Arguments(rule.params, token.line, &numbers)) return false;
+    *solid = SolidOf(rule.keyword, numbers);
+    return true;
   }
 
   bool Closed(const BlockRule& rule, int shapes, int opened) {
@@ -526,33 +622,76 @@ class Checker {
     return true;
   }
 
-  bool Member(const BlockRule& rule, const std::string& where, int* shapes) {
+  bool Member(const BlockRule& rule, const std::string& where, int* shapes, Solid* solid) {
     const Token& token = Peek();
     std::string key = Key(token);
     if (const BlockRule* child = FindBlock(key); child && (child->family & rule.children)) {
       Next();
-      *shapes += child->family == kShapes;
-      return Block(*child, token.line);
+      Solid part = Solid::Unknown();
+      if (!Block(*child, token.line, &part)) return false;
+      if (IsShapeBlock(*child)) {
+        ++*shapes;
+        // A union, intersection or difference gathers its members; an object is its shape.
+        if (IsShapeBlock(rule)) {
+          solid->Add(std::move(part));
+        } else {
+          *solid = std::move(part);
+        }
+      } else if (key == "clipped_by") {
+        *solid = Solid::Unknown();
+      }
+      return true;
     }
     if (const ItemRule* item = FindItem(key, rule.context)) {
       Next();
-      return Arguments(item->args, token.line);
+      std::vector<double> numbers;
+      if (!Arguments(item->args, token.line, &numbers)) return false;
+      if (rule.kind == Kind::Shape || rule.kind == Kind::Object) Move(key, numbers, solid);
+      return true;
     }
     return Unknown(token, where);
   }
 
-  bool Arguments(const std::string& args, int line) {
+  // Scale, rotate, translate and inverse move or turn inside out all the block holds so far.
+  static void Move(const std::string& key, const std::vector<double>& numbers, Solid* solid) {
+    if (key == "inverse") {
+      solid->Invert();
+      return;
+    }
+    if (numbers.size() != 3) return;
+    Vec3 by{numbers[0], numbers[1], numbers[2]};
+    if (key == "scale") solid->Scale(by);
+    if (key == "rotate") solid->Rotate(by);
+    if (key == "translate") solid->Translate(by);
+  }
+
+  // Reads the arguments and adds the numbers of the vectors and numbers among them.
+  bool Arguments(const std::string& args, int line, std::vector<double>* numbers) {
     for (char arg : args) {
-      bool ok = arg == 'v' ? Vector() : arg == 'f' ? Float() : arg == 'c' ? Color() : ColorItem();
+      bool ok = arg == 'v'   ? Vector(numbers)
+                : arg == 'f' ? Float(numbers)
+                : arg == 'c' ? Color()
+                             : ColorItem();
       if (!ok) return Fail(line, "bad arguments");
     }
     return true;
   }
 
-  bool Float() {
+  static double Value(const Token& token) {
+    return token.kind == Tok::Number ? std::strtod(token.text.c_str(), nullptr) : 0;
+  }
+
+  bool Float(std::vector<double>* numbers = nullptr) {
     const Token& token = Peek();
     const Declared* id = Identifier(token);
     if (token.kind == Tok::Number || (id && id->kind == Kind::Float)) {
+      if (numbers) {
+        if (id) {
+          numbers->insert(numbers->end(), id->numbers.begin(), id->numbers.end());
+        } else {
+          numbers->push_back(Value(token));
+        }
+      }
       Next();
       return true;
     }
@@ -560,10 +699,11 @@ class Checker {
     return Unknown(token, "where a number is wanted");
   }
 
-  bool Vector() {
+  bool Vector(std::vector<double>* numbers = nullptr) {
     const Token& open = Peek();
     const Declared* id = Identifier(open);
     if (id && id->kind == Kind::Vector) {
+      if (numbers) numbers->insert(numbers->end(), id->numbers.begin(), id->numbers.end());
       Next();
       return true;
     }
@@ -576,7 +716,7 @@ class Checker {
       if (token.kind != Tok::Number && !(number && number->kind == Kind::Float)) {
         return Unknown(token, "in a vector");
       }
-      Next();
+      if (!Float(numbers)) return false;
       ++count;
     }
     Next();
@@ -634,4 +774,21 @@ std::string CheckDkbScene(const std::string& text) {
   std::string fault = Lexer(text).Split(&tokens);
   if (!fault.empty()) return fault;
   return Checker(std::move(tokens)).Run();
+}
+
+std::string DkbShapeBoxes(const std::string& text, const std::string& object,
+                          std::vector<std::string>* boxes) {
+  std::vector<Token> tokens;
+  std::string fault = Lexer(text).Split(&tokens);
+  if (!fault.empty()) return fault;
+  Checker checker(std::move(tokens));
+  fault = checker.Run();
+  if (!fault.empty()) return fault;
+  const Declared* declared = checker.Find(object);
+  if (!declared || declared->kind != Kind::Object) return "no object " + Quoted(object);
+  for (const Solid& shape : declared->solid.Shapes()) {
+    std::optional<Box> box = shape.Bounds();
+    boxes->push_back(box ? BoxText(*box) : "unknown");
+  }
+  return "";
 }

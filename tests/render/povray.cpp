@@ -23,18 +23,21 @@ std::string PovrayPath() {
 
 namespace {
 
-// +MV1.0 is the reason for all this: in any later mode "< 1.0 -2.0 3.0 >" is read as the
+// +MV1.0 for the first language: in any later mode "< 1.0 -2.0 3.0 >" is read as the
 // expression 1.0 - 2.0 followed by a stray number. -D: no display; -V: no progress lines.
 std::string PovrayCommand(const std::string& povray, const std::string& dir,
-                          const std::string& povFile, const std::string& ppm, int width,
-                          int height) {
-  return "cd '" + dir + "' && '" + povray + "' +MV1.0 '+I" + povFile + "' '+O" + ppm + "' +FP +W" +
-         std::to_string(width) + " +H" + std::to_string(height) + " -D -V > .povray-log 2>&1";
+                          const std::string& povFile, const std::string& ppm, int width, int height,
+                          PovLanguage language) {
+  std::string mode = language == PovLanguage::V10 ? " +MV1.0" : "";
+  return "cd '" + dir + "' && '" + povray + "'" + mode + " '+I" + povFile + "' '+O" + ppm +
+         "' +FP +W" + std::to_string(width) + " +H" + std::to_string(height) +
+         " -D -V > .povray-log 2>&1";
 }
 
 }  // namespace
 
-PovRender RenderPov(const std::string& dir, const std::string& povFile, int width, int height) {
+PovRender RenderPov(const std::string& dir, const std::string& povFile, int width, int height,
+                    PovLanguage language) {
   PovRender render;
   std::string povray = PovrayPath();
   if (povray.empty()) {
@@ -42,7 +45,7 @@ PovRender RenderPov(const std::string& dir, const std::string& povFile, int widt
     return render;
   }
   std::string ppm = povFile + ".ppm";
-  int raw = std::system(PovrayCommand(povray, dir, povFile, ppm, width, height).c_str());
+  int raw = std::system(PovrayCommand(povray, dir, povFile, ppm, width, height, language).c_str());
   render.ran = true;
   render.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
   render.log = ReadFile(dir + "/.povray-log");
@@ -97,6 +100,18 @@ bool ReadPpm(const std::string& path, Picture* picture, std::string* err) {
     return false;
   }
   return true;
+}
+
+std::vector<std::string> ParseWarnings(const std::string& log) {
+  std::vector<std::string> warnings;
+  std::stringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("Warning:") != std::string::npos ||
+        line.find("Possible Parse Error") != std::string::npos) {
+      warnings.push_back(line);
+    }
+  }
+  return warnings;
 }
 
 int CountPixelsBrighterThan(const Picture& picture, int level) {

@@ -1,5 +1,6 @@
-// POV-Ray 3.7 as the renderer of the program's POV files: it is run in its 1.0 language mode,
-// the only one that reads the program's vectors of three numbers without commas.
+// POV-Ray 3.7 as the renderer of the program's POV files: a file in the first language is read
+// in POV-Ray's 1.0 mode, the only one that takes vectors of three numbers without commas; a
+// file in the 3.7 language is read as it stands.
 #pragma once
 
 #include <string>
@@ -23,8 +24,15 @@ struct PovRender {
 // The povray program found on PATH, or "" when it is not installed.
 std::string PovrayPath();
 
-// Renders `povFile` (a name in `dir`) at width x height into a PPM file in `dir`.
-PovRender RenderPov(const std::string& dir, const std::string& povFile, int width, int height);
+enum class PovLanguage { V10, V37 };
+
+// Renders `povFile` (a name in `dir`), written in `language`, at width x height into a PPM
+// file in `dir`.
+PovRender RenderPov(const std::string& dir, const std::string& povFile, int width, int height,
+                    PovLanguage language = PovLanguage::V10);
+
+// The warnings POV-Ray printed while it read a scene, one line each.
+std::vector<std::string> ParseWarnings(const std::string& log);
 
 // Reads a binary PPM (P6) file; false with `err` filled when it is not one.
 bool ReadPpm(const std::string& path, Picture* picture, std::string* err);

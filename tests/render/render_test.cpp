@@ -1,9 +1,11 @@
 // Every statement the program writes, made by the real program from a session and proven by a
 // renderer: the POV scene rendered by POV-Ray 3.7 in its 1.0 mode, with the object in the
-// picture, and the same scene in DKB read by the DKB checker.
+// picture; the scene of a run given --pov 3.7 rendered as it stands, without a single warning,
+// and showing the same silhouette; and the same scene in DKB read by the DKB checker.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -40,6 +42,10 @@ struct Statement {
   int minBright = 0;           // pixels brighter than ambient light alone makes
   std::string dkbKeys = "";    // keys for DKB where they differ
   std::string dkbAbsent = "";  // a text the DKB scene must not hold
+  // The boxes the shapes of the DKB object lie in, from what DKB's data files declare them to
+  // be; none to check none.
+  std::vector<std::string> dkbBoxes = {};
+  bool pov37 = true;  // the row is rendered in POV-Ray 3.7's language too
 };
 
 std::string Cube(const std::string& low, const std::string& high, const std::string& rot) {
@@ -102,13 +108,37 @@ std::vector<Statement> Statements() {
                   .keys = Sphere("0 0.5 0", "1.5"),
                   .povMarks = {"\tsphere \n\t  { < 0.000000 0.500000 0.000000 > 1.500000 }\n"},
                   .dkbMarks = {"\tsphere \n\t  < 0.000000 0.500000 0.000000 > 1.500000 \n"}});
+  // The boxes: of the cylinder and its two caps, which stand on its ends (the Y form takes the
+  // top end second), and of the cone.
   struct Axis {
     std::string key, pov, dkb, cylinder, rotation, cone;
+    std::vector<std::string> cylinderBoxes, coneBoxes;
   };
   const Axis axes[] = {
-      {"x", "Disk_X", "X_Disk", "-3\n3\n0\n0\n1", "0 0 15", "-2\n2\n0\n0\n1.2"},
-      {"y", "Disk_Y", "Y_Disk", "2\n-2\n0\n0\n1", "15 0 0", "2\n-2\n0\n0\n1.5"},
-      {"z", "Disk_Z", "Z_Disk", "-3\n3\n0\n0\n1", "0 15 0", "2\n-2\n0\n0\n1.5"},
+      {"x",
+       "Disk_X",
+       "X_Disk",
+       "-3\n3\n0\n0\n1",
+       "0 0 15",
+       "-2\n2\n0\n0\n1.2",
+       {"x -3..3 y -1..1 z -1..1", "x -4..-2 y -1..1 z -1..1", "x 2..4 y -1..1 z -1..1"},
+       {"x -2..2 y -1.2..1.2 z -1.2..1.2"}},
+      {"y",
+       "Disk_Y",
+       "Y_Disk",
+       "2\n-2\n0\n0\n1",
+       "15 0 0",
+       "2\n-2\n0\n0\n1.5",
+       {"x -1..1 y -2..2 z -1..1", "x -1..1 y -3..-1 z -1..1", "x -1..1 y 1..3 z -1..1"},
+       {"x -1.5..1.5 y -2..2 z -1.5..1.5"}},
+      {"z",
+       "Disk_Z",
+       "Z_Disk",
+       "-3\n3\n0\n0\n1",
+       "0 15 0",
+       "2\n-2\n0\n0\n1.5",
+       {"x -1..1 y -1..1 z -3..3", "x -1..1 y -1..1 z -4..-2", "x -1..1 y -1..1 z 2..4"},
+       {"x -1.5..1.5 y -1.5..1.5 z -2..2"}},
   };
   for (const Axis& axis : axes) {
     std::string upper(1, static_cast<char>(axis.key[0] - 'a' + 'A'));
@@ -121,11 +151,13 @@ std::vector<Statement> Statements() {
                     .keys = Cylinder(axis.key, axis.cylinder, ""),
                     .settings = "p\nc\nq\n",
                     .povMarks = {axis.pov, "}\t/* Cylinder Caps */\n\tsphere { <"},
-                    .dkbMarks = {axis.dkb, "end_sphere\t/* Cylinder Caps */\n\tsphere <"}});
+                    .dkbMarks = {axis.dkb, "end_sphere\t/* Cylinder Caps */\n\tsphere <"},
+                    .dkbBoxes = axis.cylinderBoxes});
     rows.push_back({.name = "Cone" + upper,
                     .keys = Cone(axis.key, axis.cone),
                     .povMarks = {"Cone_" + upper},
-                    .dkbMarks = {"\t  Cone_" + upper + "     \n"}});
+                    .dkbMarks = {"\t  quadric Cone_" + upper + " scale < "},
+                    .dkbBoxes = axis.coneBoxes});
   }
   std::string pyramid = "a\np\n2\n-2\n0\n0\n1.5\n0 20 0\n";
   rows.push_back({.name = "Pyramid",
@@ -155,11 +187,13 @@ std::vector<Statement> Statements() {
         std::tuple{"SweepSmooth", "1", "      smooth_triangle {\n        <0 -2 0>  <0 1 0>\n",
                    "      Smooth_Triangle\n        <0 -2 0>  <0 1 0>\n"}}) {
     // The first band starts on the axis: an axis band, then ordinary bands.
+    // The sweep writes its own triangles, in the first POV language.
     rows.push_back({.name = name,
                     .keys = std::string("c\ns\nvase.txt\n360\n16\n") + smooth + "\n\nq\n",
                     .files = {{"vase.txt", kVase}},
                     .povMarks = {pov},
-                    .dkbMarks = {dkb}});
+                    .dkbMarks = {dkb},
+                    .pov37 = false});
   }
   rows.push_back({.name = "PolygonAroundFirstNode",
                   .keys = "c\np\nfan.txt\ny\nn\n0\ny\n\nq\n",
@@ -221,10 +255,12 @@ std::string Session(const Statement& row, bool dkb) {
   return keys + "x\n";
 }
 
-// Runs the row's session in `dir` and returns the scene file it wrote.
-std::string MakeScene(const TempDir& dir, const Statement& row, bool dkb) {
+// Runs the row's session in `dir`, with `args` on the command line, and returns the scene file
+// it wrote.
+std::string MakeScene(const TempDir& dir, const Statement& row, bool dkb,
+                      const std::vector<std::string>& args = {}) {
   for (const auto& [name, text] : row.files) WriteFile(dir.File(name), text);
-  RunResult run = RunSession(dir.path(), Session(row, dkb));
+  RunResult run = RunSession(dir.path(), Session(row, dkb), args);
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_TRUE(FileExists(dir.File(SceneName(dkb))));
   return ReadFile(dir.File(SceneName(dkb)));
@@ -236,8 +272,131 @@ void ExpectMarks(const std::string& scene, const std::vector<std::string>& marks
   }
 }
 
+// The row's object covers its pixels, lit as the row asks; a scene without one leaves the
+// picture black.
+void ExpectTheObjectInThePicture(const Statement& row, const Picture& picture,
+                                 const std::string& scene) {
+  int lit = CountLitPixels(picture);
+  if (row.minPixels == 0) {
+    EXPECT_EQ(lit, 0) << "the scene holds no object, yet the picture is not empty";
+  } else {
+    EXPECT_GE(lit, row.minPixels) << "the object is missing from the picture\n" << scene;
+  }
+  EXPECT_GE(CountPixelsBrighterThan(picture, kAmbientOnly), row.minBright);
+}
+
 class RenderPovScene : public testing::TestWithParam<Statement> {};
+class RenderPov37Scene : public testing::TestWithParam<Statement> {};
+class RenderPovSilhouette : public testing::TestWithParam<Statement> {};
 class DkbScene : public testing::TestWithParam<Statement> {};
+
+const std::vector<std::string> kPov37 = {"--pov", "3.7"};
+
+// Texts each row's scene holds when written in POV-Ray 3.7's language. Every row has its entry:
+// a row without one is a fault of the table.
+std::map<std::string, std::vector<std::string>> Pov37Marks() {
+  std::map<std::string, std::vector<std::string>> marks = {
+      {"IncludeLines",
+       {"#version 3.7;\nglobal_settings { assumed_gamma 1.0 }\n\n#include \"colors.inc\"\n"}},
+      {"Union", {"#declare Shape = union {\n\tbox { <-1, -1, -1>, <1, 1, 1>\n"}},
+      {"Intersection", {"#declare Shape = intersection {\n"}},
+      {"Difference", {"#declare Shape = difference {\n"}},
+      {"Cube", {"#declare Shape =\n\tbox { <-1, -1, -1>, <1, 1, 1>\n"}},
+      {"Sphere", {"#declare Shape =\n\tsphere { <0.000000, 0.500000, 0.000000>, 1.500000 }\n"}},
+      {"Pyramid", {"\tobject { Pyramid\n"}},
+      {"Triangle", {"\ttriangle { <-2.000000, -1.500000, 0.000000>, <2.000000, -1.500000, "}},
+      {"Viewpoint",
+       {"camera {  /*--- Scene Viewpoint ---*/\n  location <30.000000, 2.000000, -10.000000>\n"
+        "  right x*1.333333\n  up y\n  look_at <30.000000, 0.000000, 0.000000>\n}\n"}},
+      {"LightSource", {"light_source { <10.000000, 20.000000, -20.000000> color White }\n"}},
+      {"SweepFlat", {}},
+      {"SweepSmooth", {}},
+      {"PolygonAroundFirstNode", {}},
+      {"PolygonAroundCentre", {}},
+      {"Extrusion2D", {}},
+      {"Extrusion3D", {}},
+      {"CommentLines", {"/* The hall floor, seen from above */\n", "/* the far side */\n"}},
+  };
+  for (std::string axis : {"x", "y", "z"}) {
+    std::string upper(1, static_cast<char>(axis[0] - 'a' + 'A'));
+    marks["Cylinder" + upper] = {"\tcylinder { -" + axis + ", " + axis + ", 1\n"};
+    marks["CappedCylinder" + upper] = {"\tcylinder { -" + axis + ", " + axis + ", 1\n",
+                                       "}\t/* Cylinder Caps */\n\tsphere { <"};
+    marks["Cone" + upper] = {"\tcone { " + axis + ", 0, -" + axis + ", 1\n"};
+  }
+  return marks;
+}
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+}
+
+// The scene with its objects glowing white, so that a picture shows where they are and no
+// light or shade: the 3.7 file has a gamma of its own, and the 1.0 file lights objects
+// otherwise.
+std::string FlatLit(std::string scene) {
+  ReplaceAll(scene, "texture { color White }", "texture { color White ambient 1.0 diffuse 0.0 }");
+  ReplaceAll(scene, "texture { pigment { color White } }",
+             "texture { pigment { color White } finish { ambient 1 diffuse 0 } }");
+  return scene;
+}
+
+// The 1.0 camera with look_at moved after up and right: POV-Ray then turns them square to the
+// view, as the 3.7 camera has them.
+std::string LookAtLast(std::string scene) {
+  size_t at = scene.find("   look_at  <");
+  if (at == std::string::npos) return scene;
+  size_t end = scene.find('\n', at) + 1;
+  std::string line = scene.substr(at, end - at);
+  scene.erase(at, end - at);
+  size_t right = scene.find("   right    <", at);
+  size_t after = scene.find('\n', right) + 1;
+  scene.insert(after, line);
+  return scene;
+}
+
+bool Lit(const Picture& p, int x, int y) {
+  const unsigned char* px = &p.rgb[(static_cast<size_t>(y) * p.width + x) * 3];
+  return std::max({px[0], px[1], px[2]}) > 127;
+}
+
+// Pixels of `a` whose state (object or background) no pixel of `b` within one pixel shares.
+int SilhouetteMisses(const Picture& a, const Picture& b) {
+  int misses = 0;
+  for (int y = 0; y < a.height; ++y) {
+    for (int x = 0; x < a.width; ++x) {
+      bool lit = Lit(a, x, y);
+      bool shared = false;
+      for (int dy = -1; dy <= 1 && !shared; ++dy) {
+        for (int dx = -1; dx <= 1 && !shared; ++dx) {
+          int nx = x + dx, ny = y + dy;
+          shared = nx >= 0 && ny >= 0 && nx < b.width && ny < b.height && Lit(b, nx, ny) == lit;
+        }
+      }
+      misses += !shared;
+    }
+  }
+  return misses;
+}
+
+// Renders the flat-lit copy of `scene`, written in `language`; a 1.0 camera is squared unless
+// `asWritten`.
+PovRender RenderFlat(const TempDir& dir, const std::string& scene, PovLanguage language,
+                     bool asWritten = false) {
+  bool square = language == PovLanguage::V10 && !asWritten;
+  std::string flat = FlatLit(square ? LookAtLast(scene) : scene);
+  if (scene.find("#declare") != std::string::npos) {
+    EXPECT_NE(flat.find("ambient 1"), std::string::npos) << "the copy is not flat-lit:\n" << flat;
+  }
+  WriteFile(dir.File("flat.pov"), flat);
+  return RenderPov(dir.path(), "flat.pov", kWidth, kHeight, language);
+}
+
+int CountSilhouette(const Picture& picture) {
+  return CountPixelsBrighterThan(picture, 127);
+}
 
 TEST_P(RenderPovScene, SceneRendersWithItsObjectInThePicture) {
   const Statement& row = GetParam();
@@ -249,13 +408,49 @@ TEST_P(RenderPovScene, SceneRendersWithItsObjectInThePicture) {
   ASSERT_EQ(render.fault, "") << render.log << "\nscene:\n" << scene;
   ASSERT_EQ(render.picture.width, kWidth);
   ASSERT_EQ(render.picture.height, kHeight);
-  int lit = CountLitPixels(render.picture);
-  if (row.minPixels == 0) {
-    EXPECT_EQ(lit, 0) << "the scene holds no object, yet the picture is not empty";
+  ExpectTheObjectInThePicture(row, render.picture, scene);
+}
+
+TEST_P(RenderPov37Scene, SceneRendersWithoutAnyWarningWithItsObjectInThePicture) {
+  const Statement& row = GetParam();
+  ASSERT_NE(PovrayPath(), "") << "povray is not installed: `make deps` installs it";
+  TempDir dir;
+  std::string scene = MakeScene(dir, row, false, kPov37);
+  auto marks = Pov37Marks();
+  ASSERT_EQ(marks.count(row.name), 1u) << "no 3.7 marks for " << row.name;
+  ExpectMarks(scene, marks[row.name]);
+  // Not one vector of the first language, whose numbers stand apart with no commas.
+  EXPECT_EQ(scene.find("< "), std::string::npos) << scene;
+  PovRender render = RenderPov(dir.path(), SceneName(false), kWidth, kHeight, PovLanguage::V37);
+  ASSERT_EQ(render.fault, "") << render.log << "\nscene:\n" << scene;
+  EXPECT_EQ(ParseWarnings(render.log), std::vector<std::string>{}) << scene;
+  ExpectTheObjectInThePicture(row, render.picture, scene);
+}
+
+// The same session in both languages puts the same shapes in the same places: the flat-lit
+// pictures agree but for a pixel at the edges.
+TEST_P(RenderPovSilhouette, The37PictureShowsThe10Silhouette) {
+  const Statement& row = GetParam();
+  ASSERT_NE(PovrayPath(), "") << "povray is not installed: `make deps` installs it";
+  TempDir first, modern;
+  std::string old = MakeScene(first, row, false);
+  std::string now = MakeScene(modern, row, false, kPov37);
+  PovRender oldRender = RenderFlat(first, old, PovLanguage::V10);
+  PovRender nowRender = RenderFlat(modern, now, PovLanguage::V37);
+  ASSERT_EQ(oldRender.fault, "") << oldRender.log;
+  ASSERT_EQ(nowRender.fault, "") << nowRender.log;
+  int silhouette = CountSilhouette(oldRender.picture);
+  if (row.minPixels > 0) {
+    EXPECT_GE(silhouette, row.minPixels) << old;
   } else {
-    EXPECT_GE(lit, row.minPixels) << "the object is missing from the picture\n" << scene;
+    EXPECT_EQ(silhouette, 0);
   }
-  EXPECT_GE(CountPixelsBrighterThan(render.picture, kAmbientOnly), row.minBright);
+  EXPECT_EQ(SilhouetteMisses(oldRender.picture, nowRender.picture), 0)
+      << "1.0 pixels " << silhouette << ", 3.7 pixels " << CountSilhouette(nowRender.picture)
+      << "\n1.0:\n"
+      << old << "\n3.7:\n"
+      << now;
+  EXPECT_EQ(SilhouetteMisses(nowRender.picture, oldRender.picture), 0);
 }
 
 TEST_P(DkbScene, SceneIsWellFormedDkb) {
@@ -267,6 +462,11 @@ TEST_P(DkbScene, SceneIsWellFormedDkb) {
     EXPECT_EQ(scene.find(row.dkbAbsent), std::string::npos) << scene;
   }
   EXPECT_EQ(CheckDkbScene(scene), "") << scene;
+  if (!row.dkbBoxes.empty()) {
+    std::vector<std::string> boxes;
+    EXPECT_EQ(DkbShapeBoxes(scene, "Shape", &boxes), "") << scene;
+    EXPECT_EQ(boxes, row.dkbBoxes) << scene;
+  }
 }
 
 // gtest names the rows by their names instead of their bytes.
@@ -279,6 +479,16 @@ std::string RowName(const testing::TestParamInfo<Statement>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Statements, RenderPovScene, testing::ValuesIn(Statements()), RowName);
+std::vector<Statement> Pov37Statements() {
+  std::vector<Statement> rows = Statements();
+  std::erase_if(rows, [](const Statement& row) { return !row.pov37; });
+  return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Statements, RenderPov37Scene, testing::ValuesIn(Pov37Statements()),
+                         RowName);
+INSTANTIATE_TEST_SUITE_P(Statements, RenderPovSilhouette, testing::ValuesIn(Pov37Statements()),
+                         RowName);
 INSTANTIATE_TEST_SUITE_P(Statements, DkbScene, testing::ValuesIn(Statements()), RowName);
 
 // The checks of the pictures themselves: a scene without its light source or with its object
@@ -304,6 +514,35 @@ TEST(RenderPovChecks, WithoutALightOnlyAmbientLightIsSeen) {
   ASSERT_EQ(render.fault, "") << render.log;
   EXPECT_GE(CountLitPixels(render.picture), 300);
   EXPECT_EQ(CountPixelsBrighterThan(render.picture, kAmbientOnly), 0);
+}
+
+// A ball a tenth larger, or the 1.0 camera as it stands, must show in the silhouettes.
+TEST(RenderPovChecks, SilhouettesTellAShapeOrACameraOutOfPlace) {
+  ASSERT_NE(PovrayPath(), "") << "povray is not installed: `make deps` installs it";
+  struct Case {
+    std::string name, oldRadius, newRadius;
+    bool oldCameraAsWritten;
+    bool agree;
+  };
+  for (const Case& c : {Case{"the same ball", "1.5", "1.5", false, true},
+                        Case{"a larger ball", "1.5", "1.65", false, false},
+                        Case{"the 1.0 camera as it stands", "1.5", "1.5", true, false}}) {
+    SCOPED_TRACE(c.name);
+    TempDir first, modern;
+    // Off the centre of the view, where the camera's vectors tell.
+    Statement oldRow{.name = c.name, .keys = Sphere("3 1.5 0", c.oldRadius)};
+    Statement newRow{.name = c.name, .keys = Sphere("3 1.5 0", c.newRadius)};
+    std::string old = MakeScene(first, oldRow, false);
+    std::string now = MakeScene(modern, newRow, false, kPov37);
+    PovRender oldRender = RenderFlat(first, old, PovLanguage::V10, c.oldCameraAsWritten);
+    PovRender nowRender = RenderFlat(modern, now, PovLanguage::V37);
+    ASSERT_EQ(oldRender.fault, "") << oldRender.log;
+    ASSERT_EQ(nowRender.fault, "") << nowRender.log;
+    EXPECT_GE(CountSilhouette(nowRender.picture), 300);
+    int misses = SilhouetteMisses(oldRender.picture, nowRender.picture) +
+                 SilhouetteMisses(nowRender.picture, oldRender.picture);
+    EXPECT_EQ(misses == 0, c.agree) << misses << " pixels apart";
+  }
 }
 
 TEST(RenderPovChecks, AParseErrorIsAFault) {

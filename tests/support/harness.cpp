@@ -216,6 +216,12 @@ void PtySession::SetLocalFlags(unsigned flags) {
   tcsetattr(master_, TCSANOW, &t);
 }
 
+void SetSceneType(POVFile& file, const std::string& type) {
+  bool modern = type == "POV 3.7";
+  file.FileFormat = modern ? "POV" : type;
+  file.PovLevel = modern ? "3.7" : "1.0";
+}
+
 StateFixture::StateFixture() {
   pd = &data;
   pf = &file;
@@ -245,7 +251,7 @@ std::string StateFixture::Screen() {
 }
 
 void StateFixture::OpenScene(const std::string& format) {
-  file.FileFormat = format;
+  SetSceneType(file, format);
   file.FileName = ScenePath();
   odSFile();
   odAInc();

@@ -35,7 +35,8 @@ struct RunResult {
   int status = -1;     // exit status, or 128 + signal when killed
 };
 
-// Runs the program in `dir` with `session` as its standard input and `args` after its name.
+// Runs the program in `dir` with `session` as its standard input and `args` on its
+// command line.
 RunResult RunSession(const std::string& dir, const std::string& session,
                      const std::vector<std::string>& args = {});
 
@@ -77,6 +78,10 @@ class PtySession {
   int status_ = -1;
 };
 
+// Sets the scene file type of `file`: "POV", "DKB", or "POV 3.7" as the status block names
+// the POV type of a run given --pov 3.7.
+void SetSceneType(POVFile& file, const std::string& type);
+
 // Gives each test fresh records and, optionally, a console that reads `input` and
 // writes the screen to a file.
 class StateFixture {
@@ -86,7 +91,7 @@ class StateFixture {
   // Starts a console on `input`; Screen() returns what it printed.
   void UseInput(const std::string& input);
   std::string Screen();
-  // Opens a scene file in the given type, as the File menu does.
+  // Opens a scene file in the given type (see SetSceneType), as the File menu does.
   void OpenScene(const std::string& format);
   // The scene file's bytes so far (the buffer is flushed first).
   std::string Scene();

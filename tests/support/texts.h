@@ -7,6 +7,11 @@
 inline constexpr const char* kPovIncludes =
     "#include \"colors.inc\" \n#include \"shapes.inc\" \n#include \"shapes2.inc\" \n"
     "#include \"shapesq.inc\" \n#include \"textures.inc\" \n\n";
+// POV-Ray 3.7 is told the language and the gamma first.
+inline constexpr const char* kPov37Includes =
+    "#version 3.7;\nglobal_settings { assumed_gamma 1.0 }\n\n"
+    "#include \"colors.inc\"\n#include \"shapes.inc\"\n#include \"shapes2.inc\"\n"
+    "#include \"shapesq.inc\"\n#include \"textures.inc\"\n\n";
 inline constexpr const char* kDkbIncludes =
     "#include \"colors.dat\" \n#include \"shapes.dat\" \n#include \"shapesq.dat\" \n"
     "#include \"textures.dat\" \n\n";
