@@ -390,6 +390,11 @@ TEST(Journal, TheOptionIsListedAndAJournalThatCannotBeCreatedStopsTheRun) {
   EXPECT_EQ(bad.screen, "");
   EXPECT_FALSE(FileExists(dir.File("s.pov")));
 
+  RunResult full = RunSession(dir.path(), "x\n", {"--journal", "/dev/full"});
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.errors,
+            "ondrel: journal /dev/full could not be created: No space left on device\n");
+
   RunResult missing = RunSession(dir.path(), "", {"--journal"});
   EXPECT_EQ(missing.status, 2);
 }
