@@ -1,4 +1,7 @@
 // The program entry: the state records, the main menu and the exit sequence.
+#include <fcntl.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -49,7 +52,9 @@ int main(int argc, char** argv) {
   Journal runJournal;
   if (!opts.journal.empty()) {
     std::string err;
-    if (!runJournal.Open(opts.journal, JournalHeader(opts), &err)) {
+    int fd = open(opts.journal.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) err = std::strerror(errno);
+    if (fd < 0 || !runJournal.Start(fd, opts.journal, JournalHeader(opts), &err)) {
       std::fprintf(stderr, "ondrel: journal %s could not be created: %s\n", opts.journal.c_str(),
                    err.c_str());
       return 1;

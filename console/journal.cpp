@@ -2,7 +2,6 @@
 // replays the run.
 #include "console/journal.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -118,12 +117,8 @@ Journal::~Journal() {
   if (fd_ >= 0) close(fd_);
 }
 
-bool Journal::Open(const std::string& path, std::string_view header, std::string* err) {
-  fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd_ < 0) {
-    *err = std::strerror(errno);
-    return false;
-  }
+bool Journal::Start(int fd, const std::string& path, std::string_view header, std::string* err) {
+  fd_ = fd;
   path_ = path;
   Write(std::string(header));
   if (writeErrno_ != 0) {

@@ -16,9 +16,9 @@ class Journal {
   Journal(const Journal&) = delete;
   Journal& operator=(const Journal&) = delete;
 
-  // Creates `path`, emptying an existing file, and writes `header` (comment lines) to it;
-  // false, with the reason in `err`, when it cannot be created.
-  bool Open(const std::string& path, std::string_view header, std::string* err);
+  // Takes `fd`, the file `path` opened for writing from its start, and writes `header`
+  // (comment lines) to it; false, with the reason in `err`, when that write fails.
+  bool Start(int fd, const std::string& path, std::string_view header, std::string* err);
 
   // What the console takes, as it takes it.
   void Reading();  // a key or entry read begins

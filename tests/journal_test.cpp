@@ -1,6 +1,7 @@
 // The session journal: what it writes, and that replaying it gives the same scene files.
 #include "console/journal.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -436,7 +437,8 @@ TEST(Journal, ADroppedActionLeavesNothingAndTheNextOneIsWritten) {
   TempDir dir;
   Journal j;
   std::string err;
-  ASSERT_TRUE(j.Open(dir.File("j.txt"), "# head\n", &err)) << err;
+  int fd = open(dir.File("j.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_TRUE(j.Start(fd, dir.File("j.txt"), "# head\n", &err)) << err;
   j.Key('s');
   j.BeginAction("Add Sphere");
   j.Prompt("Enter Sphere Origin (x1 y1 z1) ");
