@@ -7,7 +7,7 @@ FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 30
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Debian packages the build and the tests need.
-DEPS ?= g++ cmake make libgtest-dev povray povray-includes
+DEPS ?= g++ cmake make libgtest-dev povray povray-includes libedit-dev
 # What `make fuzz` needs besides.
 FUZZ_DEPS ?= clang libclang-rt-14-dev
 

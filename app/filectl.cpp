@@ -12,6 +12,15 @@ void ReportUnwrittenScene(const std::string& reason) {
   PressEnterToReturn();
 }
 
+// An object's name is declared as an identifier, which cannot hold a blank.
+std::string AskObjectName() {
+  for (;;) {
+    std::string name = AskLine("\nEnter Object Name ");
+    if (name.find_first_of(" \t") == std::string::npos) return name;
+    Print("\nError: an object name is one word\n");
+  }
+}
+
 std::string CsgTypeOfKey(int key) {
   if (key == 'I') return "intersection";
   if (key == 'D') return "difference";
@@ -24,7 +33,7 @@ void ToggleFile() {
   if (pf->FileStat == "OFF") {
     clrscr();
     HeadingBox(Padded(20, "Open Scene File", 21));
-    pf->FileName = AskWord("\nEnter Scene Filename ");
+    pf->FileName = AskLine("\nEnter Scene Filename ");
     odSFile();
     odAInc();
     return;
@@ -56,11 +65,13 @@ void ToggleObj() {
     PressEnterToReturn();
     return;
   }
-  pf->Object = AskWord("\nEnter Object Name ");
+  std::string name = AskObjectName();
   Print("\nEnter Csg Object Type \n");
   Print("\n    (U)nion           ");
   Print("\n    (I)ntersection    ");
   Print("\n    (D)ifference    \n");
-  pf->CsgType = CsgTypeOfKey(GetChoice());
+  std::string type = CsgTypeOfKey(GetFormChoice());
+  pf->Object = name;
+  pf->CsgType = type;
   odSObj();
 }

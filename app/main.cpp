@@ -1,5 +1,6 @@
 // The program entry: the state records, the main menu and the exit sequence.
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -10,6 +11,7 @@
 
 #include "app/ondrel.h"
 #include "app/options.h"
+#include "app/screen.h"
 #include "console/console.h"
 #include "console/journal.h"
 #include "odlib/odlib.h"
@@ -31,6 +33,17 @@ std::string JournalHeader(const Options& opts) {
 std::string SignalName(int sig) {
   const char* abbrev = sigabbrev_np(sig);
   return abbrev ? std::string("SIG") + abbrev : "signal " + std::to_string(sig);
+}
+
+// On a terminal the shell's prompt comes on a fresh line, after a word on what was written.
+void SayWhatWasWritten(Console& console, const std::string& scene) {
+  if (!console.OutputIsTerminal()) return;
+  unsigned long long bytes = 0;
+  struct stat info {};
+  if (!scene.empty() && stat(scene.c_str(), &info) == 0)
+    bytes = static_cast<unsigned long long>(info.st_size);
+  if (!console.AtLineStart()) console.Write("\n");
+  console.Write(ExitLine(scene, bytes) + "\n");
 }
 }  // namespace
 
@@ -88,7 +101,12 @@ int main(int argc, char** argv) {
       status = 1;
       if (journal) journal->EndRun("lack of memory");
     }
-    if (!FinishScene(&reason) && status == 0) status = 1;
+    std::string scene = pf->FileStat == "ON" ? pf->FileName : "";
+    if (FinishScene(&reason)) {
+      SayWhatWasWritten(console, scene);
+    } else if (status == 0) {
+      status = 1;
+    }
     con = nullptr;
   }  // the terminal is restored here
   if (outOfMemory) std::fprintf(stderr, "Error: Out of memory\n");

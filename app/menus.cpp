@@ -67,19 +67,28 @@ std::string ChangeWords(const Choice& choice, const StatusWords& before) {
   return words;
 }
 
-void RunAction(const Choice& choice) {
-  if (!journal) {
-    choice.action();
-    return;
-  }
-  StatusWords before = NowStatus();
-  journal->BeginAction(choice.name);
-  choice.action();
-  journal->EndAction(ChangeWords(choice, before));
-}
-
 void Moved(const Menu& menu, std::string_view what) {
   if (journal) journal->Move(std::string(menu.name) + ": " + std::string(what));
+}
+
+// Runs the action of `choice`; the journal takes it when it ends. A form the user abandons
+// has written nothing, and leaves nothing in the journal; a coordinate file it opened is
+// closed.
+void Dispatch(const Menu& menu, const Choice& choice) {
+  StatusWords before = NowStatus();
+  if (menu.choicesAreMenus) {
+    Moved(menu, choice.name);
+  } else if (journal) {
+    journal->BeginAction(choice.name);
+  }
+  try {
+    choice.action();
+    if (journal && !menu.choicesAreMenus) journal->EndAction(ChangeWords(choice, before));
+  } catch (const FormCancelled&) {
+    pf->in.reset();
+    if (journal) journal->DropAction();
+  }
+  con->DropSurplus();  // what was typed for the action does not carry into the next
 }
 
 void RunMenu(const Menu& menu) {
@@ -88,7 +97,10 @@ void RunMenu(const Menu& menu) {
     DrawBanner(menu.secondLine);
     Print(menu.choiceLines);
     DispStatus();
+    std::string note = con->SizeNote();
+    if (!note.empty()) Print("\n" + note);
     int key = GetChoice();
+    if (key == kKeyResized) continue;  // drawn again at the new size; nothing was typed
     if (key == menu.leaveKey) {
       Moved(menu, menu.choicesAreMenus ? "exit" : "back to the main menu");
       return;
@@ -99,11 +111,8 @@ void RunMenu(const Menu& menu) {
     }
     if (chosen == nullptr) {
       Moved(menu, "key ignored");
-    } else if (menu.choicesAreMenus) {
-      Moved(menu, chosen->name);
-      chosen->action();
     } else {
-      RunAction(*chosen);
+      Dispatch(menu, *chosen);
     }
   }
 }

@@ -93,5 +93,13 @@ std::string UsageText() {
       left += "  ";
     text += left + row.help + "\n";
   }
+  text +=
+      "\n"
+      "Keys on a terminal:\n"
+      "  Escape or Ctrl-G  leave the form being filled in; nothing of it is written\n"
+      "  Left, Right, Home, End, Delete, Backspace, Ctrl-U, Ctrl-W\n"
+      "                    edit the entry being typed\n"
+      "  Up, Down          fetch back an entry typed before in this run\n"
+      "  Ctrl-C            finish the scene file and end the run\n";
   return text;
 }

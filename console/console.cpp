@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -10,16 +11,27 @@
 #include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "console/journal.h"
+#include "console/line_editor.h"
+#include "console/progress.h"
 
 Console* con = nullptr;
 
 namespace {
 
+// How long an Escape waits for the rest of a sequence before it counts as a key alone.
+constexpr int kEscapeWaitMs = 50;
+// The size the screens need: the banners' width and the main menu's height.
+constexpr int kScreenColumns = 66;
+constexpr int kScreenRows = 24;
+
 volatile sig_atomic_t pendingSignal = 0;
-volatile sig_atomic_t continued = 0;  // set when the run goes on after a stop
+volatile sig_atomic_t continued = 0;    // set when the run goes on after a stop
+volatile sig_atomic_t resized = 0;      // set when the terminal changed size
+volatile sig_atomic_t editorStale = 0;  // the same, until the line editor has been told
 int wakePipe[2] = {-1, -1};
 
 void WakeReads() {
@@ -38,6 +50,12 @@ void NoteSignal(int sig) {
 
 void NoteContinued(int) {
   continued = 1;
+  WakeReads();
+}
+
+void NoteResized(int) {
+  resized = 1;
+  editorStale = 1;
   WakeReads();
 }
 
@@ -73,9 +91,11 @@ void InstallSignalHandlers() {
   sa.sa_handler = NoteSignal;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = 0;  // no SA_RESTART: a blocked read must return
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
+  for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
   sa.sa_handler = NoteContinued;
   sigaction(SIGCONT, &sa, nullptr);
+  sa.sa_handler = NoteResized;
+  sigaction(SIGWINCH, &sa, nullptr);
   signal(SIGPIPE, SIG_IGN);
 }
 
@@ -85,10 +105,23 @@ int PendingSignal() {
 
 void CheckInterrupt() {
   if (pendingSignal != 0) throw InputEnded{pendingSignal};
+  if (progressOn && (++progressTicks & 1023) == 0) ProgressTick();
 }
 
+namespace {
+// A terminal that is dumb, or of no known kind, takes no escape sequences.
+bool SmartTerminal(int fd) {
+  const char* term = std::getenv("TERM");
+  return isatty(fd) == 1 && term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
+}
+}  // namespace
+
 Console::Console(int inFd, int outFd)
-    : inFd_(inFd), outFd_(outFd), inTty_(isatty(inFd) == 1), outTty_(isatty(outFd) == 1) {
+    : inFd_(inFd),
+      outFd_(outFd),
+      inTty_(isatty(inFd) == 1),
+      outTty_(isatty(outFd) == 1),
+      smart_(SmartTerminal(outFd)) {
   if (inTty_ && tcgetattr(inFd_, &saved_) != 0) inTty_ = false;
 }
 
@@ -99,6 +132,12 @@ Console::~Console() {
 
 void Console::Write(std::string_view text) {
   out_.append(text);
+  size_t end = text.rfind('\n');
+  if (end == std::string_view::npos) {
+    lineTail_.append(text);
+  } else {
+    lineTail_.assign(text.substr(end + 1));
+  }
 }
 
 void Console::Flush() {
@@ -107,7 +146,8 @@ void Console::Flush() {
 }
 
 void Console::Clear() {
-  Write(outTty_ ? "\x1b[H\x1b[2J" : "\f");
+  Write(smart_ ? "\x1b[H\x1b[2J" : "\f");
+  lineTail_.clear();
 }
 
 void Console::CheckInterrupt() const {
@@ -138,7 +178,9 @@ void Console::ResumeMode() {
   if (continued == 0) return;
   continued = 0;
   if (!inTty_) return;
-  if (keyMode_) {
+  if (editing_) {
+    if (editModeKnown_) tcsetattr(inFd_, TCSANOW, &editMode_);
+  } else if (keyMode_) {
     keyMode_ = false;
     KeyMode();
   } else {
@@ -146,61 +188,130 @@ void Console::ResumeMode() {
   }
 }
 
-// Blocks until input or a terminating signal arrives.
-bool Console::WaitReadable() {
+// Blocks until input or a terminating signal arrives, or for `ms` when that is not -1;
+// with `stopOnResize`, also until the terminal changes size.
+Console::Waited Console::WaitReadable(int ms, bool stopOnResize) {
   for (;;) {
     CheckInterrupt();
     ResumeMode();
+    if (stopOnResize && resized != 0) return Waited::Resized;
     pollfd fds[2] = {{inFd_, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
-    int n = poll(fds, wakePipe[0] >= 0 ? 2 : 1, -1);
+    int n = poll(fds, wakePipe[0] >= 0 ? 2 : 1, ms);
     if (n < 0 && errno == EINTR) continue;
     CheckInterrupt();
+    if (n == 0) return Waited::TimedOut;
     if (n > 0 && fds[0].revents == 0) {
       DrainWakePipe();  // only a signal's wake-up
       continue;
     }
-    return n > 0;
+    return Waited::Ready;  // input, its end, or an error the read then meets
   }
 }
 
-// Appends what one read delivers to the input buffer; false at end of input.
+// Appends what one read delivers to the input buffer; false at end of input. On a
+// terminal that is one line from the line editor.
 bool Console::FillBuffer() {
   if (inEnded_) return false;
   if (inPos_ > 0 && inPos_ == in_.size()) {
     in_.clear();
     inPos_ = 0;
   }
-  if (inTty_ && !ahead_.empty()) {
-    TakeAheadLine();
+  if (inTty_) {
+    ReadEditedLine();
     return true;
   }
   if (idleHook_) idleHook_();
   Flush();
   char chunk[4096];
   for (;;) {
-    if (!WaitReadable()) break;
+    WaitReadable();
     ssize_t n = read(inFd_, chunk, sizeof chunk);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0) break;
-    if (inTty_) {
-      // Keys typed ahead while the terminal changed modes can arrive behind the line end;
-      // they belong to later reads, not to this line.
-      ahead_.append(chunk, static_cast<size_t>(n));
-      TakeAheadLine();
-    } else {
-      in_.append(chunk, static_cast<size_t>(n));
-    }
+    in_.append(chunk, static_cast<size_t>(n));
     return true;
   }
   inEnded_ = true;
   return false;
 }
 
-void Console::TakeAheadLine() {
-  size_t end = ahead_.find('\n');
-  size_t count = end == std::string::npos ? ahead_.size() : end + 1;
-  in_.append(ahead_, 0, count);
-  ahead_.erase(0, count);
+// True when a typed byte is waiting in `ahead_`, reading the terminal for up to `ms`
+// (-1: as long as it takes). Throws InputEnded at the end of input.
+bool Console::TypedByteWithin(int ms, bool stopOnResize) {
+  while (ahead_.empty()) {
+    Waited waited = WaitReadable(ms, stopOnResize);
+    if (waited != Waited::Ready) return false;
+    char chunk[256];
+    ssize_t n = read(inFd_, chunk, sizeof chunk);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) throw InputEnded{};
+    ahead_.append(chunk, static_cast<size_t>(n));
+  }
+  return true;
+}
+
+int Console::TakeTypedByte() {
+  int c = static_cast<unsigned char>(ahead_[0]);
+  ahead_.erase(0, 1);
+  return c;
+}
+
+// The line editor's keys. An Escape that nothing follows within the time a terminal
+// takes to send a whole sequence is the cancel key.
+int Console::EditorByte(void* self) {
+  auto* console = static_cast<Console*>(self);
+  if (!console->editModeKnown_) {
+    // The editor has set its mode by the time it asks for its first key.
+    console->editModeKnown_ = tcgetattr(console->inFd_, &console->editMode_) == 0;
+  }
+  try {
+    console->TypedByteWithin(-1);
+    int c = console->TakeTypedByte();
+    if (c == kKeyEscape && !console->TypedByteWithin(kEscapeWaitMs)) return LineEditor::kCancelByte;
+    return c;
+  } catch (const InputEnded& ended) {
+    console->stopped_ = ended;
+    return -1;
+  }
+}
+
+// One line through the line editor, which shows the start of the screen line it follows
+// as its prompt, so it can draw the line again while it is edited.
+void Console::ReadEditedLine() {
+  LineMode();
+  if (!editor_) editor_ = std::make_unique<LineEditor>(inFd_, outFd_, &Console::EditorByte, this);
+  std::string prompt = lineTail_;
+  if (out_.size() >= prompt.size() &&
+      out_.compare(out_.size() - prompt.size(), prompt.size(), prompt) == 0) {
+    out_.resize(out_.size() - prompt.size());
+  } else {
+    out_.push_back('\r');  // part of it is on the screen already: the editor writes it over
+  }
+  if (idleHook_) idleHook_();
+  Flush();
+  if (editorStale != 0) {
+    editorStale = 0;
+    editor_->Resized();
+  }
+  editModeKnown_ = false;
+  editing_ = true;
+  stopped_ = InputEnded{};
+  std::string line;
+  LineEditor::Result result = editor_->Read(prompt, &line);
+  editing_ = false;
+  lineTail_.clear();
+  if (result == LineEditor::Result::Cancelled) {
+    in_.clear();
+    inPos_ = 0;
+    last_ = '\n';
+    throw FormCancelled{};
+  }
+  if (result == LineEditor::Result::Stopped) {
+    inEnded_ = stopped_.signal == 0;
+    throw stopped_;
+  }
+  in_.append(line);
+  in_.push_back('\n');
 }
 
 int Console::PeekByte() {
@@ -256,21 +367,24 @@ void Console::SkipCommentLines() {
   }
 }
 
-int Console::TakeAheadKey() {
-  int c = static_cast<unsigned char>(ahead_[0]);
-  ahead_.erase(0, 1);
-  return c;
-}
-
-int Console::ReadKeyByte() {
-  unsigned char byte;
-  for (;;) {
-    if (!WaitReadable()) throw InputEnded{};
-    ssize_t n = read(inFd_, &byte, 1);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (n <= 0) throw InputEnded{};
-    return byte;
+// A key from the terminal: a byte, or a whole escape sequence as one key. CSI is ESC [,
+// parameter and intermediate bytes, and a final byte; SS3 is ESC O and one byte; ESC and
+// any other byte is an Alt key.
+int Console::TerminalKey(bool menu) {
+  if (!TypedByteWithin(-1, menu)) return kKeyResized;
+  int c = TakeTypedByte();
+  if (c != kKeyEscape) return c;
+  if (!TypedByteWithin(kEscapeWaitMs)) return kKeyEscape;
+  int next = TakeTypedByte();
+  if (next == 'O') {
+    if (TypedByteWithin(kEscapeWaitMs)) TakeTypedByte();
+  } else if (next == '[') {
+    while (TypedByteWithin(kEscapeWaitMs)) {
+      int b = TakeTypedByte();
+      if (b < 0x20 || b > 0x3f) break;  // the final byte, or one that cannot belong
+    }
   }
+  return kKeySequence;
 }
 
 int Console::Key(bool echo) {
@@ -280,7 +394,7 @@ int Console::Key(bool echo) {
     KeyMode();
     if (idleHook_) idleHook_();
     Flush();
-    c = ahead_.empty() ? ReadKeyByte() : TakeAheadKey();
+    c = TerminalKey(false);
   } else {
     SkipCommentLines();
     c = NextByte();
@@ -288,6 +402,16 @@ int Console::Key(bool echo) {
     if (c != '\n') SkipBlankRest();
   }
   if (echo && c >= 0x20 && c < 0x7f) Write(std::string(1, static_cast<char>(c)));
+  return c;
+}
+
+int Console::MenuKey() {
+  if (!inTty_) return Key(true);
+  KeyMode();
+  if (idleHook_) idleHook_();
+  Flush();
+  int c = TerminalKey(true);
+  if (c >= 0x20 && c < 0x7f) Write(std::string(1, static_cast<char>(c)));
   return c;
 }
 
@@ -314,6 +438,42 @@ std::string Console::Word() {
   return word;
 }
 
+std::string Console::Line() {
+  if (!inTty_) return Word();
+  LineMode();
+  int c;
+  while ((c = NextByte()) != EOF && IsSpace(c)) {
+  }
+  if (c == EOF) throw InputEnded{};
+  std::string line(1, static_cast<char>(c));
+  while ((c = NextByte()) != EOF && c != '\n') line.push_back(static_cast<char>(c));
+  line.erase(line.find_last_not_of(" \t\r") + 1);
+  return line;
+}
+
+std::string Console::DropSurplus() {
+  if (!inTty_) return "";
+  std::string rest;
+  while (last_ != '\n' && inPos_ < in_.size()) {
+    rest.push_back(in_[inPos_]);
+    Take(1);
+  }
+  if (!rest.empty() && rest.back() == '\n') rest.pop_back();
+  size_t first = rest.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return "";
+  return rest.substr(first, rest.find_last_not_of(" \t\r") + 1 - first);
+}
+
+std::string Console::SizeNote() {
+  resized = 0;
+  winsize size{};
+  if (!outTty_ || ioctl(outFd_, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return "";
+  if (size.ws_col >= kScreenColumns && size.ws_row >= kScreenRows) return "";
+  return "Terminal is " + std::to_string(size.ws_col) + "x" + std::to_string(size.ws_row) +
+         "; Ondrel needs " + std::to_string(kScreenColumns) + "x" + std::to_string(kScreenRows) +
+         " to show its screens whole";
+}
+
 void Console::DropLine() {
   // Only the line that was being read: never wait for, or drop, a line not yet typed.
   while (last_ != '\n' && inPos_ < in_.size()) Take(1);
@@ -338,20 +498,80 @@ int GetKey() {
   return c;
 }
 
-int GetChoice() {
-  if (journal) journal->Reading();
-  int c = con->Key(true);
-  if (journal) journal->Key(c);
+namespace {
+int Capital(int c) {
   return (c >= 'a' && c <= 'z') ? c - 32 : c;
 }
 
-std::string AskWord(std::string_view prompt) {
-  Print(prompt);
-  if (journal) journal->Prompt(prompt);
+bool HoldsControl(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return true;
+  }
+  return false;
+}
+
+// On a terminal, asks again while the answer holds a control character; only the answer
+// taken is journalled, as a session file takes every answer.
+std::string AskName(std::string_view prompt, std::string (Console::*read)()) {
+  for (;;) {
+    Print(prompt);
+    if (journal) journal->Prompt(prompt);
+    if (journal) journal->Reading();
+    std::string answer = (con->*read)();
+    if (!con->InputIsTerminal() || !HoldsControl(answer)) {
+      if (journal) journal->Entry(answer);
+      return answer;
+    }
+    Print("\nError: \"" + Visible(answer) + "\" holds a control character\n");
+  }
+}
+}  // namespace
+
+int GetChoice() {
   if (journal) journal->Reading();
-  std::string word = con->Word();
-  if (journal) journal->Entry(word);
-  return word;
+  int c = con->MenuKey();
+  if (journal && c != kKeyResized) journal->Key(c);
+  return Capital(c);
+}
+
+// The cursor and function keys it passes over, and the cancel key, are not journalled.
+int GetFormChoice() {
+  if (journal) journal->Reading();
+  for (;;) {
+    int c = con->Key(true);
+    if (c == kKeySequence) continue;
+    if (con->InputIsTerminal() && (c == kKeyEscape || c == LineEditor::kCancelByte))
+      throw FormCancelled{};
+    if (journal) journal->Key(c);
+    return Capital(c);
+  }
+}
+
+void NoteIgnored() {
+  std::string rest = con->DropSurplus();
+  if (!rest.empty()) Print("Ignored: " + Visible(rest) + "\n");
+}
+
+std::string Visible(std::string_view text) {
+  std::string shown;
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) {
+      shown.push_back('^');
+      shown.push_back(static_cast<char>(byte ^ 0x40));
+    } else {
+      shown.push_back(c);
+    }
+  }
+  return shown;
+}
+
+std::string AskWord(std::string_view prompt) {
+  return AskName(prompt, &Console::Word);
+}
+
+std::string AskLine(std::string_view prompt) {
+  return AskName(prompt, &Console::Line);
 }
 
 bool ParseDouble(const std::string& word, double* value) {
@@ -383,7 +603,9 @@ bool ParseInt(const std::string& word, int* value) {
 namespace {
 
 void RefuseWord(const std::string& word) {
-  Print("\nError: \"" + word + "\" is not a number\n");
+  // A transcript keeps the word's bytes as they came; a terminal is not sent them raw.
+  bool terminal = con->InputIsTerminal() || con->OutputIsTerminal();
+  Print("\nError: \"" + (terminal ? Visible(word) : word) + "\" is not a number\n");
   con->DropLine();
 }
 

@@ -4,14 +4,26 @@
 #include <termios.h>
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
+
+class LineEditor;
 
 // Thrown by every read when input has ended (end of file, read error, hang-up) or a
 // terminating signal arrived; `main` catches it and finishes the scene file.
 struct InputEnded {
   int signal = 0;  // 0 for end of input, else the signal number
 };
+
+// Thrown on a terminal by every read inside a form when the user presses Escape or Ctrl-G;
+// the menu that started the form catches it and draws itself again.
+struct FormCancelled {};
+
+// Keys beyond the byte values a key read returns on a terminal.
+inline constexpr int kKeyEscape = 0x1b;     // Escape alone, with nothing behind it
+inline constexpr int kKeySequence = 0x100;  // a cursor, function or Alt key: one key
+inline constexpr int kKeyResized = 0x101;   // a menu's key read: the terminal changed size
 
 // Owns standard input and output for the run. On a terminal, keys are read in
 // non-canonical mode without echo and typed entries a line at a time in canonical mode;
@@ -27,14 +39,26 @@ class Console {
   void Flush();
   void Clear();
 
-  // One keystroke, echoed when asked for and printable. In a session file, comment lines
-  // (a line that begins with "#") before it are skipped.
+  // One keystroke, echoed when asked for and printable. On a terminal an escape sequence
+  // is one key, kKeySequence, and Escape alone is kKeyEscape. In a session file, comment
+  // lines (a line that begins with "#") before it are skipped.
   int Key(bool echo);
+  // A menu's key, echoed: as Key, and kKeyResized when the terminal changes size meanwhile.
+  int MenuKey();
   // One blank-delimited word; leading blanks, line ends and, in a session file, comment
   // lines are skipped.
   std::string Word();
+  // On a terminal, the rest of the typed line without its leading and trailing blanks
+  // (empty lines are skipped); from a script, one word as Word reads it.
+  std::string Line();
   // Drops what is left of the current input line.
   void DropLine();
+  // On a terminal, drops what is left of the typed line when an action ends and returns
+  // it without its blanks; from a script nothing is dropped and the result is empty.
+  std::string DropSurplus();
+
+  // On a terminal that is too small for the screens, the line that says so; else empty.
+  std::string SizeNote();
 
   // Throws InputEnded when a terminating signal has arrived.
   void CheckInterrupt() const;
@@ -44,16 +68,21 @@ class Console {
 
   bool InputIsTerminal() const { return inTty_; }
   bool OutputIsTerminal() const { return outTty_; }
+  // Where the cursor stands after what was written: at the start of a line or not.
+  bool AtLineStart() const { return lineTail_.empty(); }
 
  private:
   int NextByte();
   int PeekByte();
   void Take(size_t count);
-  void TakeAheadLine();
-  int TakeAheadKey();
-  int ReadKeyByte();
+  int TerminalKey(bool menu);
+  bool TypedByteWithin(int ms, bool stopOnResize = false);
+  int TakeTypedByte();
+  static int EditorByte(void* self);
+  void ReadEditedLine();
   bool FillBuffer();
-  bool WaitReadable();
+  enum class Waited { Ready, TimedOut, Resized };
+  Waited WaitReadable(int ms = -1, bool stopOnResize = false);
   void SkipBlankRest();
   void SkipCommentLines();
   void KeyMode();
@@ -64,13 +93,20 @@ class Console {
   int outFd_;
   bool inTty_;
   bool outTty_;
+  bool smart_;  // the output is a terminal that takes escape sequences
   termios saved_{};
   bool keyMode_ = false;
+  bool editing_ = false;  // the line editor owns the terminal's mode
+  termios editMode_{};    // the mode it set, to set again after a stop
+  bool editModeKnown_ = false;
   std::string out_;
-  std::string in_;  // bytes read but not yet taken
+  std::string lineTail_;  // what was written since the last line end
+  std::string in_;        // bytes read but not yet taken
   size_t inPos_ = 0;
-  std::string ahead_;  // terminal input that arrived behind the line being read
-  int last_ = '\n';    // the byte taken last, to know where a line ends
+  std::string ahead_;   // bytes typed on the terminal, not yet taken as keys or lines
+  InputEnded stopped_;  // why the line editor's read stopped
+  std::unique_ptr<LineEditor> editor_;
+  int last_ = '\n';  // the byte taken last, to know where a line ends
   bool inEnded_ = false;
   void (*idleHook_)() = nullptr;
 };
@@ -78,8 +114,9 @@ class Console {
 // The console of the run, set by `main` (and by tests).
 extern Console* con;
 
-// Installs the handlers of SIGINT, SIGTERM and SIGHUP, which only note the signal, and of
-// SIGCONT, after which the terminal is put back in the mode the program reads in.
+// Installs the handlers of SIGINT, SIGQUIT, SIGTERM and SIGHUP, which only note the signal,
+// of SIGCONT, after which the terminal is put back in the mode the program reads in, and of
+// SIGWINCH, after which a waiting menu is drawn again.
 void InstallSignalHandlers();
 // The signal that asked the program to end, or 0.
 int PendingSignal();
@@ -91,12 +128,23 @@ void clrscr();
 void Print(std::string_view text);
 // Waits for one key, without echo; used after every "Press Enter to Return".
 int GetKey();
-// Reads one key with echo and turns a lower-case letter into its capital.
+// A menu's key: read with echo, a lower-case letter turned into its capital.
 int GetChoice();
+// A chooser's key inside a form: as GetChoice, but cursor and function keys are passed
+// over, and on a terminal Escape or Ctrl-G throws FormCancelled.
+int GetFormChoice();
+// Before a form's return prompt: drops the surplus of the typed line and says so.
+void NoteIgnored();
+
+// `text` with each control character shown as ^ and a letter, as a terminal shows it.
+std::string Visible(std::string_view text);
 
 // Typed entries. Each prints its prompt and reads; a word that is not a number prints
 // an error, drops the rest of the line and asks the same prompt again from its first value.
+// On a terminal a word or line that holds a control character is refused the same way.
 std::string AskWord(std::string_view prompt);
+// A name that may hold blanks on a terminal (Console::Line); one word from a script.
+std::string AskLine(std::string_view prompt);
 void AskDoubles(std::string_view prompt, std::initializer_list<double*> into);
 void AskLongDouble(std::string_view prompt, long double* into);
 void AskInt(std::string_view prompt, int* into);

@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "construct/construct.h"
 #include "construct/coordfile.h"
+#include "construct/estimate.h"
 #include "odlib/odlib.h"
 
 namespace {
@@ -66,6 +67,8 @@ void ConstExt() {
   if (!OpenCoordFile()) return;
   Depth depth = AskDepth();
   bool closePoly = AskWord("Close Figure [last to first] (y/n) ") == "y";
+  LongWork work;
+  if (!work.Begin([&](const FileLines& file) { return WallSize(file, closePoly); })) return;
   LineBuffer line;
   if (!NextDataLine(line, Comments::Copy)) {
     TooFewNodes();

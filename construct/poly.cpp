@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "construct/construct.h"
 #include "construct/coordfile.h"
+#include "construct/estimate.h"
 #include "odlib/odlib.h"
 
 namespace {
@@ -56,6 +57,9 @@ bool WriteFan(LineBuffer& line, const PolyAnswers& answers) {
 int ConstPoly1() {
   if (!OpenCoordFile()) return 1;
   PolyAnswers answers = AskPolyAnswers("Do you want to close the Polygon (y/n) ");
+  LongWork work;
+  if (!work.Begin([&](const FileLines& f) { return FanSize(f, false, answers.closePoly); }))
+    return 1;
   LineBuffer line;
   bool read = NextDataLine(line, Comments::Copy);
   if (read) ReadNode(line, answers.is3D, &pd->x1, &pd->y1, &pd->z1);
@@ -71,6 +75,9 @@ int ConstPoly2() {
   long long numNodes = 0;
   if (!OpenCoordFile()) return 1;
   PolyAnswers answers = AskPolyAnswers("Do you want to close the Polygon (y/n)");
+  LongWork work;
+  if (!work.Begin([&](const FileLines& f) { return FanSize(f, true, answers.closePoly); }))
+    return 1;
   LineBuffer line;
   while (NextDataLine(line, Comments::Skip)) {
     ++numNodes;
@@ -102,6 +109,7 @@ void ConstPoly() {
   std::string comNode = AskWord("Is 1st File Entry the Common Polygon Node (y/n) ");
   int result = (comNode == "y") ? ConstPoly1() : ConstPoly2();
   if (result != 0) return;
+  NoteIgnored();
   Print("\nPolygon Creation Complete - Press Enter to Return: ");
   GetKey();
 }

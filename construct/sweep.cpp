@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "construct/construct.h"
 #include "construct/coordfile.h"
+#include "construct/estimate.h"
 #include "construct/ring.h"
 #include "odlib/odlib.h"
 
@@ -49,11 +50,15 @@ void ConstSweep() {
   AskLongDouble("Total Rotation (0-360) ", &arc);
   AskInt("Number of Segments     ", &seg);
   AskInt("Smooth Triangles (1=yes 0-no) ", &smooth);
+  LongWork work;
+  if (!work.Begin([&](const FileLines& file) { return SweepSize(file, seg, smooth != 0); })) return;
   if (!SweepProfile(arc, seg, smooth)) {
     TooFewNodes();
     return;
   }
+  work.End();
   if (!CloseCoordFile()) return;
+  NoteIgnored();
   Print("\nSweep Surface Complete - Press Enter to Return: ");
   GetKey();
 }

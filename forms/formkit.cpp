@@ -30,11 +30,13 @@ void AskRotation() {
 void EchoPlacementAndReturn() {
   Print(FillFixed("\nScale     = < %lf %lf %lf >\n", {pd->xScale, pd->yScale, pd->zScale}));
   Print(FillFixed("Translate = < %lf %lf %lf >\n\n", {pd->xTrans, pd->yTrans, pd->zTrans}));
+  NoteIgnored();
   Print("Press Enter to Return: ");
   GetKey();
 }
 
 void ReturnWithoutEcho() {
+  NoteIgnored();
   Print("\n\nPress Enter to Return: ");
   GetKey();
 }
@@ -43,7 +45,7 @@ void ChooseAxis(const AxisChooser& chooser) {
   clrscr();
   HeadingBox(chooser.title);
   Print(chooser.question);
-  int key = GetChoice();
+  int key = GetFormChoice();
   if (key < 'X' || key > 'Z') return;
   if (journal) journal->Note(std::string(1, static_cast<char>(key)) + " axis");
   chooser.forms[static_cast<size_t>(key - 'X')]();

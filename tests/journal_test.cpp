@@ -129,7 +129,7 @@ TEST(Journal, EveryTerminalRunReplaysToTheSameFiles) {
     SCOPED_TRACE(row.name);
     TempDir dir;
     WriteCoordFiles(dir);
-    PtySession pty(dir.path(), {"--journal", "j.txt"});
+    PtySession pty(dir.path(), {.args = {"--journal", "j.txt"}});
     ASSERT_TRUE(pty.WaitForTail("NONE (union)"));
     pty.Send(row.keys);
     int status = -1;
@@ -409,7 +409,7 @@ TEST(Journal, TheHeaderNamesTheOptionsTheReplayNeeds) {
 TEST(Journal, AConstructionStoppedBySignalIsNamedButLeftOut) {
   TempDir dir;
   WriteCoordFiles(dir);
-  PtySession pty(dir.path(), {"--journal", "j.txt"});
+  PtySession pty(dir.path(), {.args = {"--journal", "j.txt"}});
   ASSERT_TRUE(pty.WaitForTail("NONE (union)"));
   pty.Send(kOpen + "cs");
   ASSERT_TRUE(pty.WaitForTail("Enter Coordinate File Name "));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -112,13 +113,18 @@ RunResult RunSession(const std::string& dir, const std::string& session,
   return result;
 }
 
-PtySession::PtySession(const std::string& dir, const std::vector<std::string>& args) {
-  winsize size{24, 80, 0, 0};
+PtySession::PtySession(const std::string& dir, const PtyOptions& options) {
+  winsize size{options.rows, options.columns, 0, 0};
   pid_ = forkpty(&master_, nullptr, nullptr, &size);
   if (pid_ < 0) throw std::runtime_error("forkpty failed");
   if (pid_ == 0) {
     if (chdir(dir.c_str()) != 0) _exit(126);
-    ExecProgram(args);
+    if (options.term.empty()) {
+      unsetenv("TERM");
+    } else {
+      setenv("TERM", options.term.c_str(), 1);
+    }
+    ExecProgram(options.args);
     _exit(127);
   }
 }
@@ -185,6 +191,11 @@ bool PtySession::WaitForTail(const std::string& text, double seconds) {
 
 void PtySession::Signal(int sig) {
   kill(pid_, sig);
+}
+
+void PtySession::Resize(unsigned short rows, unsigned short columns) {
+  winsize size{rows, columns, 0, 0};
+  ioctl(master_, TIOCSWINSZ, &size);  // the terminal sends the program SIGWINCH
 }
 
 int PtySession::Wait(double seconds) {

@@ -35,15 +35,24 @@ struct RunResult {
   int status = -1;     // exit status, or 128 + signal when killed
 };
 
-// Runs the program in `dir` with `session` as its standard input and `args` on its
+// Runs the program in `dir` with `session` as its standard input and `args` as its
 // command line.
 RunResult RunSession(const std::string& dir, const std::string& session,
                      const std::vector<std::string>& args = {});
 
+// How a pseudo-terminal session starts: the terminal's kind (TERM; empty: no TERM at all),
+// its size and the program's command line.
+struct PtyOptions {
+  std::string term = "xterm";
+  unsigned short rows = 24;
+  unsigned short columns = 80;
+  std::vector<std::string> args = {};
+};
+
 // The program on a pseudo-terminal: keys are sent as typed, the screen is read back.
 class PtySession {
  public:
-  explicit PtySession(const std::string& dir, const std::vector<std::string>& args = {});
+  explicit PtySession(const std::string& dir, const PtyOptions& options = {});
   ~PtySession();
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
@@ -58,6 +67,10 @@ class PtySession {
   // Everything the program has written so far.
   const std::string& Screen() const { return screen_; }
   void Signal(int sig);
+  // Gives the terminal a new size, as a terminal window does when it is resized.
+  void Resize(unsigned short rows, unsigned short columns);
+  // Where the next WaitFor starts looking.
+  size_t Seen() const { return seen_; }
   // Waits for the program to end and returns its exit status (128 + signal if killed).
   int Wait(double seconds = 5);
   // The terminal's local flags as the program left them.

@@ -1,0 +1,183 @@
+// Line editing of typed entries on a terminal, with a history of the run's entries.
+//
+// We use libedit (BSD licence, Debian's libedit-dev) rather than writing our own editor:
+// it knows how each terminal moves its cursor and redraws a line, and its key bindings
+// are the ones users know from a shell. Only this file sees its types. Its keys come from
+// the console's own byte queue, so a lone Escape can be told from the start of a cursor
+// key (the console waits for what follows it) and a signal ends a read like end of input.
+// The line is edited as characters: UTF-8 is decoded here and encoded again, whatever the
+// locale, and a byte that is not UTF-8 is carried through unchanged.
+#include "console/line_editor.h"
+
+#include <histedit.h>
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+
+struct LineEditor::Impl {
+  EditLine* el = nullptr;
+  HistoryW* history = nullptr;
+  int pending = -1;   // a byte read ahead while decoding, not yet given to the editor
+  bool utf8 = false;  // the terminal's characters are UTF-8, and the editor can draw them
+  FILE* in = nullptr;
+  FILE* out = nullptr;
+  ByteSource source = nullptr;
+  void* context = nullptr;
+  std::string prompt;
+  bool cancelled = false;
+};
+
+namespace {
+
+LineEditor::Impl* ImplOf(EditLine* el) {
+  void* data = nullptr;
+  el_get(el, EL_CLIENTDATA, &data);
+  return static_cast<LineEditor::Impl*>(data);
+}
+
+char* Prompt(EditLine* el) {
+  return ImplOf(el)->prompt.data();
+}
+
+// A byte that is not part of a UTF-8 character is kept as a code that no character has.
+constexpr wchar_t kRawByte = 0xDC00;
+
+int NextByte(LineEditor::Impl* impl) {
+  if (impl->pending >= 0) {
+    int byte = impl->pending;
+    impl->pending = -1;
+    return byte;
+  }
+  return impl->source(impl->context);
+}
+
+int ReadChar(EditLine* el, wchar_t* c) {
+  LineEditor::Impl* impl = ImplOf(el);
+  int byte = NextByte(impl);
+  if (byte < 0) return -1;
+  int more = byte >= 0xF0 && byte <= 0xF4 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC2 ? 1 : 0;
+  if (byte < 0x80 || more == 0 || byte > 0xF4 || !impl->utf8) {
+    *c = byte < 0x80 ? static_cast<wchar_t>(byte) : kRawByte + byte;
+    return 1;
+  }
+  wchar_t code = byte & (0x3F >> more);
+  for (int i = 0; i < more; ++i) {
+    int next = NextByte(impl);
+    if (next < 0) return -1;
+    if ((next & 0xC0) != 0x80) {
+      impl->pending = next;  // the lead byte stands alone; the next one is read afresh
+      *c = kRawByte + byte;
+      return 1;
+    }
+    code = (code << 6) | (next & 0x3F);
+  }
+  *c = code;
+  return 1;
+}
+
+void AppendUtf8(std::string* text, wchar_t c) {
+  auto code = static_cast<unsigned long>(c);
+  if (code < 0x80) {
+    text->push_back(static_cast<char>(code));
+  } else if (code >= kRawByte + 0x80 && code <= kRawByte + 0xFF) {
+    text->push_back(static_cast<char>(code - kRawByte));
+  } else if (code < 0x800) {
+    text->push_back(static_cast<char>(0xC0 | (code >> 6)));
+    text->push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else if (code < 0x10000) {
+    text->push_back(static_cast<char>(0xE0 | (code >> 12)));
+    text->push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    text->push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else {
+    text->push_back(static_cast<char>(0xF0 | (code >> 18)));
+    text->push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+    text->push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    text->push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  }
+}
+
+unsigned char Cancel(EditLine* el, int) {
+  ImplOf(el)->cancelled = true;
+  return CC_EOF;
+}
+
+// Key sequences bound besides libedit's defaults, so Home, End, Delete and Ctrl-W work
+// the same whatever the terminal's description says.
+struct Binding {
+  const char* keys;
+  const char* command;
+};
+constexpr Binding kBindings[] = {
+    {"^G", "ondrel-cancel"},       {"^W", "ed-delete-prev-word"},
+    {"^U", "em-kill-line"},        {"\033[H", "ed-move-to-beg"},
+    {"\033OH", "ed-move-to-beg"},  {"\033[1~", "ed-move-to-beg"},
+    {"\033[7~", "ed-move-to-beg"}, {"\033[F", "ed-move-to-end"},
+    {"\033OF", "ed-move-to-end"},  {"\033[4~", "ed-move-to-end"},
+    {"\033[8~", "ed-move-to-end"}, {"\033[3~", "ed-delete-next-char"},
+    {"\033[A", "ed-prev-history"}, {"\033OA", "ed-prev-history"},
+    {"\033[B", "ed-next-history"}, {"\033OB", "ed-next-history"},
+    {"\033[C", "ed-next-char"},    {"\033OC", "ed-next-char"},
+    {"\033[D", "ed-prev-char"},    {"\033OD", "ed-prev-char"},
+};
+
+}  // namespace
+
+LineEditor::LineEditor(int inFd, int outFd, ByteSource source, void* context)
+    : impl_(std::make_unique<Impl>()) {
+  impl_->source = source;
+  impl_->context = context;
+  // The terminal's character set, so the editor draws the characters it is given.
+  std::setlocale(LC_CTYPE, "");
+  impl_->utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  impl_->in = fdopen(dup(inFd), "r");
+  impl_->out = fdopen(dup(outFd), "w");
+  impl_->el = el_init("ondrel", impl_->in, impl_->out, stderr);
+  impl_->history = history_winit();
+  HistEventW ev;
+  history_w(impl_->history, &ev, H_SETSIZE, 1000);
+  history_w(impl_->history, &ev, H_SETUNIQUE, 1);
+  EditLine* el = impl_->el;
+  el_set(el, EL_CLIENTDATA, impl_.get());
+  el_set(el, EL_EDITOR, "emacs");
+  el_set(el, EL_PROMPT, Prompt);
+  el_wset(el, EL_HIST, history_w, impl_->history);
+  el_set(el, EL_GETCFN, ReadChar);
+  // Given as wide strings, which libedit keeps as they are; it copies narrow ones and
+  // never frees the copies.
+  el_wset(el, EL_ADDFN, L"ondrel-cancel", L"abandon the form", Cancel);
+  for (const Binding& b : kBindings) el_set(el, EL_BIND, b.keys, b.command, nullptr);
+}
+
+LineEditor::~LineEditor() {
+  el_end(impl_->el);
+  history_wend(impl_->history);
+  std::fclose(impl_->in);
+  std::fclose(impl_->out);
+}
+
+LineEditor::Result LineEditor::Read(const std::string& prompt, std::string* line) {
+  impl_->prompt = prompt;
+  impl_->cancelled = false;
+  impl_->pending = -1;
+  int count = 0;
+  const wchar_t* text = el_wgets(impl_->el, &count);
+  std::fflush(impl_->out);
+  if (impl_->cancelled) return Result::Cancelled;
+  if (text == nullptr || count <= 0) return Result::Stopped;
+  std::wstring wide(text, static_cast<size_t>(count));
+  if (!wide.empty() && wide.back() == L'\n') wide.pop_back();
+  line->clear();
+  for (wchar_t c : wide) AppendUtf8(line, c);
+  if (wide.find_first_not_of(L" \t") != std::wstring::npos) {
+    HistEventW ev;
+    history_w(impl_->history, &ev, H_ENTER, wide.c_str());
+  }
+  return Result::Line;
+}
+
+void LineEditor::Resized() {
+  el_resize(impl_->el);
+}

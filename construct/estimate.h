@@ -1,0 +1,48 @@
+// How much a construction will write, worked out before it starts: for its progress line
+// on a terminal, and for the question asked before a very large one.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "console/progress.h"
+
+// The lines of a coordinate file, and those of them that are data lines.
+struct FileLines {
+  unsigned long long lines = 0;
+  unsigned long long dataLines = 0;
+};
+// Counts the lines of the file `path`; all zero when it cannot be read.
+FileLines CountLines(const std::string& path);
+
+// The size of a construction's output: ticks of its loops, triangles and bytes.
+struct WorkSize {
+  unsigned long long ticks = 0;
+  unsigned long long triangles = 0;
+  unsigned long long bytes = 0;
+};
+// A sweep: one band between every two profile points, two triangles a segment.
+WorkSize SweepSize(const FileLines& file, int seg, bool smooth);
+// A polygon fan: one triangle an outline node; around the centre the file is read twice.
+WorkSize FanSize(const FileLines& file, bool aroundCentre, bool close);
+// An extrusion: two triangles a wall between two nodes.
+WorkSize WallSize(const FileLines& file, bool close);
+
+// "24.1 GB": bytes in thousand millions, one decimal.
+std::string Gigabytes(unsigned long long bytes);
+
+// The span of a construction's writing. On a terminal, Begin counts the lines of the
+// coordinate file `pf->FileIn`, asks before writing more than 1 GB and starts the progress
+// line; false when the user does not go on. From a script it only returns true. The
+// progress line goes when the work ends, however it ends.
+class LongWork {
+ public:
+  LongWork() = default;
+  ~LongWork() { StopProgress(); }
+  LongWork(const LongWork&) = delete;
+  LongWork& operator=(const LongWork&) = delete;
+
+  bool Begin(const std::function<WorkSize(const FileLines&)>& size);
+  // Clears the progress line before the completion message.
+  void End() { StopProgress(); }
+};
