@@ -63,6 +63,22 @@ std::string Body(const std::string& journalText) {
 
 // Keys typed on the terminal: "\r" is Enter.
 const std::string kOpen = "ffs.pov\roT\ruq";
+constexpr const char* kUp = "\x1b[A";
+constexpr const char* kRight = "\x1b[C";
+constexpr const char* kLeft = "\x1b[D";
+constexpr const char* kF1 = "\x1bOP";
+// Escape alone: nothing follows it for a while ("\xff" is that pause, not a key).
+constexpr const char* kEscape = "\x1b\xff";
+
+void Type(PtySession& pty, const std::string& keys) {
+  for (char c : keys) {
+    if (c == '\xff') {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    } else {
+      pty.Send(std::string(1, c));
+    }
+  }
+}
 
 enum class End { Exit, EndOfInput, Term };
 
@@ -72,6 +88,8 @@ struct TerminalRun {
   End end;
   std::string tail;               // the screen's end when the run is ended (EndOfInput and Term)
   std::vector<std::string> made;  // files the run must have written
+  // Not in the journal: a huge construction that its replay must not start.
+  std::string absent = {};
 };
 
 std::vector<TerminalRun> TerminalRuns() {
@@ -110,6 +128,30 @@ std::vector<TerminalRun> TerminalRuns() {
        End::Exit,
        "",
        {"#s.pov"}},
+      {"cancelled forms: Escape and Ctrl-G at names, numbers, choosers and the type",
+       "ffhalf" + std::string(kEscape) + "fs.pov\r" + "oGone\r" + kEscape + "oT\r\x07" + "oT\ruq" +
+           "a" + "s1 2" + kEscape + "c0 0 0\r1 1 1\r\x07" + "y" + kEscape + "s0 0 0\r1\r\rq" +
+           "csvase.txt\r" + kEscape + "svase.txt\r90\r3\r1\r\rqx",
+       End::Exit,
+       "",
+       {"s.pov"}},
+      {"surplus words dropped at the end of a form",
+       kOpen + "as0 0 0 1 5\r\r" + "s1 1 1\r2\r\r" + "c0 0 0 1 1 1 0 0 0 9 9\r\rqx",
+       End::Exit,
+       "",
+       {"s.pov"}},
+      {"cursor and function keys at menus, choosers, the type and the return prompt",
+       std::string(kUp) + "ffs.pov\roT\r" + kRight + "iq" + "a" + kRight + "y" + kRight +
+           "x0\r4\r1\r1\r0.5\r0 0 0\r" + kF1 + "s0 0 0\r12" + kLeft + "3\r\rqx",
+       End::Exit,
+       "",
+       {"s.pov"}},
+      {"a construction refused at its size question",
+       kOpen + "csvase.txt\r360\r100000000\r1\rnqx",
+       End::Exit,
+       "",
+       {"s.pov"},
+       "100000000"},
       {"end of input inside a form",
        kOpen + "as1 2 3\r",
        End::EndOfInput,
@@ -131,7 +173,7 @@ TEST(Journal, EveryTerminalRunReplaysToTheSameFiles) {
     WriteCoordFiles(dir);
     PtySession pty(dir.path(), {.args = {"--journal", "j.txt"}});
     ASSERT_TRUE(pty.WaitForTail("NONE (union)"));
-    pty.Send(row.keys);
+    Type(pty, row.keys);
     int status = -1;
     if (row.end == End::Exit) {
       status = pty.Wait(10);
@@ -153,6 +195,9 @@ TEST(Journal, EveryTerminalRunReplaysToTheSameFiles) {
     }
     EXPECT_EQ(made.size(), row.made.size());
     std::string journalText = ReadFile(dir.File("j.txt"));
+    if (!row.absent.empty()) {
+      ASSERT_EQ(journalText.find(row.absent), std::string::npos);
+    }
     std::string again;
     EXPECT_EQ(Replay(journalText, &again), made) << journalText;
     // The replay takes the same keys and entries, so it journals itself the same.
@@ -427,7 +472,8 @@ TEST(Journal, AConstructionStoppedBySignalIsNamedButLeftOut) {
       "# Main menu: Construct Objects\nc\n# Construct Sweep Surface: vase.txt, 360 degrees, "
       "100000000 segments, smooth (stopped by SIGTERM while it wrote; left out)\n";
   ASSERT_GE(text.size(), tail.size());
-  EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+  // A replay of the sweep would write 78 GB: only a journal without it is replayed.
+  ASSERT_EQ(text.substr(text.size() - tail.size()), tail);
   TempDir without;
   RunSession(without.path(), "ff\ns.pov\no\nT\nu\nq\nc\n");
   EXPECT_EQ(Replay(text), MadeFiles(without));
@@ -452,6 +498,19 @@ TEST(Journal, ADroppedActionLeavesNothingAndTheNextOneIsWritten) {
   j.EndAction("");
   j.EndRun("SIGTERM");
   EXPECT_EQ(ReadFile(dir.File("j.txt")), "# head\n# Add Cube: nothing done\nc\n");
+}
+
+TEST(Journal, AResizeAtAMenuIsNoKey) {
+  TempDir dir;
+  PtySession pty(dir.path(), {.args = {"--journal", "j.txt"}});
+  ASSERT_TRUE(pty.WaitForTail("NONE (union)"));
+  size_t drawn = pty.Screen().size();
+  pty.Resize(30, 100);
+  ASSERT_TRUE(pty.WaitForTail("NONE (union)"));
+  EXPECT_GT(pty.Screen().size(), drawn);  // the menu was drawn again
+  pty.Send("x");
+  EXPECT_EQ(pty.Wait(), 0);
+  EXPECT_EQ(Body(ReadFile(dir.File("j.txt"))), "# Main menu: exit\nx\n");
 }
 
 }  // namespace
