@@ -438,8 +438,35 @@ std::string Console::Word() {
   return word;
 }
 
+// From a script, a name is one word; a name that holds blanks is written between double
+// quotes, and runs from the first quote to the last one on its line.
+std::string Console::ScriptName() {
+  std::string word = Word();
+  if (word[0] != '"') return word;
+  size_t closing = std::string::npos;
+  for (size_t pos = inPos_; last_ != '\n';) {
+    if (pos >= in_.size()) {
+      size_t ahead = pos - inPos_;
+      if (!FillBuffer()) break;
+      pos = inPos_ + ahead;  // the buffer may have been emptied before the read
+      continue;
+    }
+    if (in_[pos] == '\n') break;
+    if (in_[pos] == '"') closing = pos;
+    ++pos;
+  }
+  if (closing != std::string::npos) {
+    std::string name = word.substr(1) + in_.substr(inPos_, closing - inPos_);
+    Take(closing + 1 - inPos_);
+    SkipBlankRest();
+    return name;
+  }
+  if (word.size() > 2 && word.back() == '"') return word.substr(1, word.size() - 2);
+  return word;
+}
+
 std::string Console::Line() {
-  if (!inTty_) return Word();
+  if (!inTty_) return ScriptName();
   LineMode();
   int c;
   while ((c = NextByte()) != EOF && IsSpace(c)) {
@@ -519,7 +546,7 @@ std::string AskName(std::string_view prompt, std::string (Console::*read)()) {
     if (journal) journal->Reading();
     std::string answer = (con->*read)();
     if (!con->InputIsTerminal() || !HoldsControl(answer)) {
-      if (journal) journal->Entry(answer);
+      if (journal) journal->Entry(answer, read == &Console::Line);
       return answer;
     }
     Print("\nError: \"" + Visible(answer) + "\" holds a control character\n");

@@ -49,7 +49,8 @@ class Console {
   // lines are skipped.
   std::string Word();
   // On a terminal, the rest of the typed line without its leading and trailing blanks
-  // (empty lines are skipped); from a script, one word as Word reads it.
+  // (empty lines are skipped); from a script, one word as Word reads it, or a name between
+  // double quotes (from the first quote to the last one on the line).
   std::string Line();
   // Drops what is left of the current input line.
   void DropLine();
@@ -85,6 +86,7 @@ class Console {
   Waited WaitReadable(int ms = -1, bool stopOnResize = false);
   void SkipBlankRest();
   void SkipCommentLines();
+  std::string ScriptName();
   void KeyMode();
   void LineMode();
   void ResumeMode();

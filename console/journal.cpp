@@ -147,14 +147,20 @@ std::string Journal::EntryLine(const std::string& word) {
   return word + "\n";
 }
 
+std::string Journal::NameLine(const std::string& name) {
+  // Quotes keep a name with blanks one entry, and a name of quotes what it is.
+  if (name.find_first_of(" \t") == std::string::npos && name[0] != '"') return EntryLine(name);
+  return "\"" + name + "\"\n";
+}
+
 void Journal::Key(int key) {
   atRead_ = false;
   records_ += KeyLine(key);
 }
 
-void Journal::Entry(const std::string& word) {
+void Journal::Entry(const std::string& word, bool isName) {
   atRead_ = false;
-  records_ += EntryLine(word);
+  records_ += isName ? NameLine(word) : EntryLine(word);
   if (parts_.empty() || parts_.back().prompt.empty()) return;
   std::string& words = parts_.back().words;
   if (!words.empty()) words += ' ';

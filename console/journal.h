@@ -23,7 +23,8 @@ class Journal {
   // What the console takes, as it takes it.
   void Reading();  // a key or entry read begins
   void Key(int key);
-  void Entry(const std::string& word);
+  // `isName`: a whole-line name, which may hold blanks.
+  void Entry(const std::string& word, bool isName = false);
   // The prompt the next entries answer; asked again right after itself, it starts over.
   void Prompt(std::string_view prompt);
   // A choice made in an action that its comment should name, such as the axis of a form.
@@ -49,6 +50,7 @@ class Journal {
   // The line that replays a key, or an entry, in a session file.
   static std::string KeyLine(int key);
   static std::string EntryLine(const std::string& word);
+  static std::string NameLine(const std::string& name);
 
  private:
   // One part of an action's comment: an answered prompt, or a note (no prompt).

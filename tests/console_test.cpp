@@ -188,4 +188,31 @@ TEST(ScriptInput, ACommentToTheEndOfInputEndsEveryRead) {
   }
 }
 
+TEST(ScriptInput, ANameBetweenDoubleQuotesMayHoldBlanks) {
+  struct Row {
+    std::string input;
+    std::string name;
+    std::string next;  // the word read after it
+  };
+  std::vector<Row> rows = {
+      {"scene.pov\nnext\n", "scene.pov", "next"},
+      {"\"my scene.pov\"\nnext\n", "my scene.pov", "next"},
+      {"  \"my  scene.pov\"  \nnext\n", "my  scene.pov", "next"},
+      {"\"a b\" next\n", "a b", "next"},
+      {"\"a\" b\"\nnext\n", "a\" b", "next"},  // up to the last quote of the line
+      {"\"x\"\nnext\n", "x", "next"},
+      {"\"\"x\"\"\nnext\n", "\"x\"", "next"},
+      {"\"x\nnext\"\n", "\"x", "next\""},  // no closing quote on its line: one word
+      {"\"\"\nnext\n", "\"\"", "next"},
+      {"# a comment\n\"my scene.pov\"\nnext\n", "my scene.pov", "next"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.input);
+    StateFixture state;
+    state.UseInput(row.input);
+    EXPECT_EQ(con->Line(), row.name);
+    EXPECT_EQ(con->Word(), row.next);
+  }
+}
+
 }  // namespace

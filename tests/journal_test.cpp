@@ -123,6 +123,11 @@ std::vector<TerminalRun> TerminalRuns() {
        End::Exit,
        "",
        {"s.pov", "two.pov", "three.pov"}},
+      {"a scene file name with blanks, and one of quotes",
+       "ffmy scene.pov\roT\ruqas0 0 0\r1\r\rqfff\"q\"\roU\ruqx",
+       End::Exit,
+       "",
+       {"my scene.pov", "\"q\""}},
       {"names and keys that begin with #",
        "ff#s.pov\ro#T\r#q#as0 0 0\r1\r#qx",
        End::Exit,
@@ -386,6 +391,11 @@ TEST(Journal, KeysAndEntriesAreWrittenSoTheyReplay) {
   EXPECT_EQ(Journal::EntryLine("scene.pov"), "scene.pov\n");
   EXPECT_EQ(Journal::EntryLine("#scene.pov"), " #scene.pov\n");
   EXPECT_EQ(Journal::EntryLine("a#b"), "a#b\n");
+  EXPECT_EQ(Journal::NameLine("scene.pov"), "scene.pov\n");
+  EXPECT_EQ(Journal::NameLine("#scene.pov"), " #scene.pov\n");
+  EXPECT_EQ(Journal::NameLine("my scene.pov"), "\"my scene.pov\"\n");
+  EXPECT_EQ(Journal::NameLine("#my scene"), "\"#my scene\"\n");
+  EXPECT_EQ(Journal::NameLine("\"x\""), "\"\"x\"\"\n");
 }
 
 TEST(Journal, AnswersReadInTheWordsOfTheScreen) {
