@@ -1,4 +1,7 @@
 // The File menu's actions and the scene file type switch.
+#include <cstring>
+
+#include "app/names.h"
 #include "app/ondrel.h"
 #include "app/screen.h"
 #include "console/console.h"
@@ -6,18 +9,35 @@
 
 namespace {
 
-void ReportUnwrittenScene(const std::string& reason) {
-  clrscr();
-  Print("Error: Scene File could not be written: " + reason + "\n\n");
+// After the open: why it failed, on the open screen, or the backup it made, on the menu.
+void ReportOpen(const std::string& name) {
+  const KeptOpen& opened = pf->out.LastOpen();
+  if (pf->FileStat == "ON") {
+    if (opened.keptPrevious) NoteForNextMenu("\nPrevious " + name + " kept as " + name + "~");
+    return;
+  }
+  if (opened.inUse) {
+    Print("\nError: Scene File " + name + " is open in another run\n\n");
+  } else {
+    Print("\nError: Scene File could not be opened: " + std::string(std::strerror(opened.error)) +
+          "\n\n");
+  }
   PressEnterToReturn();
 }
 
-// An object's name is declared as an identifier, which cannot hold a blank.
+// An object name the scene file can declare, one word (an identifier cannot hold a blank):
+// any other is refused and asked again.
 std::string AskObjectName() {
   for (;;) {
     std::string name = AskLine("\nEnter Object Name ");
-    if (name.find_first_of(" \t") == std::string::npos) return name;
-    Print("\nError: an object name is one word\n");
+    if (name.find_first_of(" \t") != std::string::npos) {
+      Print("\nError: an object name is one word\n");
+      continue;
+    }
+    std::string why = WhyNoObjectName(name);
+    if (why.empty()) return name;
+    Print("\nError: \"" + name + "\" cannot name an object: " + why + "\n");
+    con->DropLine();
   }
 }
 
@@ -36,6 +56,7 @@ void ToggleFile() {
     pf->FileName = AskLine("\nEnter Scene Filename ");
     odSFile();
     odAInc();
+    ReportOpen(pf->FileName);
     return;
   }
   std::string reason;
@@ -54,6 +75,10 @@ void ToggleType() {
 }
 
 void ToggleObj() {
+  if (pf->FileStat == "ERROR") {
+    ReportUnwrittenScene(pf->out.Error());
+    return;
+  }
   if (pf->ObjStat != "OFF") {
     CloseObject();
     return;

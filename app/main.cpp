@@ -1,14 +1,15 @@
 // The program entry: the state records, the main menu and the exit sequence.
-#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <new>
 #include <string>
 
+#include "app/keepfile.h"
 #include "app/ondrel.h"
 #include "app/options.h"
 #include "app/screen.h"
@@ -30,11 +31,6 @@ std::string JournalHeader(const Options& opts) {
          "# Replay it there with: ondrel" + options + " < " + opts.journal + "\n";
 }
 
-std::string SignalName(int sig) {
-  const char* abbrev = sigabbrev_np(sig);
-  return abbrev ? std::string("SIG") + abbrev : "signal " + std::to_string(sig);
-}
-
 // On a terminal the shell's prompt comes on a fresh line, after a word on what was written.
 void SayWhatWasWritten(Console& console, const std::string& scene) {
   if (!console.OutputIsTerminal()) return;
@@ -44,6 +40,13 @@ void SayWhatWasWritten(Console& console, const std::string& scene) {
     bytes = static_cast<unsigned long long>(info.st_size);
   if (!console.AtLineStart()) console.Write("\n");
   console.Write(ExitLine(scene, bytes) + "\n");
+}
+
+// What ended a run that did not leave through the menus.
+std::string EndCause(int signal) {
+  if (signal == 0) return "end of input";
+  const char* abbrev = sigabbrev_np(signal);
+  return abbrev ? std::string("SIG") + abbrev : "signal " + std::to_string(signal);
 }
 }  // namespace
 
@@ -64,15 +67,21 @@ int main(int argc, char** argv) {
   }
   Journal runJournal;
   if (!opts.journal.empty()) {
-    std::string err;
-    int fd = open(opts.journal.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) err = std::strerror(errno);
-    if (fd < 0 || !runJournal.Start(fd, opts.journal, JournalHeader(opts), &err)) {
+    // Kept and locked as a scene file is: no journal is lost, and no two runs write one.
+    KeptOpen kept = OpenKeepingPrevious(opts.journal);
+    if (kept.inUse) {
+      std::fprintf(stderr, "ondrel: journal %s is open in another run\n", opts.journal.c_str());
+      return 1;
+    }
+    std::string err = kept.fd < 0 ? std::strerror(kept.error) : "";
+    if (kept.fd < 0 || !runJournal.Start(kept.fd, opts.journal, JournalHeader(opts), &err)) {
       std::fprintf(stderr, "ondrel: journal %s could not be created: %s\n", opts.journal.c_str(),
                    err.c_str());
       return 1;
     }
     journal = &runJournal;
+    if (kept.keptPrevious)
+      NoteForNextMenu("\nPrevious " + opts.journal + " kept as " + opts.journal + "~");
   }
   InstallSignalHandlers();
   POVData data{};
@@ -85,6 +94,8 @@ int main(int argc, char** argv) {
   int status = 0;
   bool outOfMemory = false;
   std::string reason;
+  std::string finished;      // the line that says which scene file a cut-short run finished
+  bool onFreshLine = false;  // the screen ended with the line on what was written
   {
     Console console(0, 1);
     con = &console;
@@ -93,7 +104,9 @@ int main(int argc, char** argv) {
       MainMenu();
     } catch (const InputEnded& ended) {
       if (ended.signal != 0) status = 128 + ended.signal;
-      if (journal) journal->EndRun(ended.signal != 0 ? SignalName(ended.signal) : "end of input");
+      if (journal) journal->EndRun(EndCause(ended.signal));
+      if (pf->FileStat == "ON")
+        finished = "ondrel: " + pf->FileName + " finished after " + EndCause(ended.signal) + "\n";
     } catch (const std::bad_alloc&) {
       // A typed word without end, say; what was unwound is freed, so the scene file can
       // still be finished.
@@ -102,13 +115,21 @@ int main(int argc, char** argv) {
       if (journal) journal->EndRun("lack of memory");
     }
     std::string scene = pf->FileStat == "ON" ? pf->FileName : "";
-    if (FinishScene(&reason)) {
+    if (!FinishScene(&reason)) {
+      if (status == 0) status = 1;
+      finished.clear();
+    } else {
       SayWhatWasWritten(console, scene);
-    } else if (status == 0) {
-      status = 1;
+      onFreshLine = console.OutputIsTerminal();
     }
     con = nullptr;
   }  // the terminal is restored here
+  // The screen's last line has no line end: what follows starts a line of its own.
+  if ((outOfMemory || !reason.empty() || !finished.empty()) && !onFreshLine &&
+      isatty(STDOUT_FILENO))
+    std::fputs("\n", stdout);
+  std::fflush(stdout);
+  std::fputs(finished.c_str(), stderr);
   if (outOfMemory) std::fprintf(stderr, "Error: Out of memory\n");
   if (!reason.empty())
     std::fprintf(stderr, "Error: Scene File could not be written: %s\n", reason.c_str());

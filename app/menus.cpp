@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "console/journal.h"
 #include "construct/construct.h"
+#include "construct/coordfile.h"
 #include "forms/forms.h"
 #include "odlib/odlib.h"
 
@@ -59,9 +60,11 @@ std::string ChangeWords(const Choice& choice, const StatusWords& before) {
   };
   if (before.objStat == "ON" && pf->ObjStat != "ON") add("end object " + before.object);
   if (before.objStat != "ON" && pf->ObjStat == "ON") add(pf->CsgType);
-  if (before.fileStat == "ON" && pf->FileStat != "ON") add("close " + before.fileName);
-  if (choice.action == ToggleFile && before.fileStat != "ON" && pf->FileStat != "ON")
+  if (before.fileStat != "OFF" && pf->FileStat == "OFF") add("close " + before.fileName);
+  if (choice.action == ToggleFile && before.fileStat == "OFF" && pf->FileStat == "OFF")
     add("not opened");
+  if (before.fileStat != "ERROR" && pf->FileStat == "ERROR")
+    add("the scene file could not be written");
   if (before.capCyl != pf->CapCyl) add("capped cylinders " + pf->CapCyl);
   if (before.fileFormat != pf->FileFormat) add("scene file type " + pf->FileFormat);
   return words;
@@ -71,9 +74,31 @@ void Moved(const Menu& menu, std::string_view what) {
   if (journal) journal->Move(std::string(menu.name) + ": " + std::string(what));
 }
 
-// Runs the action of `choice`; the journal takes it when it ends. A form the user abandons
-// has written nothing, and leaves nothing in the journal; a coordinate file it opened is
-// closed.
+// The coordinate number that stopped a construction; the scene file may fail as what was
+// written before it goes out.
+void ShowNotFinite(const CoordNumberNotFinite& bad) {
+  try {
+    ReportNotFinite(bad);
+  } catch (const SceneWriteFailed& failed) {
+    StopAfterWriteFailure(failed.reason);
+  }
+}
+
+// Runs `step`; what stops an action part way is shown here, and the menu goes on.
+template <typename Step>
+void StopsShown(Step step) {
+  try {
+    step();
+  } catch (const SceneWriteFailed& failed) {
+    StopAfterWriteFailure(failed.reason);
+  } catch (const CoordNumberNotFinite& bad) {
+    ShowNotFinite(bad);
+  }
+}
+
+// Runs the action of `choice`; the journal takes it when it ends, with the key of a stop
+// shown on the way. A form the user abandons has written nothing, and leaves nothing in the
+// journal; a coordinate file it opened is closed.
 void Dispatch(const Menu& menu, const Choice& choice) {
   StatusWords before = NowStatus();
   if (menu.choicesAreMenus) {
@@ -82,7 +107,7 @@ void Dispatch(const Menu& menu, const Choice& choice) {
     journal->BeginAction(choice.name);
   }
   try {
-    choice.action();
+    StopsShown(choice.action);
     if (journal && !menu.choicesAreMenus) journal->EndAction(ChangeWords(choice, before));
   } catch (const FormCancelled&) {
     pf->in.reset();
@@ -91,30 +116,35 @@ void Dispatch(const Menu& menu, const Choice& choice) {
   con->DropSurplus();  // what was typed for the action does not carry into the next
 }
 
-void RunMenu(const Menu& menu) {
-  for (;;) {
-    clrscr();
-    DrawBanner(menu.secondLine);
-    Print(menu.choiceLines);
-    DispStatus();
-    std::string note = con->SizeNote();
-    if (!note.empty()) Print("\n" + note);
-    int key = GetChoice();
-    if (key == kKeyResized) continue;  // drawn again at the new size; nothing was typed
-    if (key == menu.leaveKey) {
-      Moved(menu, menu.choicesAreMenus ? "exit" : "back to the main menu");
-      return;
-    }
-    const Choice* chosen = nullptr;
-    for (const Choice& choice : menu.choices) {
-      if (choice.key == key) chosen = &choice;
-    }
-    if (chosen == nullptr) {
-      Moved(menu, "key ignored");
-    } else {
-      Dispatch(menu, *chosen);
-    }
+// Draws the menu, reads a key and runs its action; false on the leave key.
+bool DrawAndDispatch(const Menu& menu) {
+  clrscr();
+  DrawBanner(menu.secondLine);
+  Print(menu.choiceLines);
+  DispStatus();
+  Print(TakeMenuNote());
+  std::string note = con->SizeNote();
+  if (!note.empty()) Print("\n" + note);
+  int key = GetChoice();
+  if (key == kKeyResized) return true;  // drawn again at the new size; nothing was typed
+  if (key == menu.leaveKey) {
+    Moved(menu, menu.choicesAreMenus ? "exit" : "back to the main menu");
+    return false;
   }
+  const Choice* chosen = nullptr;
+  for (const Choice& choice : menu.choices) {
+    if (choice.key == key) chosen = &choice;
+  }
+  if (chosen == nullptr) {
+    Moved(menu, "key ignored");
+  } else {
+    Dispatch(menu, *chosen);
+  }
+  return true;
+}
+
+void RunMenu(const Menu& menu) {
+  for (bool stay = true; stay;) StopsShown([&] { stay = DrawAndDispatch(menu); });
 }
 
 const std::string kMainLine =

@@ -16,9 +16,20 @@ void InitState();
 int VerStatus();
 // Ends the open object: closes its declaration and writes its instance at the identity.
 void CloseObject();
+// The scene file failed to be written: the running action has stopped; the coordinate
+// file is closed, the file is shown as failed from now on, and the user is told why.
+void StopAfterWriteFailure(const std::string& reason);
+// The screen of a scene file that could not be written, and its key.
+void ReportUnwrittenScene(const std::string& reason);
+// When the scene file has failed, says so, waits for a key and returns true.
+bool RefuseFailedScene();
 // Ends an open object and closes an open scene file; false, with the reason in `err`,
 // when the scene file could not be written whole.
 bool FinishScene(std::string* err);
+
+// A line the next menu shows once, right after its status block.
+void NoteForNextMenu(const std::string& text);
+std::string TakeMenuNote();
 
 void MainMenu();
 void AddMenu();

@@ -8,6 +8,20 @@ POVData* pd = nullptr;
 POVFile* pf = nullptr;
 std::string tempStore;
 
+namespace {
+std::string menuNote;
+}
+
+void NoteForNextMenu(const std::string& text) {
+  menuNote = text;
+}
+
+std::string TakeMenuNote() {
+  std::string note;
+  note.swap(menuNote);
+  return note;
+}
+
 void InitState() {
   pf->FileStat = "OFF";
   pf->ObjStat = "OFF";
@@ -19,7 +33,28 @@ void InitState() {
   pf->CsgType = "union";
 }
 
+void ReportUnwrittenScene(const std::string& reason) {
+  clrscr();
+  Print("Error: Scene File could not be written: " + reason + "\n\n");
+  PressEnterToReturn();
+}
+
+void StopAfterWriteFailure(const std::string& reason) {
+  CheckInterrupt();  // a write cut short by a signal: the run ends instead
+  pf->in.reset();
+  pf->FileStat = "ERROR";
+  ReportUnwrittenScene(reason);
+}
+
+bool RefuseFailedScene() {
+  if (pf->FileStat != "ERROR") return false;
+  Print("Error: Scene File could not be written: " + pf->out.Error() + "\n\n");
+  PressEnterToReturn();
+  return true;
+}
+
 int VerStatus() {
+  if (RefuseFailedScene()) return 1;
   if (pf->FileStat == "OFF") {
     Print("Error: Scene File has not been opened\n\n");
     PressEnterToReturn();
@@ -45,8 +80,16 @@ void CloseObject() {
 }
 
 bool FinishScene(std::string* err) {
-  if (pf->ObjStat == "ON") CloseObject();
-  if (pf->FileStat == "ON" && odEFile() == 2) {
+  try {
+    if (pf->ObjStat == "ON") CloseObject();
+  } catch (const SceneWriteFailed&) {
+    pf->FileStat = "ERROR";
+  }
+  if (pf->FileStat == "ERROR") {  // nothing more is written to it, the object's end neither
+    pf->ObjStat = "OFF";
+    pf->Object = "NONE";
+  }
+  if (pf->FileStat != "OFF" && odEFile() == 2) {
     *err = odWriteError();
     return false;
   }

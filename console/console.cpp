@@ -8,7 +8,9 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cfloat>
 #include <climits>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -627,12 +629,17 @@ bool ParseInt(const std::string& word, int* value) {
   return true;
 }
 
+bool IsFiniteNumber(long double value) {
+  return std::isfinite(value) && std::fabs(value) <= DBL_MAX;
+}
+
 namespace {
 
-void RefuseWord(const std::string& word) {
+void RefuseWord(const std::string& word, bool number) {
   // A transcript keeps the word's bytes as they came; a terminal is not sent them raw.
   bool terminal = con->InputIsTerminal() || con->OutputIsTerminal();
-  Print("\nError: \"" + (terminal ? Visible(word) : word) + "\" is not a number\n");
+  std::string shown = terminal ? Visible(word) : word;
+  Print("\nError: \"" + shown + (number ? "\" is not a finite number\n" : "\" is not a number\n"));
   con->DropLine();
 }
 
@@ -644,13 +651,16 @@ void AskNumbers(std::string_view prompt, std::initializer_list<T*> into, Parse p
     if (journal) journal->Prompt(prompt);
     std::vector<T> values;
     std::string bad;
+    bool badIsNumber = false;
     for (size_t i = 0; i < into.size(); ++i) {
       if (journal) journal->Reading();
       std::string word = con->Word();
       if (journal) journal->Entry(word);
       T v{};
-      if (!parse(word, &v)) {
+      bool number = parse(word, &v);
+      if (!number || !IsFiniteNumber(v)) {
         bad = word;
+        badIsNumber = number;
         break;
       }
       values.push_back(v);
@@ -660,7 +670,7 @@ void AskNumbers(std::string_view prompt, std::initializer_list<T*> into, Parse p
       for (T* field : into) *field = values[i++];
       return;
     }
-    RefuseWord(bad);
+    RefuseWord(bad, badIsNumber);
   }
 }
 

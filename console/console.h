@@ -155,3 +155,6 @@ void AskInt(std::string_view prompt, int* into);
 bool ParseDouble(const std::string& word, double* value);
 bool ParseLongDouble(const std::string& word, long double* value);
 bool ParseInt(const std::string& word, int* value);
+// False for a value the renderers cannot read: infinite, not a number, or beyond the range
+// of a double (which is what they read).
+bool IsFiniteNumber(long double value);

@@ -24,6 +24,8 @@ namespace {
 
 // Why the last read of the coordinate file failed; 0 while it has only met its end.
 int readErrno = 0;
+// The lines read from the coordinate file since it was opened.
+long linesRead = 0;
 
 }  // namespace
 
@@ -36,6 +38,7 @@ bool LineBuffer::Read() {
     return false;
   }
   length_ = static_cast<size_t>(n);
+  ++linesRead;
   return true;
 }
 
@@ -176,9 +179,52 @@ void SplitNumbers(const char* line, long double* into, int count) {
   SplitInto(line, into, count);
 }
 
+namespace {
+
+// The token `index` (from 0) of a data line, without the white space behind it.
+std::string TokenAt(const char* line, int index) {
+  const char* at = line;
+  for (int i = 0;; ++i) {
+    while (IsDelimiter(*at)) ++at;
+    const char* end = at;
+    while (*end != '\0' && !IsDelimiter(*end)) ++end;
+    if (i == index) {
+      while (end > at && std::isspace(static_cast<unsigned char>(end[-1]))) --end;
+      return std::string(at, end);
+    }
+    at = end;
+  }
+}
+
+template <typename T>
+void ReadChecked(const LineBuffer& line, T* into, int count) {
+  SplitNumbers(line.Text(), into, count);
+  for (int i = 0; i < count; ++i) {
+    if (!IsFiniteNumber(into[i])) throw CoordNumberNotFinite{linesRead, TokenAt(line.Text(), i)};
+  }
+}
+
+}  // namespace
+
+void ReadNumbers(const LineBuffer& line, double* into, int count) {
+  ReadChecked(line, into, count);
+}
+void ReadNumbers(const LineBuffer& line, long double* into, int count) {
+  ReadChecked(line, into, count);
+}
+
+void ReportNotFinite(const CoordNumberNotFinite& bad) {
+  pf->in.reset();
+  pf->out.Flush();
+  Print("\nError: Coordinate File line " + std::to_string(bad.line) + ": \"" + bad.text +
+        "\" is not a finite number\n\n");
+  Print("Press Enter to Return");
+  GetKey();
+}
+
 void ReadNode(const LineBuffer& line, bool is3D, double* x, double* y, double* z) {
   double node[3];
-  SplitNumbers(line.Text(), node, is3D ? 3 : 2);
+  ReadNumbers(line, node, is3D ? 3 : 2);
   *x = node[0];
   *y = node[1];
   if (is3D) *z = node[2];
@@ -206,6 +252,7 @@ bool IsSceneFile(std::FILE* file) {
 
 bool OpenCoordFile() {
   readErrno = 0;
+  linesRead = 0;
   pf->in.reset(std::fopen(pf->FileIn.c_str(), "r"));
   if (pf->in && !IsFolder(pf->in.get()) && !IsSceneFile(pf->in.get())) {
     // One thread reads it: no lock taken and released around every line.
@@ -221,6 +268,9 @@ bool OpenCoordFile() {
 
 bool CloseCoordFile() {
   pf->in.reset();
+  // What the construction wrote goes to the file before it says it is done, so that a
+  // write that fails is shown instead.
+  pf->out.Flush();
   if (readErrno == 0) return true;
   Print("\nError: Coordinate File could not be read: " + std::string(std::strerror(readErrno)) +
         "\n\n");

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 // One line of the coordinate file `pf->in` at a time, its line end kept, whatever its
@@ -35,6 +36,21 @@ bool IsCommentLine(std::string_view line);
 void SplitNumbers(const char* line, double* into, int count);
 void SplitNumbers(const char* line, long double* into, int count);
 
+// Thrown when a number of a data line is one the renderers cannot read (beyond the range of
+// a double): the construction stops before the statement of that line.
+struct CoordNumberNotFinite {
+  long line;         // the line of the coordinate file, from 1
+  std::string text;  // the token as it stands in the line
+};
+
+// SplitNumbers on a line of the coordinate file, then each number checked: throws
+// CoordNumberNotFinite for one the renderers cannot read.
+void ReadNumbers(const LineBuffer& line, double* into, int count);
+void ReadNumbers(const LineBuffer& line, long double* into, int count);
+// Tells the user of the number that stopped a construction, once the coordinate file is
+// closed and what was written before it has gone out, and waits for a key.
+void ReportNotFinite(const CoordNumberNotFinite& bad);
+
 // A polygon or extrusion node: x and y, and z only from a 3D file, so that in a 2D file
 // `z` keeps the plane it was given.
 void ReadNode(const LineBuffer& line, bool is3D, double* x, double* y, double* z);
@@ -44,8 +60,9 @@ void AskCoordFileName();
 // Opens `pf->FileIn` into `pf->in`; when that fails, tells the user, waits for a key and
 // returns false.
 bool OpenCoordFile();
-// Closes the coordinate file. False when a read failed before its end (the lines after
-// the failure were never seen): then the user is told why and a key is waited for.
+// Closes the coordinate file and writes out what the construction wrote. False when a read
+// failed before its end (the lines after the failure were never seen): then the user is
+// told why and a key is waited for.
 bool CloseCoordFile();
 
 enum class Comments { Copy, Skip };

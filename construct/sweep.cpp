@@ -18,7 +18,7 @@ struct ProfilePoint {
 bool NextProfilePoint(LineBuffer& line, ProfilePoint* point) {
   if (!NextDataLine(line, Comments::Copy)) return false;
   long double numbers[2];
-  SplitNumbers(line.Text(), numbers, 2);
+  ReadNumbers(line, numbers, 2);
   *point = {numbers[0], numbers[1]};
   return true;
 }

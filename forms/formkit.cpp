@@ -27,7 +27,10 @@ void AskRotation() {
   AskDoubles("Enter Rotation ( x y z ) ", {&pd->xRot, &pd->yRot, &pd->zRot});
 }
 
+// The statement goes to the file before the form says it is done, so that a write that
+// fails is shown instead.
 void EchoPlacementAndReturn() {
+  pf->out.Flush();
   Print(FillFixed("\nScale     = < %lf %lf %lf >\n", {pd->xScale, pd->yScale, pd->zScale}));
   Print(FillFixed("Translate = < %lf %lf %lf >\n\n", {pd->xTrans, pd->yTrans, pd->zTrans}));
   NoteIgnored();
@@ -36,6 +39,7 @@ void EchoPlacementAndReturn() {
 }
 
 void ReturnWithoutEcho() {
+  pf->out.Flush();
   NoteIgnored();
   Print("\n\nPress Enter to Return: ");
   GetKey();

@@ -10,7 +10,7 @@ const std::string& odWriteError() {
 }
 
 int odEFile() {
-  if (pf->FileStat != "ON" || pf->ObjStat != "OFF") return 1;
+  if ((pf->FileStat != "ON" && pf->FileStat != "ERROR") || pf->ObjStat != "OFF") return 1;
   writeError.clear();
   bool whole = pf->out.Close(&writeError);
   pf->FileStat = "OFF";

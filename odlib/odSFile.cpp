@@ -1,9 +1,10 @@
 // odSFile: creates the scene file named by FileName.
+#include "app/keepfile.h"
 #include "odlib/odlib.h"
 
 int odSFile() {
   if (pf->FileStat != "OFF" || pf->ObjStat != "OFF") return 1;
-  if (!pf->out.Open(pf->FileName)) return 1;
+  if (!pf->out.Open(ExpandHome(pf->FileName))) return 1;
   pf->FileStat = "ON";
   return 0;
 }

@@ -18,12 +18,10 @@ SceneFile::~SceneFile() {
 bool SceneFile::Open(const std::string& name) {
   std::string ignored;
   Close(&ignored);
-  int fd;
-  do {
-    fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR && PendingSignal() == 0);
-  if (fd < 0) return false;
-  fd_ = fd;
+  // A pipe's open waits for its reader until the run is asked to end.
+  opened_ = OpenKeepingPrevious(name, [] { return PendingSignal() == 0; });
+  if (opened_.fd < 0) return false;
+  fd_ = opened_.fd;
   errno_ = 0;
   buf_.clear();
   hold_ = kNoHold;
@@ -50,6 +48,16 @@ void SceneFile::EndHold(std::string_view text) {
 }
 
 bool SceneFile::Flush() {
+  bool whole = errno_ == 0;
+  if (!WriteOut() && whole && errno_ != 0) throw SceneWriteFailed{Error()};
+  return errno_ == 0;
+}
+
+std::string SceneFile::Error() const {
+  return errno_ == 0 ? "" : std::strerror(errno_);
+}
+
+bool SceneFile::WriteOut() {
   if (fd_ < 0) {
     buf_.clear();
     hold_ = kNoHold;
@@ -80,7 +88,7 @@ bool SceneFile::WriteOut(std::string_view rest) {
 bool SceneFile::Close(std::string* err) {
   if (fd_ < 0) return true;
   EndHold(ifLetGo_);
-  Flush();
+  WriteOut();
   if (close(fd_) != 0 && errno_ == 0 && errno != EINTR) errno_ = errno;
   fd_ = -1;
   if (errno_ == 0) return true;

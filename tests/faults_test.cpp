@@ -13,6 +13,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -185,7 +186,7 @@ std::string ReadOnlyFolder(const TempDir& dir) {
   return access(folder.c_str(), W_OK) == 0 ? "/sys" : folder;
 }
 
-TEST(Faults, ASceneFileThatCannotBeCreatedLeavesTheFileOffAndSaysSoWhenUsed) {
+TEST(Faults, ASceneFileThatCannotBeCreatedIsReportedAndLeavesTheFileOff) {
   TempDir dir;
   mkdir(dir.File("folder").c_str(), 0755);
   std::string longPath;
@@ -201,8 +202,10 @@ TEST(Faults, ASceneFileThatCannotBeCreatedLeavesTheFileOffAndSaysSoWhenUsed) {
                            {"word of 100,000 characters", std::string(100000, 'w')}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    RunResult run = RunSession(dir.path(), "ff\n" + row.name + "\no\n\nqx\n");
+    RunResult run = RunSession(dir.path(), "ff\n" + row.name + "\n\no\n\nqx\n");
     EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.screen.find("\nEnter Scene Filename \nError: Scene File could not be opened: "),
+              std::string::npos);
     EXPECT_NE(run.screen.find("\t Scene File Status       = OFF \n"
                               "\t Scene File Name         = " +
                               row.name + " \n"),
@@ -214,16 +217,140 @@ TEST(Faults, ASceneFileThatCannotBeCreatedLeavesTheFileOffAndSaysSoWhenUsed) {
   }
 }
 
-TEST(Faults, AFullDiskDuringALargeSweepIsReportedWhenTheFileIsClosed) {
-  TempDir dir;
-  WriteFile(dir.File("p.txt"), "0 1\n1 1\n");
-  // 40,000 triangles overflow the scene file's buffer, so the disk is written mid-sweep.
-  RunResult run =
-      RunSession(dir.path(), "ff\n/dev/full\no\nT\nu\nqcs\np.txt\n360\n20000\n0\n\nqff\n\nqx\n");
-  EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.screen.find("\fError: Scene File could not be written: No space left on device\n\n"
-                            "Press Enter to Return "),
-            std::string::npos);
+// The include lines and the opening of the union T in scene file type `type`.
+std::string SceneHead(const std::string& type) {
+  if (type == "DKB")
+    return kDkbIncludes + "#declare T = \n\n  object      \n\n    union        \n\n"s;
+  return kPovIncludes + PovOpening("T");
+}
+
+// Fills the scene file, in `dir`/small/s.pov, with every kind of construction and with a
+// form, in both scene file types; `reason` is what a failed write says. The first failed
+// write stops the construction: no completion message, the error screen instead, the file
+// shown as failed from then on, no more writes, and the run ends with status 1.
+void ExpectAFullDiskStopsEveryConstruction(const std::string& reason, bool onTmpfs,
+                                           void (*prepare)()) {
+  struct Row {
+    std::string what, keys;  // from the Construct menu, or from the Add menu ("a...")
+  };
+  std::vector<Row> rows = {
+      {"flat sweep", "s\np.txt\n360\n10000000\n0\n"},
+      {"smooth sweep", "s\np.txt\n360\n10000000\n1\n"},
+      {"polygon around its first node", "p\nbig.txt\ny\nn\n0\ny\n"},
+      {"polygon around its centre", "p\nbig.txt\nn\nn\n0\ny\n"},
+      {"extrusion", "e\nbig.txt\nn\n1\n0\ny\n"},
+  };
+  std::string big;
+  for (int i = 0; i < 100000; ++i) big += std::to_string(i) + " " + std::to_string(i % 7) + "\n";
+  for (const std::string type : {"POV", "DKB"}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(type + ": " + row.what);
+      TempDir dir;
+      WriteFile(dir.File("p.txt"), "0 1\n1 1\n");
+      WriteFile(dir.File("big.txt"), big);
+      std::unique_ptr<SmallFileSystem> small;
+      if (onTmpfs) {
+        small = std::make_unique<SmallFileSystem>(dir.File("small"), 3 << 20);
+      } else {
+        mkdir(dir.File("small").c_str(), 0755);
+      }
+      prepare();
+      std::string session = (type == "DKB" ? "pt\nq\n" : "") + "ff\nsmall/s.pov\no\nT\nu\nqc"s +
+                            row.keys +
+                            "\n"    // the key of the error screen
+                            "q"     // back in the Construct menu
+                            "as\n"  // a sphere is refused
+                            "qx\n";
+      RunResult run = RunSession(dir.path(), session);
+      EXPECT_EQ(run.status, 1);
+      std::string error = "Error: Scene File could not be written: " + reason + "\n\n";
+      EXPECT_NE(run.screen.find("\f" + error + "Press Enter to Return \f"), std::string::npos)
+          << run.screen.substr(run.screen.size() > 2000 ? run.screen.size() - 2000 : 0);
+      EXPECT_EQ(run.screen.find("Complete"), std::string::npos);
+      EXPECT_NE(run.screen.find("Construct Objects"), std::string::npos);
+      EXPECT_NE(run.screen.find("\t Scene File Status       = ERROR \n"), std::string::npos);
+      // The sphere form refuses at once, under its heading.
+      EXPECT_NE(run.screen.find("║\n╚" + Bar(56) + "╝\n\n" + error + "Press Enter to Return \f"),
+                std::string::npos);
+      EXPECT_EQ(run.screen.find("Enter Sphere Origin"), std::string::npos);
+      EXPECT_EQ(run.errors, error.substr(0, error.size() - 1));
+      std::string scene = ReadFile(dir.File("small/s.pov"));
+      EXPECT_EQ(scene.substr(0, SceneHead(type).size()), SceneHead(type));
+      EXPECT_LE(scene.size(), 3u << 20);
+      EXPECT_GT(scene.size(), 1u << 20);
+    }
+  }
+}
+
+TEST(Faults, AFullDiskOnA3MbTmpfsStopsTheConstructionAtOnce) {
+  TempDir probe;
+  SmallFileSystem small(probe.File("small"), 3 << 20);
+  if (!small.Mounted()) GTEST_SKIP() << "only root mounts a tmpfs; the file size limit test runs";
+  ExpectAFullDiskStopsEveryConstruction("No space left on device", true, [] {});
+}
+
+TEST(Faults, AFullDiskByAFileSizeLimitStopsTheConstructionAtOnce) {
+  // The limit, inherited by the program, makes a write past 3 MB fail as a full disk does;
+  // SIGXFSZ ignored, the write says so instead of ending the run.
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, SIG_IGN);
+  ExpectAFullDiskStopsEveryConstruction("File too large", false, [] {
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 3 << 20;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  });
+  setrlimit(RLIMIT_FSIZE, &saved);
+}
+
+TEST(Faults, AFullDiskStopsAFormBeforeItsEnd) {
+  struct Row {
+    std::string form, keys, lastPrompt;
+  };
+  std::vector<Row> rows = {{"sphere", "as\n1 2 3\n4\n", "Enter Sphere Radius "},
+                           {"cube", "ac\n0 0 0\n1 1 1\n0 0 0\n", "Enter Rotation ( x y z ) "}};
+  for (const std::string type : {"POV", "DKB"}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(type + ": " + row.form);
+      TempDir dir;
+      RunResult run =
+          RunSession(dir.path(), (type == "DKB" ? "pt\nq\n" : "") + "ff\n/dev/full\no\nT\nu\nq"s +
+                                     row.keys + "\nqx\n");
+      EXPECT_EQ(run.status, 1);
+      EXPECT_NE(
+          run.screen.find(row.lastPrompt + "\fError: Scene File could not be written: "
+                                           "No space left on device\n\nPress Enter to Return \f"),
+          std::string::npos)
+          << run.screen;
+      EXPECT_EQ(run.screen.find("Press Enter to Return: "), std::string::npos);
+      EXPECT_NE(run.screen.find("\t Scene File Status       = ERROR \n"), std::string::npos);
+    }
+  }
+}
+
+TEST(Faults, OnATerminalAFullDiskIsShownAtTheFirstWriteAndTheRunEndsWithStatus1) {
+  for (const std::string type : {"POV", "DKB"}) {
+    SCOPED_TRACE(type);
+    TempDir dir;
+    PtySession pty(dir.path());
+    ASSERT_TRUE(pty.WaitFor("NONE (union)"));
+    if (type == "DKB") pty.Send("ptq");
+    pty.Send("ff");
+    ASSERT_TRUE(pty.WaitFor("Enter Scene Filename "));
+    pty.Send("/dev/full\r");  // the include lines go out before the File menu reads its key
+    EXPECT_TRUE(
+        pty.WaitFor("Error: Scene File could not be written: No space left on device\r\n"
+                    "\r\nPress Enter to Return "));
+    pty.Send("\r");
+    EXPECT_TRUE(pty.WaitFor("Scene File Status       = ERROR"));
+    pty.Send("qx");
+    EXPECT_EQ(pty.Wait(), 1);
+    // At exit the reason stands on a line of its own, not behind the menu's last line.
+    EXPECT_TRUE(
+        pty.WaitFor("\r\nError: Scene File could not be written: No space left on device\r\n"));
+    EXPECT_TRUE(TerminalRestored(pty));
+  }
 }
 
 TEST(Faults, CoordinateFilesOfEveryShape) {
@@ -246,8 +373,8 @@ TEST(Faults, CoordinateFilesOfEveryShape) {
       {"a comment line of 1 MB", "0 0\n/*" + megabyte + "\n1 2\n3 4\n",
        "/*" + megabyte + "\n" +
            FlatTri(zero, "1.000000 2.000000 0.000000", "3.000000 4.000000 0.000000")},
-      {"1e400, nan, inf and -0", "0 0\n1e400 nan\ninf -0\n-0 1e-400\n",
-       FlatTri(zero, "inf 0.000000 0.000000", "0.000000 -0.000000 0.000000") +
+      {"nan, inf, -0 and 1e-400", "0 0\n1 nan\ninf -0\n-0 1e-400\n",
+       FlatTri(zero, "1.000000 0.000000 0.000000", "0.000000 -0.000000 0.000000") +
            FlatTri(zero, "0.000000 -0.000000 0.000000", "-0.000000 0.000000 0.000000")},
   };
   for (const Row& row : rows) {
@@ -259,6 +386,81 @@ TEST(Faults, CoordinateFilesOfEveryShape) {
     EXPECT_EQ(ReadFile(dir.File("s.pov")), PovScene(row.body));
     EXPECT_EQ(run.screen.find(kTooFew) != std::string::npos, row.tooFew);
   }
+}
+
+TEST(Faults, ACoordinateNumberBeyondADoubleStopsTheConstructionAfterWholeStatements) {
+  struct Row {
+    std::string what, keys;  // keys from the Construct menu up to the first line read
+    std::string coords;
+    int badLine;  // the line of the number that stops it
+    std::string bad;
+    // Unless empty, all the construction writes ("none" for nothing), as no statement
+    // comes before the bad line; otherwise it writes what the lines before it give.
+    std::string onlyText = "";
+  };
+  std::vector<Row> rows = {
+      {"sweep, 1e400 (a long double, but no double)", "s\nc.txt\n360\n4\n0\n",
+       "0 1\n1 1\n/* c */\n2 1e400\n3 1\n", 4, "1e400"},
+      {"smooth sweep, beyond a long double", "s\nc.txt\n360\n4\n1\n", "0 1\n1 1\n2 1\n-1e5000 1\n",
+       4, "-1e5000"},
+      {"sweep, the first point", "s\nc.txt\n90\n2\n0\n", "/* a */\n1e400 1\n1 1\n", 2, "1e400",
+       "/* a */\n"},
+      {"polygon around its first node", "p\nc.txt\ny\nn\n0\nn\n",
+       "0 0\n1 0\n1 1\n/* c */\n-1e400 1\n0 1\n", 5, "-1e400"},
+      {"3D polygon around its first node, a z", "p\nc.txt\ny\ny\nn\n", "0 0 0\n1 0 0\n1 1 1e309\n",
+       3, "1e309"},
+      {"polygon around its centre", "p\nc.txt\nn\nn\n0\nn\n",
+       "0 0\n1 0\n/* c */\n1 1\n0 1e400cm\r\n", 5, "1e400cm", "none"},
+      {"extrusion", "e\nc.txt\nn\n1\n0\nn\n", "0 0\n1 0\n1 1e309\n0 1\n", 3, "1e309"},
+      {"3D extrusion, a z", "e\nc.txt\ny\n-1\nn\n", "0 0 0\n1 0 0\n1 1 1e999\n", 3, "1e999"},
+  };
+  for (const std::string type : {"POV", "DKB"}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(type + ": " + row.what);
+      std::string open = (type == "DKB" ? "pt\nq\n" : "") + std::string(kOpenT) + "c";
+      // What the same construction writes from the lines before the bad one.
+      TempDir cut;
+      std::string before = row.coords;
+      size_t at = 0;
+      for (int i = 1; i < row.badLine; ++i) at = before.find('\n', at) + 1;
+      before.resize(at);
+      WriteFile(cut.File("c.txt"), before);
+      RunSession(cut.path(), open + row.keys + "\nqx\n");
+      std::string expected = ReadFile(cut.File("s.pov"));
+      if (!row.onlyText.empty()) {
+        RunSession(cut.path(), open + "qx\n");
+        expected = ReadFile(cut.File("s.pov"));
+        if (row.onlyText != "none") expected.insert(SceneHead(type).size(), row.onlyText);
+      }
+
+      TempDir dir;
+      WriteFile(dir.File("c.txt"), row.coords);
+      RunResult run = RunSession(dir.path(), open + row.keys + "\nqx\n");
+      EXPECT_EQ(run.status, 0);
+      EXPECT_NE(
+          run.screen.find("\nError: Coordinate File line " + std::to_string(row.badLine) + ": \"" +
+                          row.bad + "\" is not a finite number\n\nPress Enter to Return\f"),
+          std::string::npos)
+          << run.screen.substr(run.screen.size() > 1500 ? run.screen.size() - 1500 : 0);
+      EXPECT_EQ(run.screen.find("Complete"), std::string::npos);
+      EXPECT_EQ(run.screen.find("too few nodes"), std::string::npos);
+      std::string scene = ReadFile(dir.File("s.pov"));
+      EXPECT_EQ(scene.find("inf"), std::string::npos);
+      EXPECT_EQ(scene.find("e+"), std::string::npos);
+      EXPECT_EQ(scene, expected);
+    }
+  }
+}
+
+TEST(Faults, ANumberOfAPlaneFileBehindItsTwoIsNotRead) {
+  TempDir clean, dir;
+  WriteFile(clean.File("c.txt"), "0 0\n1 0\n1 1\n");
+  WriteFile(dir.File("c.txt"), "0 0 1e400\n1 0 nan\n1 1 -1e999\n");
+  std::string session = kOpenT + std::string("cp\nc.txt\ny\nn\n0\ny\n\nqx\n");
+  RunSession(clean.path(), session);
+  RunResult run = RunSession(dir.path(), session);
+  EXPECT_NE(run.screen.find("Polygon Creation Complete"), std::string::npos);
+  EXPECT_EQ(ReadFile(dir.File("s.pov")), ReadFile(clean.File("s.pov")));
 }
 
 TEST(Faults, AMillionLineCoordinateFileIsReadToItsEnd) {
@@ -308,16 +510,19 @@ TEST(Faults, ACoordinateFileThatFailsToBeReadIsReportedNotTakenForItsEnd) {
 // The cube form's answers, for sessions that vary them.
 constexpr const char* kCubeAnswers = "0 0 0\n1 1 1\n0 0 0\n\nq";
 
-TEST(Faults, ANonNumberAtEveryNumberPromptIsRefusedAndAskedAgain) {
-  struct Row {
-    std::string form;
-    std::string opening;               // from the start to the main menu
-    std::string keys;                  // from the main menu to the first number prompt
-    std::vector<std::string> numbers;  // each prompt's line
-    std::string after;                 // up to the main menu
-  };
+// Every number prompt of the forms and constructions, as a session reaches it.
+struct NumberPrompts {
+  std::string form;
+  std::string opening;               // from the start to the main menu
+  std::string keys;                  // from the main menu to the first number prompt
+  std::vector<std::string> numbers;  // each prompt's line
+  std::string after;                 // up to the main menu
+  size_t wholeNumbers = 0;           // the last prompts that take a whole number
+};
+
+std::vector<NumberPrompts> NumberPromptRows() {
   std::string noObject = "ff\ns.pov\nq";
-  std::vector<Row> rows = {
+  return {
       {"cube", kOpenT, "ac", {"0 0 0", "1 1 1", "0 0 0"}, "\nq"},
       {"sphere", kOpenT, "as", {"1 2 3", "4"}, "\nq"},
       {"x cylinder", kOpenT, "ayx", {"0", "1", "0", "0", "1", "0 0 0"}, "\nq"},
@@ -326,29 +531,60 @@ TEST(Faults, ANonNumberAtEveryNumberPromptIsRefusedAndAskedAgain) {
       {"triangle", kOpenT, "at", {"0 0 0", "1 0 0", "0 1 0"}, "\nq"},
       {"viewpoint", noObject, "av", {"0 0 -5", "0 0 0", "1.33"}, "\nq"},
       {"light", noObject, "al", {"1 2 3"}, "\nq"},
-      {"sweep", kOpenT, "cs\np.txt\n", {"60", "2", "0"}, "\nq"},
+      {"sweep", kOpenT, "cs\np.txt\n", {"60", "2", "0"}, "\nq", 2},
       {"polygon", kOpenT, "cp\nsq.txt\ny\nn\n", {"5"}, "n\n\nq"},
       {"2D extrusion", kOpenT, "ce\nsq.txt\nn\n", {"1", "0"}, "n\nq"},
       {"3D extrusion", kOpenT, "ce\nsq.txt\ny\n", {"-1"}, "n\nq"},
   };
-  for (const Row& row : rows) {
+}
+
+// Runs the prompts of `row` as they are and with `refused` typed before the answers of its
+// first `count` prompts: each refused line gives `message` once, and the scene files are the
+// same. Returns the scene file.
+std::string ExpectRefusedAndAskedAgain(const NumberPrompts& row, const std::string& pick,
+                                       const std::string& refused, const std::string& message,
+                                       size_t count) {
+  std::string scene[2];
+  for (int refusing = 0; refusing < 2; ++refusing) {
+    TempDir dir;
+    WriteFile(dir.File("p.txt"), "0 1\n1 1\n");
+    WriteFile(dir.File("sq.txt"), "0 0\n1 0\n1 1\n");
+    std::string session = pick + row.opening + row.keys;
+    for (size_t i = 0; i < row.numbers.size(); ++i)
+      session += (refusing && i < count ? refused + "\n" : "") + row.numbers[i] + "\n";
+    RunResult run = RunSession(dir.path(), session + row.after + "x\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(Count(run.screen, message), refusing ? count : 0u);
+    scene[refusing] = ReadFile(dir.File("s.pov"));
+  }
+  EXPECT_EQ(scene[1], scene[0]);
+  return scene[0];
+}
+
+TEST(Faults, ANonNumberAtEveryNumberPromptIsRefusedAndAskedAgain) {
+  for (const NumberPrompts& row : NumberPromptRows()) {
     SCOPED_TRACE(row.form);
-    std::string scene[2];
-    for (int refused = 0; refused < 2; ++refused) {
-      TempDir dir;
-      WriteFile(dir.File("p.txt"), "0 1\n1 1\n");
-      WriteFile(dir.File("sq.txt"), "0 0\n1 0\n1 1\n");
-      std::string session = row.opening + row.keys;
-      for (const std::string& line : row.numbers) session += (refused ? "x\n" : "") + line + "\n";
-      RunResult run = RunSession(dir.path(), session + row.after + "x\n");
-      EXPECT_EQ(run.status, 0);
-      EXPECT_EQ(Count(run.screen, "\nError: \"x\" is not a number\n"),
-                refused ? row.numbers.size() : 0u);
-      scene[refused] = ReadFile(dir.File("s.pov"));
-    }
-    EXPECT_EQ(scene[1], scene[0]);
+    std::string scene = ExpectRefusedAndAskedAgain(row, "", "x", "\nError: \"x\" is not a number\n",
+                                                   row.numbers.size());
     // The statement was written.
-    EXPECT_GT(scene[0].size(), row.opening == kOpenT ? PovScene("").size() : strlen(kPovIncludes));
+    EXPECT_GT(scene.size(), row.opening == kOpenT ? PovScene("").size() : strlen(kPovIncludes));
+  }
+}
+
+TEST(Faults, ATypedNumberThatIsNotFiniteIsRefusedAndAskedAgain) {
+  for (const std::string type : {"POV", "DKB"}) {
+    for (const std::string word : {"1e309", "-1e309", "inf", "-INF", "nan", "1e400"}) {
+      for (const NumberPrompts& row : NumberPromptRows()) {
+        if (type == "DKB" && row.form == "pyramid") continue;  // DKBTrace has none
+        SCOPED_TRACE(type + ": " + row.form + ", " + word);
+        std::string scene =
+            ExpectRefusedAndAskedAgain(row, type == "DKB" ? "pt\nq\n" : "", word + " 7",
+                                       "\nError: \"" + word + "\" is not a finite number\n",
+                                       row.numbers.size() - row.wholeNumbers);
+        EXPECT_EQ(scene.find("inf"), std::string::npos);
+        EXPECT_EQ(scene.find("nan"), std::string::npos);
+      }
+    }
   }
 }
 
@@ -385,13 +621,58 @@ TEST(Faults, TenValuesOnOneLineFillThePromptsInTurnAndTheRestStaysPending) {
   EXPECT_EQ(ReadFile(dir.File("s.pov")), ReadFile(clean.File("s.pov")));
 }
 
-TEST(Faults, ObjectNamesAreWrittenAsTypedWhateverTheyHold) {
-  for (std::string name : {std::string(100000, 'N'), "a\0b"s, "\x01\x1b[2J\x7f"s, "\xff\xfe"s}) {
-    SCOPED_TRACE(name.substr(0, 10));
-    TempDir dir;
-    RunResult run = RunSession(dir.path(), "ff\ns.pov\no\n" + name + "\nu\nqx\n");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(ReadFile(dir.File("s.pov")), PovScene("", name));
+TEST(Faults, AnObjectNameTheSceneFileCannotDeclareIsRefusedAndAskedAgain) {
+  const std::string kNoIdentifier =
+      "it is no identifier (a letter first, then letters, digits and underscores)";
+  struct Row {
+    std::string name;
+    std::string pov, dkb;  // why it is refused in each type; "" when it is taken
+  };
+  std::vector<Row> rows = {
+      {"sphere", "it is a keyword of POV-Ray", "it is a keyword of DKBTrace"},
+      {"union", "it is a keyword of POV-Ray", "it is a keyword of DKBTrace"},
+      {"SPHERE", "", "it is a keyword of DKBTrace"},  // DKB keywords in any case
+      {"End_Part", "", "it is a keyword of DKBTrace"},
+      {"clock", "it is a keyword of POV-Ray", ""},
+      {"x", "it is a keyword of POV-Ray", ""},
+      {"Cube", "the include files declare it", "the include files declare it"},
+      {"White", "the include files declare it", "the include files declare it"},
+      {"Disk_X", "the include files declare it", ""},
+      {"X_Disk", "", "the include files declare it"},
+      {"2nd-part", kNoIdentifier, kNoIdentifier},
+      {"my.part", kNoIdentifier, kNoIdentifier},
+      {"_part", kNoIdentifier, kNoIdentifier},
+      {"a\0b"s, kNoIdentifier, kNoIdentifier},
+      {"\x01\x1b[2J\x7f", kNoIdentifier, kNoIdentifier},
+      {"\xff\xfe", kNoIdentifier, kNoIdentifier},
+      {std::string(80, 'N'), "it is longer than 79 characters", "it is longer than 79 characters"},
+      {std::string(100000, 'N'), "it is longer than 79 characters",
+       "it is longer than 79 characters"},
+      {std::string(79, 'N'), "", ""},
+      {"Part_2b", "", ""},
+  };
+  for (const std::string type : {"POV", "DKB"}) {
+    std::string pick = type == "DKB" ? "pt\nq\n" : "";
+    for (const Row& row : rows) {
+      SCOPED_TRACE(type + ": " + row.name.substr(0, 12));
+      const std::string& why = type == "DKB" ? row.dkb : row.pov;
+      TempDir dir, clean;
+      // A refused name is asked again: the rest of its line goes with it.
+      std::string answer = row.name + (why.empty() ? "" : " more\nGood");
+      RunResult run = RunSession(dir.path(), pick + "ff\ns.pov\no\n" + answer + "\nu\nqx\n");
+      EXPECT_EQ(run.status, 0);
+      std::string taken = why.empty() ? row.name : "Good";
+      RunSession(clean.path(), pick + "ff\ns.pov\no\n" + taken + "\nu\nqx\n");
+      EXPECT_EQ(ReadFile(dir.File("s.pov")), ReadFile(clean.File("s.pov")));
+      EXPECT_NE(ReadFile(dir.File("s.pov")).find("#declare " + taken + " = "), std::string::npos);
+      std::string refusal = "\nError: \"" + row.name + "\" cannot name an object: " + why + "\n";
+      if (why.empty()) {
+        EXPECT_EQ(run.screen.find("cannot name an object"), std::string::npos);
+      } else {
+        EXPECT_NE(run.screen.find("\nEnter Object Name " + refusal + "\nEnter Object Name \n"),
+                  std::string::npos);
+      }
+    }
   }
 }
 
@@ -452,6 +733,67 @@ TEST(Faults, ASignalEndsTheRunWhileACoordinateFileIsAPipeWithNoWriter) {
   pty.Signal(SIGINT);
   EXPECT_EQ(pty.Wait(), 128 + SIGINT);
   EXPECT_TRUE(TerminalRestored(pty));
+  EXPECT_EQ(ReadFile(dir.File("s.pov")), PovScene(""));
+}
+
+TEST(Faults, ARunCutShortSaysWhichSceneFileItFinished) {
+  struct Row {
+    std::string what;
+    int sig;           // 0: the end of input
+    std::string keys;  // from the File menu, with s.pov open and T started
+  };
+  // A terminal ends its input only on a line being typed: in a menu, Ctrl-D is a key.
+  std::vector<Row> rows = {{"SIGTERM in a menu", SIGTERM, ""},
+                           {"SIGINT at a prompt", SIGINT, "qac"},
+                           {"SIGHUP with the object ended", SIGHUP, "o"},
+                           {"end of input at a prompt", 0, "qas1 2"}};
+  for (const std::string type : {"POV", "DKB"}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(type + ": " + row.what);
+      TempDir dir;
+      PtySession pty(dir.path());
+      if (type == "DKB") {
+        ASSERT_TRUE(pty.WaitFor("NONE (union)"));
+        pty.Send("ptq");
+        ASSERT_TRUE(pty.WaitFor("= DKB"));
+      }
+      ASSERT_TRUE(pty.OpenSceneWithObject("s.pov", "T"));
+      pty.Send(row.keys);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (row.sig != 0) {
+        pty.Signal(row.sig);
+      } else {
+        pty.Send("\r\x04");
+      }
+      EXPECT_EQ(pty.Wait(), row.sig == 0 ? 0 : 128 + row.sig);
+      std::string cause = row.sig == SIGTERM  ? "SIGTERM"
+                          : row.sig == SIGINT ? "SIGINT"
+                          : row.sig == SIGHUP ? "SIGHUP"
+                                              : "end of input";
+      // On a line of its own, though the screen's last line has no line end.
+      EXPECT_NE(pty.Screen().find("\r\nondrel: s.pov finished after " + cause + "\r\n"),
+                std::string::npos)
+          << pty.Screen().substr(pty.Screen().size() > 300 ? pty.Screen().size() - 300 : 0);
+      std::string scene = ReadFile(dir.File("s.pov"));
+      EXPECT_EQ(scene.substr(0, SceneHead(type).size()), SceneHead(type));
+      EXPECT_NE(scene.find("composite"), std::string::npos);
+      EXPECT_TRUE(TerminalRestored(pty));
+    }
+  }
+}
+
+TEST(Faults, ARunCutShortWithNoSceneFileOpenSaysNothingOfOne) {
+  for (const std::string session : {"", "ff s.pov\nf", "ff s.pov\nfq", "a"}) {
+    SCOPED_TRACE(session);
+    TempDir dir;
+    RunResult run = RunSession(dir.path(), session);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errors, "");
+  }
+  TempDir dir;
+  RunResult run = RunSession(dir.path(), "ff s.pov\noT u\nqas 1 2 3\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors, "ondrel: s.pov finished after end of input\n");
   EXPECT_EQ(ReadFile(dir.File("s.pov")), PovScene(""));
 }
 

@@ -114,7 +114,7 @@ std::vector<TerminalRun> TerminalRuns() {
        {"s.pov"}},
       {"a type switch and capped cylinders",
        "ptq" + kOpen + "pt\rq" + "ayx0\r4\r1\r1\r0.5\r0 0 0\r\rq" + "pcq" +
-           "ayy3\r0\r0\r0\r1\r\rq" + "ffq" + "ptq" + "fft.pov\rot\rdqas1 1 1\r2\r\rqx",
+           "ayy3\r0\r0\r0\r1\r\rq" + "ffq" + "ptq" + "fft.pov\roTt\rdqas1 1 1\r2\r\rqx",
        End::Exit,
        "",
        {"s.pov", "t.pov"}},
@@ -129,7 +129,7 @@ std::vector<TerminalRun> TerminalRuns() {
        "",
        {"my scene.pov", "\"q\""}},
       {"names and keys that begin with #",
-       "ff#s.pov\ro#T\r#q#as0 0 0\r1\r#qx",
+       "ff#s.pov\ro#T\rT2\r#q#as0 0 0\r1\r#qx",
        End::Exit,
        "",
        {"#s.pov"}},
@@ -521,6 +521,38 @@ TEST(Journal, AResizeAtAMenuIsNoKey) {
   pty.Send("x");
   EXPECT_EQ(pty.Wait(), 0);
   EXPECT_EQ(Body(ReadFile(dir.File("j.txt"))), "# Main menu: exit\nx\n");
+}
+
+TEST(Journal, AnEarlierJournalIsKeptAndTheJournalIsLocked) {
+  TempDir dir;
+  RunSession(dir.path(), "pcqx\n", {"--journal", "j.txt"});
+  std::string first = ReadFile(dir.File("j.txt"));
+  ASSERT_NE(first.find("# Properties: capped cylinders ON"), std::string::npos) << first;
+
+  RunResult second = RunSession(dir.path(), "x\n", {"--journal", "j.txt"});
+  EXPECT_EQ(second.status, 0);
+  EXPECT_EQ(ReadFile(dir.File("j.txt~")), first);
+  EXPECT_EQ(Body(ReadFile(dir.File("j.txt"))), "# Main menu: exit\nx\n");
+  // The first menu says so, under its status block.
+  EXPECT_NE(second.screen.find("NONE (union)\nPrevious j.txt kept as j.txt~x"), std::string::npos)
+      << second.screen;
+
+  // While a run writes it, a second run cannot take it, and nothing of it is touched.
+  PtySession pty(dir.path(), {.args = {"--journal", "j.txt"}});
+  ASSERT_TRUE(pty.WaitForTail("NONE (union)\r\nPrevious j.txt kept as j.txt~"));
+  std::string held = ReadFile(dir.File("j.txt"));
+  std::string kept = ReadFile(dir.File("j.txt~"));
+  RunResult third = RunSession(dir.path(), "x\n", {"--journal", "j.txt"});
+  EXPECT_EQ(third.status, 1);
+  EXPECT_EQ(third.errors, "ondrel: journal j.txt is open in another run\n");
+  EXPECT_EQ(ReadFile(dir.File("j.txt")), held);
+  EXPECT_EQ(ReadFile(dir.File("j.txt~")), kept);
+  // Nor can the run itself open its journal as a scene file.
+  pty.Send("ffj.txt\r");
+  ASSERT_TRUE(pty.WaitFor("is open in another run"));
+  pty.Send("\rqx");
+  EXPECT_EQ(pty.Wait(), 0);
+  EXPECT_EQ(ReadFile(dir.File("j.txt")).substr(0, held.size()), held);
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // The menus, the status block and the File and Properties actions, through the real binary.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <termios.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -293,7 +296,7 @@ TEST(FileMenu, ClosingTheFileOrLeavingEndsTheOpenObjectFirst) {
 
 TEST(FileMenu, AFileThatCannotBeCreatedLeavesStatusOffWithTheTypedName) {
   TempDir dir;
-  RunResult run = RunSession(dir.path(), "ff nowhere/s.pov\no\n\nqx\n");
+  RunResult run = RunSession(dir.path(), "ff nowhere/s.pov\n\no\n\nqx\n");
   EXPECT_NE(run.screen.find(kFileScreen +
                             Status("OFF", "POV", "OFF", "nowhere/s.pov", "OFF", "NONE (union)")),
             std::string::npos);
@@ -415,6 +418,169 @@ TEST(Terminal, ASignalWhileAKeyWaitsEndsTheOpenObjectAndRestoresTheTerminal) {
   EXPECT_EQ(ReadFile(dir.File("s.pov")),
             std::string(kPovIncludes) + PovObject("T", "intersection"));
   EXPECT_EQ(pty.LocalFlags() & (ICANON | ECHO), static_cast<unsigned>(ICANON | ECHO));
+}
+
+// The session keys that make the scene file type `type` the current one, from the main menu.
+std::string ChooseType(const std::string& type) {
+  return type == "DKB" ? "pt\nq\n" : "";
+}
+
+const char* Includes(const std::string& type) {
+  return type == "DKB" ? kDkbIncludes : kPovIncludes;
+}
+
+TEST(FileMenu, OpeningOverAFileKeepsTheNonEmptyOneAsItsBackupAndSaysSoOnce) {
+  struct Row {
+    std::string what;
+    bool before;      // scene.pov exists before the run
+    std::string old;  // its bytes
+    bool oldBackup;   // scene.pov~ exists before the run
+    bool kept;        // scene.pov~ holds `old` afterwards
+  };
+  std::vector<Row> rows = {
+      {"no file", false, "", false, false},
+      {"an empty file", true, "", false, false},
+      {"a file of a sphere", true, "sphere { <0 0 0> 1 }\n", false, true},
+      {"a file and an older backup", true, "box\n", true, true},
+  };
+  for (const std::string type : {"POV", "DKB"}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(type + ": " + row.what);
+      TempDir dir;
+      if (row.before) WriteFile(dir.File("scene.pov"), row.old);
+      if (row.oldBackup) WriteFile(dir.File("scene.pov~"), "older\n");
+      RunResult run = RunSession(dir.path(), ChooseType(type) + "ff scene.pov\nqx\n");
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(ReadFile(dir.File("scene.pov")), Includes(type));
+      std::string status = Status("OFF", type, "ON", "scene.pov", "OFF", "NONE (union)");
+      std::string note = "\nPrevious scene.pov kept as scene.pov~";
+      // The File menu drawn right after the open shows the note once, the echo behind it.
+      EXPECT_NE(run.screen.find(kFileScreen + status + (row.kept ? note : "") + "q" + kMainScreen +
+                                status + "x"),
+                std::string::npos)
+          << run.screen;
+      EXPECT_EQ(run.screen.find(note) != std::string::npos, row.kept);
+      if (row.kept) {
+        EXPECT_EQ(ReadFile(dir.File("scene.pov~")), row.old);
+      } else {
+        EXPECT_FALSE(FileExists(dir.File("scene.pov~")));
+      }
+    }
+  }
+}
+
+TEST(FileMenu, TheSameNameOpenedTwiceInARunKeepsTheFirstScene) {
+  for (const std::string type : {"POV", "DKB"}) {
+    SCOPED_TRACE(type);
+    TempDir dir;
+    RunResult run =
+        RunSession(dir.path(), ChooseType(type) + "ff scene.pov\no T u\nf f scene.pov\nqx\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(ReadFile(dir.File("scene.pov~")),
+              Includes(type) + (type == "DKB" ? DkbObject("T", "union") : PovObject("T", "union")));
+    EXPECT_EQ(ReadFile(dir.File("scene.pov")), Includes(type));
+  }
+}
+
+TEST(FileMenu, ASceneFileThatCannotBeOpenedSaysWhyOnTheOpenScreen) {
+  TempDir dir;
+  mkdir(dir.File("folder").c_str(), 0755);
+  WriteFile(dir.File("kept.pov"), "sphere\n");
+  std::string longName = std::string(4095, 'n');
+  // A read-only file: on a read-only file system when root (who may write any mode),
+  // else by its mode.
+  SmallFileSystem readOnly(dir.File("ro"), 1 << 16);
+  WriteFile(dir.File("ro/s.pov"), "box\n");
+  bool roMounted = readOnly.Mounted() && readOnly.MakeReadOnly();
+  if (!roMounted) chmod(dir.File("ro/s.pov").c_str(), 0444);
+  struct Row {
+    std::string name, reason;
+  };
+  std::vector<Row> rows = {
+      {"folder", "Is a directory"},
+      {"nodir/x.pov", "No such file or directory"},
+      {"ro/s.pov", roMounted ? "Read-only file system" : "Permission denied"},
+      {longName, "File name too long"},
+      {"~/nodir/x.pov", "No such file or directory"},
+  };
+  for (const std::string type : {"POV", "DKB"}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(type + ": " + row.name.substr(0, 20));
+      RunResult run = RunSession(dir.path(), ChooseType(type) + "ff" + row.name + "\n\nqx\n");
+      EXPECT_EQ(run.status, 0);
+      EXPECT_NE(run.screen.find(kOpenHeading + "\nEnter Scene Filename " +
+                                "\nError: Scene File could not be opened: " + row.reason +
+                                "\n\nPress Enter to Return " + kFileScreen +
+                                Status("OFF", type, "OFF", row.name, "OFF", "NONE (union)")),
+                std::string::npos)
+          << run.screen.substr(0, 3000);
+      EXPECT_EQ(ReadFile(dir.File("ro/s.pov")), "box\n");
+      EXPECT_FALSE(FileExists(dir.File("ro/s.pov~")));
+    }
+  }
+}
+
+TEST(FileMenu, ALeadingTildeIsTheHomeFolder) {
+  const char* home = std::getenv("HOME");
+  std::string savedHome = home ? home : "";
+  for (const std::string type : {"POV", "DKB"}) {
+    SCOPED_TRACE(type);
+    TempDir dir, home;
+    setenv("HOME", home.path().c_str(), 1);
+    RunResult run = RunSession(dir.path(), ChooseType(type) + "ff~/x.pov\nqx\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(ReadFile(home.File("x.pov")), Includes(type));
+    EXPECT_FALSE(FileExists(dir.File("~")));
+    EXPECT_NE(run.screen.find(Status("OFF", type, "ON", "~/x.pov", "OFF", "NONE (union)")),
+              std::string::npos);
+  }
+  if (home) {
+    setenv("HOME", savedHome.c_str(), 1);
+  } else {
+    unsetenv("HOME");
+  }
+}
+
+TEST(FileMenu, ASecondRunOpeningTheSameSceneFileIsRefusedAndTouchesNothing) {
+  for (const std::string type : {"POV", "DKB"}) {
+    SCOPED_TRACE(type);
+    TempDir dir;
+    PtySession first(dir.path());
+    if (type == "DKB") {
+      ASSERT_TRUE(first.WaitFor("NONE (union)"));
+      first.Send("ptq");
+      ASSERT_TRUE(first.WaitFor("= DKB"));
+    }
+    ASSERT_TRUE(first.OpenSceneWithObject("scene.pov", "T"));
+    first.Send("ass1 2 3\r4\r\rq");
+    ASSERT_TRUE(first.WaitFor("e(X)it"));
+    first.Send("fff");  // closes the file, whole, and opens it again over itself
+    ASSERT_TRUE(first.WaitFor("Enter Scene Filename "));
+    first.Send("scene.pov\r");
+    ASSERT_TRUE(first.WaitFor("kept as scene.pov~"));
+    std::string firstScene = ReadFile(dir.File("scene.pov~"));
+    ASSERT_GT(firstScene.size(), strlen(Includes(type)));
+
+    RunResult second = RunSession(dir.path(), ChooseType(type) + "ff scene.pov\n\nqx\n");
+    EXPECT_EQ(second.status, 0);
+    EXPECT_NE(second.screen.find("\nEnter Scene Filename "
+                                 "\nError: Scene File scene.pov is open in another run\n\n"
+                                 "Press Enter to Return " +
+                                 kFileScreen +
+                                 Status("OFF", type, "OFF", "scene.pov", "OFF", "NONE (union)")),
+              std::string::npos)
+        << second.screen;
+    EXPECT_EQ(ReadFile(dir.File("scene.pov")), Includes(type));
+    EXPECT_EQ(ReadFile(dir.File("scene.pov~")), firstScene);
+
+    first.Send("qx");
+    EXPECT_EQ(first.Wait(), 0);
+    EXPECT_EQ(ReadFile(dir.File("scene.pov")), Includes(type));
+    // Once the first run has ended, the file opens again.
+    RunResult third = RunSession(dir.path(), ChooseType(type) + "ff scene.pov\nqx\n");
+    EXPECT_EQ(third.status, 0);
+    EXPECT_EQ(third.screen.find("another run"), std::string::npos);
+  }
 }
 
 }  // namespace

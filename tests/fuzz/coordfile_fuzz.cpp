@@ -158,6 +158,8 @@ void RunConstruction(int which, const std::string& text) {
     kConstruction[which]();
   } catch (const InputEnded&) {
     Require(false, "a construction asked for more than its answers");
+  } catch (const CoordNumberNotFinite&) {
+    pf->in.reset();  // as the menu does before it tells the user
   }
   Require(pf->in == nullptr, "the coordinate file is closed at the end");
   Require(pf->ObjStat == "ON", "the object stays open");

@@ -110,7 +110,7 @@ bool ModelNumbers(ScriptModel& model, size_t count, Parse parse, std::vector<T>*
     for (size_t i = 0; i < count; ++i) {
       if (!model.Word(&word)) return false;
       T v{};
-      if (!parse(word, &v)) break;
+      if (!parse(word, &v) || !IsFiniteNumber(v)) break;
       values->push_back(v);
     }
     if (values->size() == count) return true;

@@ -7,6 +7,8 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -50,6 +52,20 @@ TempDir::~TempDir() {
   std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
                                std::filesystem::perm_options::add, ignored);
   std::filesystem::remove_all(path_, ignored);
+}
+
+SmallFileSystem::SmallFileSystem(const std::string& path, long bytes) : path_(path) {
+  mkdir(path.c_str(), 0755);
+  std::string size = "size=" + std::to_string(bytes);
+  mounted_ = geteuid() == 0 && mount("tmpfs", path.c_str(), "tmpfs", 0, size.c_str()) == 0;
+}
+
+SmallFileSystem::~SmallFileSystem() {
+  if (mounted_) umount2(path_.c_str(), MNT_DETACH);
+}
+
+bool SmallFileSystem::MakeReadOnly() {
+  return mounted_ && mount(nullptr, path_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
 }
 
 namespace {

@@ -29,6 +29,23 @@ class TempDir {
   std::string path_;
 };
 
+// A tmpfs of `bytes` mounted at `path` (a folder it creates), unmounted at the end; only
+// root can mount, so Mounted() is false for other users.
+class SmallFileSystem {
+ public:
+  SmallFileSystem(const std::string& path, long bytes);
+  ~SmallFileSystem();
+  SmallFileSystem(const SmallFileSystem&) = delete;
+  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+  bool Mounted() const { return mounted_; }
+  // Makes it read-only; false when that failed.
+  bool MakeReadOnly();
+
+ private:
+  std::string path_;
+  bool mounted_ = false;
+};
+
 struct RunResult {
   std::string screen;  // standard output
   std::string errors;  // standard error
