@@ -25,6 +25,7 @@ const std::map<std::string, std::string> kCoordFiles = {
     {"vase.txt", "0 0.5\n1 1\n2 0.75\n"},
     {"sq.txt", "0 0\n1 0\n1 1\n0 1\n"},
     {"sq3.txt", "0 0 1\n1 0 1\n1 1 2\n"},
+    {"big.txt", "0 1\n1 2\n1e400 2\n"},
 };
 
 void WriteCoordFiles(const TempDir& dir) {
@@ -148,6 +149,11 @@ std::vector<TerminalRun> TerminalRuns() {
       {"cursor and function keys at menus, choosers, the type and the return prompt",
        std::string(kUp) + "ffs.pov\roT\r" + kRight + "iq" + "a" + kRight + "y" + kRight +
            "x0\r4\r1\r1\r0.5\r0 0 0\r" + kF1 + "s0 0 0\r12" + kLeft + "3\r\rqx",
+       End::Exit,
+       "",
+       {"s.pov"}},
+      {"a construction stopped by a number beyond a double",
+       kOpen + "csbig.txt\r360\r4\r0\r\rsvase.txt\r90\r2\r0\r\rqx",
        End::Exit,
        "",
        {"s.pov"}},
