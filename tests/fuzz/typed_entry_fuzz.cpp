@@ -71,6 +71,23 @@ class ScriptModel {
     SkipBlankRest();
     return true;
   }
+  // A name: one word, or from a leading double quote to the last one on its line.
+  bool Name(std::string* name) {
+    if (!Word(name)) return false;
+    if ((*name)[0] != '"') return true;
+    size_t closing = std::string::npos;
+    for (size_t pos = at_; last_ != '\n' && pos < text_.size() && text_[pos] != '\n'; ++pos) {
+      if (text_[pos] == '"') closing = pos;
+    }
+    if (closing != std::string::npos) {
+      *name = name->substr(1) + text_.substr(at_, closing - at_);
+      while (at_ <= closing) Take();
+      SkipBlankRest();
+    } else if (name->size() > 2 && name->back() == '"') {
+      *name = name->substr(1, name->size() - 2);
+    }
+    return true;
+  }
   void DropLine() {
     while (last_ != '\n' && at_ < text_.size()) Take();
   }
@@ -130,7 +147,7 @@ int ScriptFd(const uint8_t* data, size_t size) {
   return fd;
 }
 
-enum Op { kKey, kChoice, kWord, kDoubles, kLongDouble, kInt, kDropLine, kOpCount };
+enum Op { kKey, kChoice, kWord, kDoubles, kLongDouble, kInt, kDropLine, kName, kOpCount };
 
 // Runs one read on the console and the same on the model; false when input has ended.
 bool RunOp(int op, ScriptModel& model) {
@@ -203,6 +220,18 @@ bool RunOp(int op, ScriptModel& model) {
         return false;
       }
       Require(has && got == want[0], "the typed integer");
+      return true;
+    }
+    case kName: {
+      std::string want;
+      bool has = model.Name(&want);
+      try {
+        std::string got = con->Line();
+        Require(has && got == want, "the name is the next word, or what its quotes hold");
+      } catch (const InputEnded&) {
+        Require(!has, "a name at the end of input ends the run");
+        return false;
+      }
       return true;
     }
     default:
