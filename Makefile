@@ -87,6 +87,7 @@ examples: deps build
 	@for name in $(EXAMPLES); do \
 	  echo "example $$name"; \
 	  ./$(BUILD_DIR)/ondrel < examples/$$name.session > /dev/null || exit 1; \
+	  rm -f examples/$$name.pov~; \
 	  (cd examples && povray $(POVRAY_FLAGS) +I$$name.pov +O$$name.png 2> $$name.log) || \
 	    { cat examples/$$name.log; exit 1; }; \
 	  rm -f examples/$$name.log; \

@@ -25,8 +25,8 @@ void ReportOpen(const std::string& name) {
   PressEnterToReturn();
 }
 
-// An object name the scene file can declare (an identifier, so one word): any other is
-// refused and asked again.
+// An object name the scene file can declare, one word (an identifier cannot hold a blank):
+// any other is refused and asked again.
 std::string AskObjectName() {
   for (;;) {
     std::string name = AskLine("\nEnter Object Name ");

@@ -1,8 +1,11 @@
 // The program entry: the state records, the main menu and the exit sequence.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <new>
 #include <string>
 
@@ -11,11 +14,21 @@
 #include "app/options.h"
 #include "app/screen.h"
 #include "console/console.h"
+#include "console/journal.h"
 #include "odlib/odlib.h"
 
 namespace {
 void FlushScene() {
   if (pf->out.IsOpen()) pf->out.Flush();
+}
+
+// The journal's first lines: where the run was made and how to replay it, since the scene
+// and coordinate files it names are found from there.
+std::string JournalHeader(const Options& opts) {
+  std::string dir = std::filesystem::current_path().string();
+  std::string options = opts.pov != "1.0" ? " --pov " + opts.pov : "";
+  return "# Ondrel " + std::string(kVersion) + " journal of a run in " + dir + "\n" +
+         "# Replay it there with: ondrel" + options + " < " + opts.journal + "\n";
 }
 
 // On a terminal the shell's prompt comes on a fresh line, after a word on what was written.
@@ -31,19 +44,9 @@ void SayWhatWasWritten(Console& console, const std::string& scene) {
 
 // What ended a run that did not leave through the menus.
 std::string EndCause(int signal) {
-  switch (signal) {
-    case 0:
-      return "end of input";
-    case SIGINT:
-      return "SIGINT";
-    case SIGTERM:
-      return "SIGTERM";
-    case SIGHUP:
-      return "SIGHUP";
-    case SIGQUIT:
-      return "SIGQUIT";
-  }
-  return "signal " + std::to_string(signal);
+  if (signal == 0) return "end of input";
+  const char* abbrev = sigabbrev_np(signal);
+  return abbrev ? std::string("SIG") + abbrev : "signal " + std::to_string(signal);
 }
 }  // namespace
 
@@ -62,6 +65,24 @@ int main(int argc, char** argv) {
     std::printf("ondrel %s\n", kVersion);
     return 0;
   }
+  Journal runJournal;
+  if (!opts.journal.empty()) {
+    // Kept and locked as a scene file is: no journal is lost, and no two runs write one.
+    KeptOpen kept = OpenKeepingPrevious(opts.journal);
+    if (kept.inUse) {
+      std::fprintf(stderr, "ondrel: journal %s is open in another run\n", opts.journal.c_str());
+      return 1;
+    }
+    std::string err = kept.fd < 0 ? std::strerror(kept.error) : "";
+    if (kept.fd < 0 || !runJournal.Start(kept.fd, opts.journal, JournalHeader(opts), &err)) {
+      std::fprintf(stderr, "ondrel: journal %s could not be created: %s\n", opts.journal.c_str(),
+                   err.c_str());
+      return 1;
+    }
+    journal = &runJournal;
+    if (kept.keptPrevious)
+      NoteForNextMenu("\nPrevious " + opts.journal + " kept as " + opts.journal + "~");
+  }
   InstallSignalHandlers();
   POVData data{};
   POVFile file;
@@ -73,7 +94,8 @@ int main(int argc, char** argv) {
   int status = 0;
   bool outOfMemory = false;
   std::string reason;
-  std::string finished;  // the line that says which scene file a cut-short run finished
+  std::string finished;      // the line that says which scene file a cut-short run finished
+  bool onFreshLine = false;  // the screen ended with the line on what was written
   {
     Console console(0, 1);
     con = &console;
@@ -82,6 +104,7 @@ int main(int argc, char** argv) {
       MainMenu();
     } catch (const InputEnded& ended) {
       if (ended.signal != 0) status = 128 + ended.signal;
+      if (journal) journal->EndRun(EndCause(ended.signal));
       if (pf->FileStat == "ON")
         finished = "ondrel: " + pf->FileName + " finished after " + EndCause(ended.signal) + "\n";
     } catch (const std::bad_alloc&) {
@@ -89,22 +112,32 @@ int main(int argc, char** argv) {
       // still be finished.
       outOfMemory = true;
       status = 1;
+      if (journal) journal->EndRun("lack of memory");
     }
     std::string scene = pf->FileStat == "ON" ? pf->FileName : "";
-    if (FinishScene(&reason)) {
-      SayWhatWasWritten(console, scene);
-    } else {
+    if (!FinishScene(&reason)) {
       if (status == 0) status = 1;
       finished.clear();
+    } else {
+      SayWhatWasWritten(console, scene);
+      onFreshLine = console.OutputIsTerminal();
     }
-    // The screen's last line has no line end: what follows starts a line of its own.
-    if (console.OutputIsTerminal() && !console.AtLineStart()) console.Write("\n");
     con = nullptr;
   }  // the terminal is restored here
+  // The screen's last line has no line end: what follows starts a line of its own.
+  if ((outOfMemory || !reason.empty() || !finished.empty()) && !onFreshLine &&
+      isatty(STDOUT_FILENO))
+    std::fputs("\n", stdout);
   std::fflush(stdout);
   std::fputs(finished.c_str(), stderr);
   if (outOfMemory) std::fprintf(stderr, "Error: Out of memory\n");
   if (!reason.empty())
     std::fprintf(stderr, "Error: Scene File could not be written: %s\n", reason.c_str());
+  if (journal && journal->WriteError() != 0) {
+    std::fprintf(stderr, "ondrel: journal %s could not be written: %s\n", opts.journal.c_str(),
+                 std::strerror(journal->WriteError()));
+    if (status == 0) status = 1;
+  }
+  journal = nullptr;
   return status;
 }

@@ -35,6 +35,14 @@ const OptionRow kOptions[] = {
        o->pov = level;
        return true;
      }},
+    {"journal", required_argument, "FILE",
+     "write FILE as the run goes: a session file of every key and entry, with a\n"
+     "                    comment line before each action; ondrel < FILE replays the run",
+     [](const char* v, Options* o, std::string* err) {
+       o->journal = v;
+       if (o->journal.empty()) *err = "--journal needs a file name";
+       return !o->journal.empty();
+     }},
 };
 
 }  // namespace
@@ -73,7 +81,7 @@ std::string UsageText() {
       "Ondrel writes scene files for the POV-Ray and DKBTrace ray tracers from menus and\n"
       "typed coordinates. Run on a terminal, it shows its menus; with standard input a\n"
       "session file, it takes its keys and entries from the file, one key or entry per line\n"
-      "(an empty line is the Enter key).\n"
+      "(an empty line is the Enter key, a line that begins with # a comment).\n"
       "\n"
       "Options:\n";
   for (const OptionRow& row : kOptions) {

@@ -9,6 +9,7 @@ struct Options {
   bool help = false;
   bool version = false;
   std::string pov = "1.0";  // the language of POV scene files: "1.0" or "3.7"
+  std::string journal;      // the session file the run writes of itself, or empty
 };
 
 // Reads argv into `opts`. Returns false, with the reason in `err`, for an unknown option, a

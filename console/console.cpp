@@ -16,6 +16,7 @@
 #include <cstring>
 #include <vector>
 
+#include "console/journal.h"
 #include "console/line_editor.h"
 #include "console/progress.h"
 
@@ -356,6 +357,18 @@ void Console::SkipBlankRest() {
   }
 }
 
+// A session file may hold comments: a line that begins with "#" is passed over whole by
+// every read that starts at the beginning of a line.
+void Console::SkipCommentLines() {
+  if (inTty_) return;
+  while (last_ == '\n' && PeekByte() == '#') {
+    int c;
+    while ((c = NextByte()) != EOF && c != '\n') {
+    }
+    if (c == EOF) return;
+  }
+}
+
 // A key from the terminal: a byte, or a whole escape sequence as one key. CSI is ESC [,
 // parameter and intermediate bytes, and a final byte; SS3 is ESC O and one byte; ESC and
 // any other byte is an Alt key.
@@ -385,6 +398,7 @@ int Console::Key(bool echo) {
     Flush();
     c = TerminalKey(false);
   } else {
+    SkipCommentLines();
     c = NextByte();
     if (c == EOF) throw InputEnded{};
     if (c != '\n') SkipBlankRest();
@@ -406,8 +420,10 @@ int Console::MenuKey() {
 std::string Console::Word() {
   LineMode();
   int c;
-  while ((c = NextByte()) != EOF && IsSpace(c)) {
-  }
+  do {
+    SkipCommentLines();
+    c = NextByte();
+  } while (c != EOF && IsSpace(c));
   if (c == EOF) throw InputEnded{};
   std::string word(1, static_cast<char>(c));
   while ((c = PeekByte()) != EOF && !IsSpace(c)) {
@@ -424,8 +440,35 @@ std::string Console::Word() {
   return word;
 }
 
+// From a script, a name is one word; a name that holds blanks is written between double
+// quotes, and runs from the first quote to the last one on its line.
+std::string Console::ScriptName() {
+  std::string word = Word();
+  if (word[0] != '"') return word;
+  size_t closing = std::string::npos;
+  for (size_t pos = inPos_; last_ != '\n';) {
+    if (pos >= in_.size()) {
+      size_t ahead = pos - inPos_;
+      if (!FillBuffer()) break;
+      pos = inPos_ + ahead;  // the buffer may have been emptied before the read
+      continue;
+    }
+    if (in_[pos] == '\n') break;
+    if (in_[pos] == '"') closing = pos;
+    ++pos;
+  }
+  if (closing != std::string::npos) {
+    std::string name = word.substr(1) + in_.substr(inPos_, closing - inPos_);
+    Take(closing + 1 - inPos_);
+    SkipBlankRest();
+    return name;
+  }
+  if (word.size() > 2 && word.back() == '"') return word.substr(1, word.size() - 2);
+  return word;
+}
+
 std::string Console::Line() {
-  if (!inTty_) return Word();
+  if (!inTty_) return ScriptName();
   LineMode();
   int c;
   while ((c = NextByte()) != EOF && IsSpace(c)) {
@@ -476,8 +519,12 @@ void clrscr() {
 void Print(std::string_view text) {
   con->Write(text);
 }
+// The keys and entries the program takes are journalled here, where it takes them.
 int GetKey() {
-  return con->Key(false);
+  if (journal) journal->Reading();
+  int c = con->Key(false);
+  if (journal) journal->Key(c);
+  return c;
 }
 
 namespace {
@@ -492,27 +539,39 @@ bool HoldsControl(std::string_view text) {
   return false;
 }
 
-// On a terminal, asks again while the answer holds a control character.
+// On a terminal, asks again while the answer holds a control character; only the answer
+// taken is journalled, as a session file takes every answer.
 std::string AskName(std::string_view prompt, std::string (Console::*read)()) {
   for (;;) {
     Print(prompt);
+    if (journal) journal->Prompt(prompt);
+    if (journal) journal->Reading();
     std::string answer = (con->*read)();
-    if (!con->InputIsTerminal() || !HoldsControl(answer)) return answer;
+    if (!con->InputIsTerminal() || !HoldsControl(answer)) {
+      if (journal) journal->Entry(answer, read == &Console::Line);
+      return answer;
+    }
     Print("\nError: \"" + Visible(answer) + "\" holds a control character\n");
   }
 }
 }  // namespace
 
 int GetChoice() {
-  return Capital(con->MenuKey());
+  if (journal) journal->Reading();
+  int c = con->MenuKey();
+  if (journal && c != kKeyResized) journal->Key(c);
+  return Capital(c);
 }
 
+// The cursor and function keys it passes over, and the cancel key, are not journalled.
 int GetFormChoice() {
+  if (journal) journal->Reading();
   for (;;) {
     int c = con->Key(true);
     if (c == kKeySequence) continue;
     if (con->InputIsTerminal() && (c == kKeyEscape || c == LineEditor::kCancelByte))
       throw FormCancelled{};
+    if (journal) journal->Key(c);
     return Capital(c);
   }
 }
@@ -592,11 +651,14 @@ template <typename T, typename Parse>
 void AskNumbers(std::string_view prompt, std::initializer_list<T*> into, Parse parse) {
   for (;;) {
     Print(prompt);
+    if (journal) journal->Prompt(prompt);
     std::vector<T> values;
     std::string bad;
     bool badIsNumber = false;
     for (size_t i = 0; i < into.size(); ++i) {
+      if (journal) journal->Reading();
       std::string word = con->Word();
+      if (journal) journal->Entry(word);
       T v{};
       bool number = parse(word, &v);
       if (!number || !IsFiniteNumber(v)) {

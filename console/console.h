@@ -40,14 +40,17 @@ class Console {
   void Clear();
 
   // One keystroke, echoed when asked for and printable. On a terminal an escape sequence
-  // is one key, kKeySequence, and Escape alone is kKeyEscape.
+  // is one key, kKeySequence, and Escape alone is kKeyEscape. In a session file, comment
+  // lines (a line that begins with "#") before it are skipped.
   int Key(bool echo);
   // A menu's key, echoed: as Key, and kKeyResized when the terminal changes size meanwhile.
   int MenuKey();
-  // One blank-delimited word; leading blanks and line ends are skipped.
+  // One blank-delimited word; leading blanks, line ends and, in a session file, comment
+  // lines are skipped.
   std::string Word();
   // On a terminal, the rest of the typed line without its leading and trailing blanks
-  // (empty lines are skipped); from a script, one word as Word reads it.
+  // (empty lines are skipped); from a script, one word as Word reads it, or a name between
+  // double quotes (from the first quote to the last one on the line).
   std::string Line();
   // Drops what is left of the current input line.
   void DropLine();
@@ -82,6 +85,8 @@ class Console {
   enum class Waited { Ready, TimedOut, Resized };
   Waited WaitReadable(int ms = -1, bool stopOnResize = false);
   void SkipBlankRest();
+  void SkipCommentLines();
+  std::string ScriptName();
   void KeyMode();
   void LineMode();
   void ResumeMode();

@@ -288,7 +288,10 @@ bool CloseCoordFile() {
 
 bool RewindCoordFile() {
   if (readErrno != 0) return false;
-  if (std::fseek(pf->in.get(), 0, SEEK_SET) == 0) return true;
+  if (std::fseek(pf->in.get(), 0, SEEK_SET) == 0) {
+    linesRead = 0;  // a later reading names lines from the file's start again
+    return true;
+  }
   readErrno = errno != 0 ? errno : EIO;
   return false;
 }

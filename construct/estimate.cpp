@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "console/console.h"
+#include "console/journal.h"
 #include "construct/coordfile.h"
 #include "odlib/odlib.h"
 
@@ -115,8 +116,11 @@ bool LongWork::Begin(const std::function<WorkSize(const FileLines&)>& size) {
     Print("This writes about " + Gigabytes(work.bytes) + ". Continue? (y/n) ");
     int key = con->Key(true);
     Print("\n");
+    // The answer is not journalled: a session file is not asked. A refused construction
+    // leaves the journal, as a replay would write it all.
     if (key != 'y' && key != 'Y') {
       pf->in.reset();
+      if (journal) journal->DropAction();
       return false;
     }
   }

@@ -5,6 +5,7 @@
 #include "app/ondrel.h"
 #include "app/screen.h"
 #include "console/console.h"
+#include "console/journal.h"
 #include "odlib/numfmt.h"
 
 std::string FillFixed(std::string_view tmpl, std::initializer_list<double> values) {
@@ -49,7 +50,9 @@ void ChooseAxis(const AxisChooser& chooser) {
   HeadingBox(chooser.title);
   Print(chooser.question);
   int key = GetFormChoice();
-  if (key >= 'X' && key <= 'Z') chooser.forms[static_cast<size_t>(key - 'X')]();
+  if (key < 'X' || key > 'Z') return;
+  if (journal) journal->Note(std::string(1, static_cast<char>(key)) + " axis");
+  chooser.forms[static_cast<size_t>(key - 'X')]();
 }
 
 void RunAxialForm(const AxialForm& form) {

@@ -124,4 +124,95 @@ TEST(TypedNumbers, IntegersAndLongDoubles) {
   EXPECT_EQ(state.Screen(), "Segments \nError: \"2.5\" is not a number\nSegments Angle ");
 }
 
+// One read of each kind, its result as text: "k" a key, "c" a menu choice, "w" a word, "d" a
+// point of three doubles, "l" a long double, "i" an integer.
+std::string ReadOne(const std::string& kind) {
+  if (kind == "k") return std::string(1, static_cast<char>(con->Key(false)));
+  if (kind == "c") return std::string(1, static_cast<char>(GetChoice()));
+  if (kind == "w") return con->Word();
+  if (kind == "d") {
+    double x = 0, y = 0, z = 0;
+    AskDoubles("", {&x, &y, &z});
+    return std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z);
+  }
+  if (kind == "l") {
+    long double v = 0;
+    AskLongDouble("", &v);
+    return std::to_string(static_cast<double>(v));
+  }
+  int n = 0;
+  AskInt("", &n);
+  return std::to_string(n);
+}
+
+TEST(ScriptInput, CommentLinesAreSkippedByEveryRead) {
+  struct Row {
+    std::string input;
+    std::vector<std::string> reads;
+    std::vector<std::string> expected;
+  };
+  std::vector<Row> rows = {
+      {"# the File menu\nf\n", {"k"}, {"f"}},
+      {"#\n#x\nq\n", {"c"}, {"Q"}},
+      {"# name\nscene.pov\n", {"w"}, {"scene.pov"}},
+      {"1\n# between the numbers of a point\n2\n\n# again\n3\n",
+       {"d"},
+       {"1.000000 2.000000 3.000000"}},
+      {"# angle\n360\n", {"l"}, {"360.000000"}},
+      {"# segments\n24\n", {"i"}, {"24"}},
+      {"x\n# after a refused word\n7\n", {"i"}, {"7"}},
+      {"f\n# an Enter key follows\n\nq\n", {"k", "k", "k"}, {"f", "\n", "q"}},
+      {"#a\r\n#b \t\nk\n", {"k"}, {"k"}},
+      // Only a line that begins with "#" is a comment.
+      {"f#\n", {"k", "k"}, {"f", "#"}},
+      {" #name\n", {"w"}, {"#name"}},
+      {"one #two\n", {"w", "w"}, {"one", "#two"}},
+      {" #\n", {"k", "k"}, {" ", "#"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.input);
+    StateFixture state;
+    state.UseInput(row.input);
+    for (size_t i = 0; i < row.reads.size(); ++i) {
+      EXPECT_EQ(ReadOne(row.reads[i]), row.expected[i]) << "read " << i;
+    }
+  }
+}
+
+TEST(ScriptInput, ACommentToTheEndOfInputEndsEveryRead) {
+  for (std::string kind : {"k", "w", "d"}) {
+    SCOPED_TRACE(kind);
+    StateFixture state;
+    state.UseInput("# the last line, with no line end");
+    EXPECT_THROW(ReadOne(kind), InputEnded);
+  }
+}
+
+TEST(ScriptInput, ANameBetweenDoubleQuotesMayHoldBlanks) {
+  struct Row {
+    std::string input;
+    std::string name;
+    std::string next;  // the word read after it
+  };
+  std::vector<Row> rows = {
+      {"scene.pov\nnext\n", "scene.pov", "next"},
+      {"\"my scene.pov\"\nnext\n", "my scene.pov", "next"},
+      {"  \"my  scene.pov\"  \nnext\n", "my  scene.pov", "next"},
+      {"\"a b\" next\n", "a b", "next"},
+      {"\"a\" b\"\nnext\n", "a\" b", "next"},  // up to the last quote of the line
+      {"\"x\"\nnext\n", "x", "next"},
+      {"\"\"x\"\"\nnext\n", "\"x\"", "next"},
+      {"\"x\nnext\"\n", "\"x", "next\""},  // no closing quote on its line: one word
+      {"\"\"\nnext\n", "\"\"", "next"},
+      {"# a comment\n\"my scene.pov\"\nnext\n", "my scene.pov", "next"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.input);
+    StateFixture state;
+    state.UseInput(row.input);
+    EXPECT_EQ(con->Line(), row.name);
+    EXPECT_EQ(con->Word(), row.next);
+  }
+}
+
 }  // namespace

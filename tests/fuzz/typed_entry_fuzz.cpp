@@ -51,6 +51,7 @@ class ScriptModel {
 
   // -1 at the end of input.
   int Key() {
+    SkipComments();
     if (at_ >= text_.size()) return -1;
     int c = Take();
     if (c != '\n') SkipBlankRest();
@@ -58,12 +59,33 @@ class ScriptModel {
   }
   // False at the end of input.
   bool Word(std::string* word) {
-    while (at_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[at_]))) Take();
+    SkipComments();
+    while (at_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[at_]))) {
+      Take();
+      SkipComments();
+    }
     if (at_ >= text_.size()) return false;
     word->clear();
     while (at_ < text_.size() && !std::isspace(static_cast<unsigned char>(text_[at_])))
       word->push_back(static_cast<char>(Take()));
     SkipBlankRest();
+    return true;
+  }
+  // A name: one word, or from a leading double quote to the last one on its line.
+  bool Name(std::string* name) {
+    if (!Word(name)) return false;
+    if ((*name)[0] != '"') return true;
+    size_t closing = std::string::npos;
+    for (size_t pos = at_; last_ != '\n' && pos < text_.size() && text_[pos] != '\n'; ++pos) {
+      if (text_[pos] == '"') closing = pos;
+    }
+    if (closing != std::string::npos) {
+      *name = name->substr(1) + text_.substr(at_, closing - at_);
+      while (at_ <= closing) Take();
+      SkipBlankRest();
+    } else if (name->size() > 2 && name->back() == '"') {
+      *name = name->substr(1, name->size() - 2);
+    }
     return true;
   }
   void DropLine() {
@@ -74,6 +96,13 @@ class ScriptModel {
   int Take() {
     last_ = static_cast<unsigned char>(text_[at_++]);
     return last_;
+  }
+  // Whole lines that begin with "#", where a read starts at the beginning of a line.
+  void SkipComments() {
+    while (last_ == '\n' && at_ < text_.size() && text_[at_] == '#') {
+      while (at_ < text_.size() && Take() != '\n') {
+      }
+    }
   }
   void SkipBlankRest() {
     size_t end = at_;
@@ -118,7 +147,7 @@ int ScriptFd(const uint8_t* data, size_t size) {
   return fd;
 }
 
-enum Op { kKey, kChoice, kWord, kDoubles, kLongDouble, kInt, kDropLine, kOpCount };
+enum Op { kKey, kChoice, kWord, kDoubles, kLongDouble, kInt, kDropLine, kName, kOpCount };
 
 // Runs one read on the console and the same on the model; false when input has ended.
 bool RunOp(int op, ScriptModel& model) {
@@ -191,6 +220,18 @@ bool RunOp(int op, ScriptModel& model) {
         return false;
       }
       Require(has && got == want[0], "the typed integer");
+      return true;
+    }
+    case kName: {
+      std::string want;
+      bool has = model.Name(&want);
+      try {
+        std::string got = con->Line();
+        Require(has && got == want, "the name is the next word, or what its quotes hold");
+      } catch (const InputEnded&) {
+        Require(!has, "a name at the end of input ends the run");
+        return false;
+      }
       return true;
     }
     default:

@@ -87,6 +87,15 @@ int DecodeStatus(int raw) {
   return -1;
 }
 
+// Runs the program with `args`; returns only if it could not be started.
+void ExecProgram(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>("ondrel"));
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  execv(ONDREL_BIN, argv.data());
+}
+
 }  // namespace
 
 RunResult RunSession(const std::string& dir, const std::string& session,
@@ -104,10 +113,7 @@ RunResult RunSession(const std::string& dir, const std::string& session,
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
-    std::vector<char*> argv = {const_cast<char*>("ondrel")};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execv(ONDREL_BIN, argv.data());
+    ExecProgram(args);
     _exit(127);
   }
   int raw = 0;
@@ -134,7 +140,7 @@ PtySession::PtySession(const std::string& dir, const PtyOptions& options) {
     } else {
       setenv("TERM", options.term.c_str(), 1);
     }
-    execl(ONDREL_BIN, "ondrel", static_cast<char*>(nullptr));
+    ExecProgram(options.args);
     _exit(127);
   }
 }
@@ -179,6 +185,23 @@ bool PtySession::WaitFor(const std::string& text, double seconds) {
     }
     if (std::chrono::steady_clock::now() > until) return false;
     Drain(0.05);
+  }
+}
+
+bool PtySession::WaitForTail(const std::string& text, double seconds) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    Drain(0.1);
+    if (screen_.size() >= text.size() &&
+        screen_.compare(screen_.size() - text.size(), text.size(), text) == 0) {
+      size_t before = screen_.size();
+      Drain(0.1);
+      if (screen_.size() == before) {
+        seen_ = screen_.size();
+        return true;
+      }
+    }
+    if (std::chrono::steady_clock::now() > until) return false;
   }
 }
 

@@ -57,12 +57,13 @@ struct RunResult {
 RunResult RunSession(const std::string& dir, const std::string& session,
                      const std::vector<std::string>& args = {});
 
-// How a pseudo-terminal session starts: the terminal's kind (TERM; empty: no TERM at all)
-// and size.
+// How a pseudo-terminal session starts: the terminal's kind (TERM; empty: no TERM at all),
+// its size and the program's command line.
 struct PtyOptions {
   std::string term = "xterm";
   unsigned short rows = 24;
   unsigned short columns = 80;
+  std::vector<std::string> args = {};
 };
 
 // The program on a pseudo-terminal: keys are sent as typed, the screen is read back.
@@ -77,6 +78,9 @@ class PtySession {
   // Reads the screen until `text` has appeared after everything seen so far was consumed
   // by earlier waits; false after `seconds` without it.
   bool WaitFor(const std::string& text, double seconds = 5);
+  // Reads the screen until it ends with `text` and nothing more comes for a moment: the
+  // program waits for input right after it; false after `seconds` without it.
+  bool WaitForTail(const std::string& text, double seconds = 5);
   // Everything the program has written so far.
   const std::string& Screen() const { return screen_; }
   void Signal(int sig);
