@@ -22,9 +22,10 @@ struct SceneWriteFailed {
 // from a point until what goes in at that point is known.
 //
 // The first buffer that fills starts a writer thread: from then on full buffers are
-// written by it while the next one fills, in the order they filled. A file that never
-// fills a buffer (every scene without a large mesh) is written by the calling thread
-// alone.
+// written by it while the next one fills, in the order they filled, and the pieces given to
+// PutFormatted and Record are formatted by worker threads, started by the first of them. A
+// file that never fills a buffer (every scene without a large mesh) is written and
+// formatted by the calling thread alone.
 class SceneFile {
  public:
   SceneFile();
