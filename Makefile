@@ -7,7 +7,7 @@ FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 30
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Debian packages the build and the tests need.
-DEPS ?= g++ cmake make libgtest-dev povray povray-includes libedit-dev
+DEPS ?= g++ cmake make libgtest-dev libfast-float-dev povray povray-includes libedit-dev
 # What `make fuzz` needs besides.
 FUZZ_DEPS ?= clang libclang-rt-14-dev
 
@@ -100,9 +100,10 @@ exactness: build
 	ONDREL_NUMFMT_COUNT=$(NUMFMT_COUNT) ./$(BUILD_DIR)/tests/ondrel_tests \
 	  --gtest_filter='NumFmt*:CoordNumbers*'
 
-# The write speed of the mesh constructions against a plain printf writer, with a byte-for-
-# byte check of their output; their POV 3.7 mesh2 form against the 1.0 triangles, and POV-Ray
-# parsing both (a few minutes; temporary files go to TMPDIR or /tmp).
+# The write speed of the mesh constructions, each a whole run of the program on a session
+# file, against a plain printf writer and a plain copy of the output, with a byte-for-byte
+# check of it; their POV 3.7 mesh2 form against the 1.0 triangles, and POV-Ray parsing both
+# (a few minutes; temporary files go to TMPDIR or /tmp).
 bench:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target ondrel_bench

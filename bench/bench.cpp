@@ -1,15 +1,22 @@
-// The write speed of the mesh constructions: each one runs on a generated coordinate file
-// large enough for hundreds of megabytes of scene text, once to /dev/null and once to a
-// file, and so does the reference writer; the two files must be the same byte for byte.
-// Then the same surfaces written as POV 1.0 triangles and as POV 3.7 mesh2 blocks (size,
-// speed, memory), and POV-Ray 3.7 parsing a 100,000-triangle smooth sweep in both forms.
+// The write speed of the mesh constructions, measured as a user runs them: for each
+// construction and size, the program is started on a session file that opens a scene file,
+// starts an object, runs the construction on a generated coordinate file and leaves. Each
+// such run is timed from outside, start-up and exit included, against the reference writer
+// (a plain printf program that writes the same file) and against the limit, a plain copy of
+// the program's own output into a new file in the same folder.
 //
-//   ondrel_bench            every construction, about ONDREL_BENCH_MB (200) MB each
+//   ondrel_bench            every construction at about 1, 30 and 200 MB of scene text
 //
-// Each figure is the best of a few runs (the program's of 5, the reference's to /dev/null
-// of 3): a machine shared with other work only ever slows a run down.
-// Every run is a process of its own (this program started again with --run), so that its
-// peak memory is its own. Exit status 1 when any output differs from the reference's.
+// At the largest size each surface is also written as a POV 1.0 file and, with --pov 3.7, as
+// one mesh2 block (size, speed, memory), and a 100,000-triangle smooth sweep written both ways
+// is parsed by POV-Ray 3.7.
+//
+// ONDREL_BENCH_SIZES sets the sizes in MB ("1 30 200"), ONDREL_BENCH_RUNS the runs of the
+// program and of the copy per row (5), ONDREL_BENCH_PROGRAM another build of the program to
+// measure, ONDREL_BENCH_CASES the cases whose names hold one of its words ("fan,sweep"); the
+// reference runs 3 times at 30 MB and over, 5 times below. The runs of the three alternate, and
+// each figure is the best of its runs: a machine shared with other work only ever slows a run down.
+// Exit status 1 when any output differs from the reference's.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -17,20 +24,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/ondrel.h"
 #include "bench/reference.h"
-#include "console/console.h"
-#include "construct/construct.h"
-#include "odlib/odlib.h"
 
 extern char** environ;
 
@@ -45,8 +50,6 @@ struct BenchCase {
 };
 
 constexpr int kSegments = 360;
-constexpr int kProgramRuns = 5;
-constexpr int kReferenceRuns = 3;
 
 const BenchCase kCases[] = {
     {"sweep flat",
@@ -69,21 +72,22 @@ const BenchCase kParseCase{"sweep smooth, 100,000 triangles",
                            {Construction::Sweep, false, 360, 100, 1, false, 0, 0, 0, 0, false},
                            0};
 
-// The typed answers of the case's dialogue, the final key included.
-std::string Script(const BenchCase& c, const std::string& coordFile) {
+// The construction's key in the Construct menu and its typed answers, the key that ends it
+// included.
+std::string ConstructionKeys(const BenchCase& c, const std::string& coordFile) {
   const MeshAnswers& a = c.answers;
   std::string close = a.close ? "y\n" : "n\n";
   char numbers[128];
   switch (a.kind) {
     case Construction::Sweep:
       std::snprintf(numbers, sizeof numbers, "%Lg\n%d\n%d\n", a.arc, a.seg, a.smooth);
-      return coordFile + "\n" + numbers + "\n";
+      return "s\n" + coordFile + "\n" + numbers + "\n";
     case Construction::PolyFirstNode:
     case Construction::PolyCentre: {
       std::string first = a.kind == Construction::PolyFirstNode ? "y\n" : "n\n";
       std::snprintf(numbers, sizeof numbers, "%.17g\n", a.zPlane);
       std::string depth = a.is3D ? "y\n" : std::string("n\n") + numbers;
-      return coordFile + "\n" + first + depth + close + "\n";
+      return "p\n" + coordFile + "\n" + first + depth + close + "\n";
     }
     case Construction::Extrude:
       if (a.is3D) {
@@ -91,9 +95,18 @@ std::string Script(const BenchCase& c, const std::string& coordFile) {
       } else {
         std::snprintf(numbers, sizeof numbers, "n\n%.17g\n%.17g\n", a.zTop, a.zBottom);
       }
-      return coordFile + "\n" + numbers + close;
+      return "e\n" + coordFile + "\n" + numbers + close;
   }
   return "";
+}
+
+// The whole session: the scene file type, the scene file and the union Bench, the
+// construction, and leaving. `pov` makes it a POV file whatever the case's type.
+std::string Session(const BenchCase& c, const std::string& coordFile, const std::string& scene,
+                    bool pov = false) {
+  std::string type = c.answers.dkb && !pov ? "p\nt\nq\n" : "";
+  return type + "f\nf\n" + scene + "\no\nBench\nu\nq\nc\n" + ConstructionKeys(c, coordFile) +
+         "q\nx\n";
 }
 
 // ---- coordinate files ----
@@ -140,116 +153,79 @@ void WriteCoordFile(const BenchCase& c, const std::string& path, double megabyte
   std::fclose(f);
 }
 
-// ---- one run, in its own process ----
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-void RunConstruction(Construction kind) {
-  switch (kind) {
-    case Construction::Sweep:
-      ConstSweep();
-      break;
-    case Construction::PolyFirstNode:
-    case Construction::PolyCentre:
-      ConstPoly();
-      break;
-    case Construction::Extrude:
-      ConstExt();
-      break;
+void WriteText(const std::string& path, const std::string& text) {
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  if (f == nullptr || std::fwrite(text.data(), 1, text.size(), f) != text.size() ||
+      std::fclose(f) != 0) {
+    std::perror(path.c_str());
+    std::exit(2);
   }
 }
 
-// The program's construction with the scene file open on `outPath` and an object started;
-// prints the seconds it took.
-// `level` is "" for the case's own scene file type, else the POV level to write ("1.0", "3.7").
-int RunProgram(const BenchCase& c, const std::string& outPath, const std::string& scriptPath,
-               const std::string& level) {
-  POVData data{};
-  POVFile file;
-  pd = &data;
-  pf = &file;
-  InitState();
-  file.FileFormat = c.answers.dkb && level.empty() ? "DKB" : "POV";
-  if (!level.empty()) file.PovLevel = level;
-  file.FileName = outPath;
-  file.FileStat = "ON";
-  file.Object = "Bench";
-  file.ObjStat = "ON";
-  int inFd = open(scriptPath.c_str(), O_RDONLY);
-  int screenFd = open("/dev/null", O_WRONLY);
-  if (inFd < 0 || screenFd < 0 || !file.out.Open(outPath)) return 2;
-  Console console(inFd, screenFd);
-  con = &console;
-  auto start = std::chrono::steady_clock::now();
-  RunConstruction(c.answers.kind);
-  std::string err;
-  bool whole = file.out.Close(&err);
-  double seconds = Seconds(start);
-  con = nullptr;
-  if (!whole) {
-    std::fprintf(stderr, "%s: %s\n", outPath.c_str(), err.c_str());
-    return 2;
-  }
-  std::printf("%.6f 0\n", seconds);
-  return 0;
-}
+// ---- the runs of this program's own (started again with --reference or --copy) ----
 
-// The reference writer on the same file; prints the seconds and the triangles written.
-int RunReference(const BenchCase& c, const std::string& coordFile, const std::string& outPath) {
-  std::FILE* in = std::fopen(coordFile.c_str(), "r");
-  std::FILE* out = std::fopen(outPath.c_str(), "w");
+// The reference writer's scene file for case `index`.
+int RunReference(int index, const char* coordFile, const char* outPath) {
+  std::FILE* in = std::fopen(coordFile, "r");
+  std::FILE* out = std::fopen(outPath, "w");
   if (in == nullptr || out == nullptr) return 2;
-  auto start = std::chrono::steady_clock::now();
-  long triangles = ReferenceMesh(c.answers, in, out);
+  ReferenceScene(kCases[index].answers, in, out);
   bool whole = std::fclose(out) == 0;
-  double seconds = Seconds(start);
   std::fclose(in);
-  if (!whole) return 2;
-  std::printf("%.6f %ld\n", seconds, triangles);
-  return 0;
+  return whole ? 0 : 2;
+}
+
+// The plain copy: read and write in pieces of 1 MiB, as a copying tool would.
+int RunCopy(const char* from, const char* to) {
+  int in = open(from, O_RDONLY | O_CLOEXEC);
+  int out = open(to, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (in < 0 || out < 0) return 2;
+  std::vector<char> buffer(1 << 20);
+  for (;;) {
+    ssize_t n = read(in, buffer.data(), buffer.size());
+    if (n < 0) return 2;
+    if (n == 0) break;
+    for (ssize_t done = 0; done < n;) {
+      ssize_t w = write(out, buffer.data() + done, static_cast<size_t>(n - done));
+      if (w <= 0) return 2;
+      done += w;
+    }
+  }
+  return close(out) == 0 && close(in) == 0 ? 0 : 2;
 }
 
 // ---- the driver ----
 
 struct RunResult {
   double seconds = 0;
-  long triangles = 0;
   long peakKiB = 0;
 };
 
-// Starts this program again with `args` and reads back its one line of results.
-RunResult Spawn(const std::vector<std::string>& args) {
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) std::exit(2);
+// Runs `args[0]` with standard input from `input`, standard output to /dev/null, timed
+// from before its start to after its end.
+RunResult Spawn(const std::vector<std::string>& args, const std::string& input) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+  posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  auto start = std::chrono::steady_clock::now();
   pid_t pid;
-  if (posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv.data(), environ) != 0) {
+  if (posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ) != 0) {
     std::perror("posix_spawn");
     std::exit(2);
   }
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipeFds[1]);
-  char line[256] = {};
-  size_t got = 0;
-  for (ssize_t n; (n = read(pipeFds[0], line + got, sizeof line - 1 - got)) > 0;) {
-    got += static_cast<size_t>(n);
-  }
-  close(pipeFds[0]);
   int status = 0;
   rusage usage{};
   wait4(pid, &status, 0, &usage);
   RunResult result;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-      std::sscanf(line, "%lf %ld", &result.seconds, &result.triangles) != 2) {
-    std::fprintf(stderr, "run failed: %s ...\n", args[2].c_str());
+  result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  posix_spawn_file_actions_destroy(&actions);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "run failed: %s %s\n", args[0].c_str(),
+                 args.size() > 1 ? args[1].c_str() : "");
     std::exit(2);
   }
   result.peakKiB = usage.ru_maxrss;
@@ -285,67 +261,118 @@ std::string MakeTempDir() {
   return pattern;
 }
 
+int EnvInt(const char* name, int otherwise) {
+  const char* env = std::getenv(name);
+  return env != nullptr && *env != '\0' ? std::atoi(env) : otherwise;
+}
+
+std::string Program() {
+  const char* env = std::getenv("ONDREL_BENCH_PROGRAM");
+  return env != nullptr && *env != '\0' ? env : ONDREL_BIN;
+}
+
+// True when ONDREL_BENCH_CASES is unset or one of its comma-separated words is in `name`.
+bool Chosen(const std::string& name) {
+  const char* env = std::getenv("ONDREL_BENCH_CASES");
+  if (env == nullptr || *env == '\0') return true;
+  std::istringstream list(env);
+  for (std::string word; std::getline(list, word, ',');) {
+    if (!word.empty() && name.find(word) != std::string::npos) return true;
+  }
+  return false;
+}
+
+std::vector<double> Sizes() {
+  const char* env = std::getenv("ONDREL_BENCH_SIZES");
+  std::istringstream list(env != nullptr && *env != '\0' ? env : "1 30 200");
+  std::vector<double> sizes;
+  for (double mb; list >> mb;) sizes.push_back(mb);
+  return sizes;
+}
+
 struct Row {
   std::string name;
-  double megabytes, triangles;
-  double nullRate, fileRate, refNullRate, refFileRate;  // MB/s
+  double size;  // the size asked for, in MB
+  double megabytes;
+  double seconds, refSeconds, copySeconds;  // the best runs
   long peakKiB;
   bool same;
-  // The same surface as POV 1.0 triangles and as a POV 3.7 mesh2 block.
-  double pov10MB, pov37MB, pov10Rate, pov37Rate;  // MB, MB/s to /dev/null
-  long pov37PeakKiB;
+  // The same surface as a POV 1.0 file and, with --pov 3.7, as one mesh2 block (at the
+  // largest size only): MB, the best seconds, peak memory.
+  bool forms = false;
+  double pov10MB = 0, pov37MB = 0, pov10Seconds = 0, pov37Seconds = 0;
+  long pov37PeakKiB = 0;
 };
 
-Row MeasureCase(int index, const std::string& self, const std::string& dir, double megabytes) {
+// The best seconds of `runs` runs of the program with `args` on `session`, each writing
+// `out` anew; the peak memory into `peakKiB`.
+double BestProgramRun(const std::vector<std::string>& args, const std::string& session,
+                      const std::string& out, int runs, long* peakKiB) {
+  double best = 0;
+  for (int i = 0; i < runs; ++i) {
+    std::remove(out.c_str());
+    RunResult run = Spawn(args, session);
+    *peakKiB = std::max(*peakKiB, run.peakKiB);
+    if (i == 0 || run.seconds < best) best = run.seconds;
+  }
+  return best;
+}
+
+void MeasureForms(const BenchCase& c, const std::string& coord, const std::string& dir, int runs,
+                  Row* row) {
+  std::string session = dir + "/forms.txt", out = dir + "/forms.pov";
+  WriteText(session, Session(c, coord, out, true));
+  long peak10 = 0;
+  row->pov10Seconds = BestProgramRun({Program()}, session, out, runs, &peak10);
+  row->pov10MB = static_cast<double>(FileSize(out)) / 1e6;
+  row->pov37Seconds =
+      BestProgramRun({Program(), "--pov", "3.7"}, session, out, runs, &row->pov37PeakKiB);
+  row->pov37MB = static_cast<double>(FileSize(out)) / 1e6;
+  row->forms = true;
+  std::remove(out.c_str());
+  std::remove(session.c_str());
+}
+
+Row MeasureCase(int index, double size, const std::string& self, const std::string& dir,
+                bool forms) {
   const BenchCase& c = kCases[index];
   std::string coord = dir + "/coords.txt";
-  std::string programOut = dir + "/program.out";
-  std::string referenceOut = dir + "/reference.out";
-  std::string script = dir + "/script.txt";
-  WriteCoordFile(c, coord, megabytes);
-  std::FILE* typed = std::fopen(script.c_str(), "w");
-  std::fputs(Script(c, coord).c_str(), typed);
-  std::fclose(typed);
-  std::string which = std::to_string(index);
-  // The best of several runs: a shared machine only ever slows a run down.
-  auto best = [&](int runs, const char* writer, const std::string& out) {
-    RunResult best;
-    for (int i = 0; i < runs; ++i) {
-      RunResult r = Spawn({self, "--run", writer, which, coord, out, script});
-      if (i == 0 || r.seconds < best.seconds) best.seconds = r.seconds;
-      best.triangles = r.triangles;
-      best.peakKiB = std::max(best.peakKiB, r.peakKiB);
-    }
-    return best;
-  };
-  RunResult programNull = best(kProgramRuns, "program", "/dev/null");
-  RunResult programFile = best(kProgramRuns, "program", programOut);
-  RunResult referenceNull = best(kReferenceRuns, "reference", "/dev/null");
-  RunResult referenceFile = best(1, "reference", referenceOut);
+  std::string programOut = dir + "/program.pov";
+  std::string referenceOut = dir + "/reference.pov";
+  std::string copyOut = dir + "/copy.pov";
+  std::string session = dir + "/session.txt";
+  std::string none = "/dev/null";
+  WriteCoordFile(c, coord, size);
+  WriteText(session, Session(c, coord, programOut));
+  int runs = std::max(1, EnvInt("ONDREL_BENCH_RUNS", 5));
+  int referenceRuns = size >= 30 ? std::min(runs, 3) : runs;
   Row row;
   row.name = c.name;
-  double bytes = static_cast<double>(FileSize(referenceOut));
-  row.megabytes = bytes / 1e6;
-  row.triangles = static_cast<double>(referenceFile.triangles);
-  row.nullRate = row.megabytes / programNull.seconds;
-  row.fileRate = row.megabytes / programFile.seconds;
-  row.refNullRate = row.megabytes / referenceNull.seconds;
-  row.refFileRate = row.megabytes / referenceFile.seconds;
-  row.peakKiB = std::max(programNull.peakKiB, programFile.peakKiB);
+  row.size = size;
+  row.megabytes = row.seconds = row.refSeconds = row.copySeconds = 0;
+  row.peakKiB = 0;
+  // Each run writes a new file, as a user's run would: the one before is removed first.
+  for (int i = 0; i < runs; ++i) {
+    std::remove(programOut.c_str());
+    RunResult program = Spawn({Program()}, session);
+    row.peakKiB = std::max(row.peakKiB, program.peakKiB);
+    if (i == 0 || program.seconds < row.seconds) row.seconds = program.seconds;
+    if (i < referenceRuns) {
+      std::remove(referenceOut.c_str());
+      RunResult reference =
+          Spawn({self, "--reference", std::to_string(index), coord, referenceOut}, none);
+      if (i == 0 || reference.seconds < row.refSeconds) row.refSeconds = reference.seconds;
+    }
+    std::remove(copyOut.c_str());
+    RunResult copy = Spawn({self, "--copy", programOut, copyOut}, none);
+    if (i == 0 || copy.seconds < row.copySeconds) row.copySeconds = copy.seconds;
+  }
+  row.megabytes = static_cast<double>(FileSize(programOut)) / 1e6;
   row.same = SameFiles(programOut, referenceOut);
-  RunResult pov10 = best(kProgramRuns, "pov10", "/dev/null");
-  best(1, "pov10", programOut);
-  row.pov10MB = static_cast<double>(FileSize(programOut)) / 1e6;
-  RunResult pov37 = best(kProgramRuns, "pov37", "/dev/null");
-  RunResult pov37File = best(1, "pov37", programOut);
-  row.pov37MB = static_cast<double>(FileSize(programOut)) / 1e6;
-  row.pov10Rate = row.pov10MB / pov10.seconds;
-  row.pov37Rate = row.pov37MB / pov37.seconds;
-  row.pov37PeakKiB = std::max(pov37.peakKiB, pov37File.peakKiB);
-  std::remove(coord.c_str());
-  std::remove(programOut.c_str());
-  std::remove(referenceOut.c_str());
-  std::remove(script.c_str());
+  if (forms) MeasureForms(c, coord, dir, runs, &row);
+  for (const std::string& path : {coord, programOut, referenceOut, copyOut, session}) {
+    std::remove(path.c_str());
+  }
   return row;
 }
 
@@ -406,17 +433,11 @@ ParseResult PovrayParse(const std::string& dir, const std::string& scene, bool v
   return best;
 }
 
-void WriteText(const std::string& path, const std::string& text) {
-  std::FILE* f = std::fopen(path.c_str(), "w");
-  if (f == nullptr) std::exit(2);
-  std::fputs(text.c_str(), f);
-  std::fclose(f);
-}
-
-// The 100,000-triangle smooth sweep written both ways and parsed by POV-Ray: the 1.0 file in
-// its 1.0 mode, the mesh2 file in its own language. False when a target is not met.
-bool MeasureParse(const std::string& self, const std::string& dir) {
-  std::string coord = dir + "/profile.txt", script = dir + "/script.txt";
+// The 100,000-triangle smooth sweep written by the program both ways, each a whole scene
+// file, and parsed by POV-Ray: the 1.0 file in its 1.0 mode, the 3.7 file in its own
+// language. False when a target is not met.
+bool MeasureParse(const std::string& dir) {
+  std::string coord = dir + "/profile.txt", session = dir + "/parse.txt";
   std::FILE* f = std::fopen(coord.c_str(), "w");
   if (f == nullptr) std::exit(2);
   for (long i = 0; i < kParseProfilePoints; ++i) {
@@ -424,17 +445,11 @@ bool MeasureParse(const std::string& self, const std::string& dir) {
     std::fprintf(f, "%.4f %.5f\n", h, 3.5 + 2.25 * std::sin(static_cast<double>(i) * 0.03));
   }
   std::fclose(f);
-  WriteText(script, Script(kParseCase, coord));
-  std::string mesh10 = dir + "/mesh10.inc", mesh37 = dir + "/mesh37.inc";
-  Spawn({self, "--run", "pov10", "parse", coord, mesh10, script});
-  Spawn({self, "--run", "pov37", "parse", coord, mesh37, script});
-  WriteText(dir + "/scene10.pov",
-            "#include \"colors.inc\"\ncamera { location < 0 5 -30 > look_at < 0 5 0 > }\n"
-            "object { union {\n#include \"mesh10.inc\"\n} texture { color White } }\n");
-  WriteText(dir + "/scene37.pov",
-            "#version 3.7;\nglobal_settings { assumed_gamma 1.0 }\n"
-            "camera { location <0, 5, -30> look_at <0, 5, 0> }\n"
-            "object {\n#include \"mesh37.inc\"\n pigment { color rgb 1 } }\n");
+  std::string scene10 = dir + "/scene10.pov", scene37 = dir + "/scene37.pov";
+  WriteText(session, Session(kParseCase, coord, scene10));
+  Spawn({Program()}, session);
+  WriteText(session, Session(kParseCase, coord, scene37));
+  Spawn({Program(), "--pov", "3.7"}, session);
   // What POV-Ray takes before any mesh: a scene of one sphere.
   WriteText(dir + "/empty.pov",
             "#version 3.7;\nglobal_settings { assumed_gamma 1.0 }\n"
@@ -443,15 +458,14 @@ bool MeasureParse(const std::string& self, const std::string& dir) {
   ParseResult empty = PovrayParse(dir, "empty.pov", false);
   ParseResult v10 = PovrayParse(dir, "scene10.pov", true);
   ParseResult v37 = PovrayParse(dir, "scene37.pov", false);
-  double mb10 = static_cast<double>(FileSize(mesh10)) / 1e6;
-  double mb37 = static_cast<double>(FileSize(mesh37)) / 1e6;
+  double mb10 = static_cast<double>(FileSize(scene10)) / 1e6;
+  double mb37 = static_cast<double>(FileSize(scene37)) / 1e6;
   if (v10.seconds < 0 || v37.seconds < 0) {
     std::printf("\nPOV-Ray parse: povray did not run or did not parse (files kept in %s)\n",
                 dir.c_str());
     return false;
   }
-  for (const char* name : {"profile.txt", "script.txt", "mesh10.inc", "mesh37.inc", "scene10.pov",
-                           "scene37.pov", "empty.pov"}) {
+  for (const char* name : {"profile.txt", "parse.txt", "scene10.pov", "scene37.pov", "empty.pov"}) {
     std::remove((dir + "/" + name).c_str());
   }
   auto mib = [](long kib) { return static_cast<double>(kib) / 1024.0; };
@@ -475,77 +489,87 @@ bool MeasureParse(const std::string& self, const std::string& dir) {
   return met;
 }
 
-int Drive(const std::string& self) {
-  const char* env = std::getenv("ONDREL_BENCH_MB");
-  double megabytes = env != nullptr && *env != '\0' ? std::atof(env) : 200;
-  std::string dir = MakeTempDir();
-  std::printf("%-24s %8s %9s %10s %10s %10s %8s %8s %7s %8s  %s\n", "case", "MB", "Mtri",
-              "MB/s null", "MB/s file", "Mtri/s", "ref MB/s", "ratio", "file x", "peak MiB",
-              "output");
-  std::vector<Row> rows;
-  for (int i = 0; i < static_cast<int>(std::size(kCases)); ++i) {
-    Row r = MeasureCase(i, self, dir, megabytes);
-    std::printf("%-24s %8.1f %9.3f %10.0f %10.0f %10.2f %8.1f %7.1fx %6.1fx %8.1f  %s\n",
-                r.name.c_str(), r.megabytes, r.triangles / 1e6, r.nullRate, r.fileRate,
-                r.triangles / 1e6 / (r.megabytes / r.nullRate), r.refNullRate,
-                r.nullRate / r.refNullRate, r.fileRate / r.refFileRate, r.peakKiB / 1024.0,
-                r.same ? "identical" : "DIFFERS");
-    std::fflush(stdout);
-    rows.push_back(r);
-  }
+// The surfaces of the largest size as POV 1.0 triangles and as one POV 3.7 mesh2 block.
+void PrintForms(const std::vector<Row>& rows) {
   std::printf("\nThe same surfaces as POV 1.0 triangles and as one POV 3.7 mesh2 block:\n");
   std::printf("%-24s %8s %8s %7s %10s %10s %9s %8s  %s\n", "case", "1.0 MB", "3.7 MB", "smaller",
               "1.0 MB/s", "3.7 MB/s", "surface x", "peak MiB", "targets");
   bool targets37 = true;
   for (const Row& r : rows) {
+    if (!r.forms) continue;
     double smaller = r.pov10MB / r.pov37MB;
-    bool met = r.pov37Rate >= r.pov10Rate && smaller >= 3 && r.pov37PeakKiB < 16 * 1024;
+    double rate10 = r.pov10MB / r.pov10Seconds, rate37 = r.pov37MB / r.pov37Seconds;
+    bool met = rate37 >= rate10 && smaller >= 3 && r.pov37PeakKiB < 16 * 1024;
     targets37 = targets37 && met;
     // How much sooner the same surface is written as mesh2.
-    double surface = (r.pov10MB / r.pov10Rate) / (r.pov37MB / r.pov37Rate);
+    double surface = r.pov10Seconds / r.pov37Seconds;
     std::printf("%-24s %8.1f %8.1f %6.1fx %10.0f %10.0f %8.1fx %8.1f  %s\n", r.name.c_str(),
-                r.pov10MB, r.pov37MB, smaller, r.pov10Rate, r.pov37Rate, surface,
-                r.pov37PeakKiB / 1024.0, met ? "met" : "NOT met");
+                r.pov10MB, r.pov37MB, smaller, rate10, rate37, surface, r.pov37PeakKiB / 1024.0,
+                met ? "met" : "NOT met");
   }
-  std::printf("targets (3.7 MB/s >= 1.0 MB/s to /dev/null, >= 3x smaller, < 16 MiB): %s\n",
+  std::printf("targets (3.7 MB/s >= 1.0 MB/s, >= 3x smaller, < 16 MiB): %s\n",
               targets37 ? "met" : "NOT met");
   std::fflush(stdout);
-  MeasureParse(self, dir);
-  rmdir(dir.c_str());
-  bool allSame = true;
-  bool targets = true;
-  for (const Row& r : rows) {
-    allSame = allSame && r.same;
-    targets = targets && r.nullRate >= 500 && r.nullRate / r.refNullRate >= 10 &&
-              r.peakKiB < 16 * 1024 && r.megabytes >= 200;
+}
+
+// The targets: at least 10 times the reference from 30 MB on, at most 2 times the copy's
+// time from 200 MB on, and a peak memory below 16 MiB everywhere.
+bool TargetsMet(const Row& r) {
+  bool reference = r.size < 30 || r.refSeconds / r.seconds >= 10;
+  bool copy = r.size < 200 || r.seconds / r.copySeconds <= 2;
+  return reference && copy && r.peakKiB < 16 * 1024;
+}
+
+int Drive(const std::string& self) {
+  std::string dir = MakeTempDir();
+  std::printf("%-24s %7s %8s %8s %8s %8s %8s %8s  %-9s %s\n", "case", "MB", "MB/s", "ref MB/s",
+              "x ref", "copy MB/s", "x copy", "peak MiB", "output", "targets");
+  bool allSame = true, allMet = true;
+  std::vector<double> sizes = Sizes();
+  std::vector<Row> rows;
+  for (double size : sizes) {
+    for (int i = 0; i < static_cast<int>(std::size(kCases)); ++i) {
+      if (!Chosen(kCases[i].name)) continue;
+      Row r = MeasureCase(i, size, self, dir, size == sizes.back());
+      rows.push_back(r);
+      bool met = TargetsMet(r);
+      std::printf("%-24s %7.1f %8.0f %8.1f %7.1fx %9.0f %7.2fx %8.1f  %-9s %s\n", r.name.c_str(),
+                  r.megabytes, r.megabytes / r.seconds, r.megabytes / r.refSeconds,
+                  r.refSeconds / r.seconds, r.megabytes / r.copySeconds, r.seconds / r.copySeconds,
+                  r.peakKiB / 1024.0, r.same ? "identical" : "DIFFERS", met ? "met" : "NOT met");
+      std::fflush(stdout);
+      allSame = allSame && r.same;
+      allMet = allMet && met;
+    }
   }
   std::printf(
-      "\nratio: program MB/s over reference MB/s to /dev/null; file x: the same to a file\n");
+      "\nMB/s: the program's scene file over the whole run, start-up and exit included\n"
+      "x ref: the reference's time over the program's; x copy: the program's time over the\n"
+      "time of copying its output into a new file in the same folder\n");
   std::printf("output: %s\n", allSame ? "every case identical to the reference" : "DIFFERS");
-  std::printf("targets (>= 200 MB, >= 500 MB/s to /dev/null, >= 10x reference, < 16 MiB): %s\n",
-              targets ? "met" : "NOT met");
+  std::printf("targets (>= 10x ref from 30 MB, <= 2x copy at 200 MB, < 16 MiB): %s\n",
+              allMet ? "met" : "NOT met");
+  std::fflush(stdout);
+  PrintForms(rows);
+  if (EnvInt("ONDREL_BENCH_PARSE", 1) != 0) MeasureParse(dir);
+  rmdir(dir.c_str());
   return allSame ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // --run program|reference <case> <coordinate file> <scene file> <typed answers>
-  if (argc >= 2 && std::strcmp(argv[1], "--run") == 0) {
-    bool parse = argc == 7 && std::strcmp(argv[3], "parse") == 0;
-    int index = argc == 7 ? std::atoi(argv[3]) : -1;
-    if (parse) {
-      int level = std::strcmp(argv[2], "pov37") == 0 ? 37 : 10;
-      return RunProgram(kParseCase, argv[5], argv[6], level == 37 ? "3.7" : "1.0");
-    }
+  // --reference <case> <coordinate file> <scene file>
+  if (argc == 5 && std::strcmp(argv[1], "--reference") == 0) {
+    int index = std::atoi(argv[2]);
     if (index < 0 || index >= static_cast<int>(std::size(kCases))) return 2;
-    if (std::strcmp(argv[2], "program") == 0)
-      return RunProgram(kCases[index], argv[5], argv[6], "");
-    if (std::strcmp(argv[2], "pov10") == 0)
-      return RunProgram(kCases[index], argv[5], argv[6], "1.0");
-    if (std::strcmp(argv[2], "pov37") == 0)
-      return RunProgram(kCases[index], argv[5], argv[6], "3.7");
-    return RunReference(kCases[index], argv[4], argv[5]);
+    return RunReference(index, argv[3], argv[4]);
   }
-  return Drive(argv[0]);
+  // --copy <from> <to>
+  if (argc == 4 && std::strcmp(argv[1], "--copy") == 0) return RunCopy(argv[2], argv[3]);
+  std::string self = argc > 0 && std::strchr(argv[0], '/') != nullptr ? argv[0] : "/proc/self/exe";
+  char resolved[4096];
+  ssize_t n = readlink("/proc/self/exe", resolved, sizeof resolved - 1);
+  if (n > 0) self.assign(resolved, static_cast<size_t>(n));
+  return Drive(self);
 }

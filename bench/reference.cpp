@@ -286,3 +286,56 @@ long ReferenceMesh(const MeshAnswers& answers, std::FILE* in, std::FILE* out) {
   }
   return 0;
 }
+
+namespace {
+
+// The statements around the mesh: the include lines, the declaration of the union `Bench`
+// that holds it, and its instance.
+void Opening(bool dkb, std::FILE* out) {
+  if (dkb) {
+    std::fputs(
+        "#include \"colors.dat\" \n#include \"shapes.dat\" \n#include \"shapesq.dat\" \n"
+        "#include \"textures.dat\" \n\n",
+        out);
+    std::fputs("#declare Bench = \n\n  object      \n\n    union        \n\n", out);
+  } else {
+    std::fputs(
+        "#include \"colors.inc\" \n#include \"shapes.inc\" \n#include \"shapes2.inc\" \n"
+        "#include \"shapesq.inc\" \n#include \"textures.inc\" \n\n",
+        out);
+    std::fputs(
+        "#declare Bench = \n\n  object      \n    {         \n     union       \n"
+        "       {      \n",
+        out);
+  }
+}
+
+void Closing(bool dkb, std::FILE* out) {
+  const double none[3] = {0, 0, 0}, unit[3] = {1, 1, 1};
+  if (dkb) {
+    std::fputs("    end_union   \n\n  end_object    \n\ncomposite \n  object  \n    Bench    \n",
+               out);
+    std::fprintf(out, "      scale     < %lf %lf %lf > \n", unit[0], unit[1], unit[2]);
+    std::fprintf(out, "      rotate    < %lf %lf %lf > \n", none[0], none[1], none[2]);
+    std::fprintf(out, "      translate < %lf %lf %lf > \n", none[0], none[1], none[2]);
+    std::fputs("      texture color White end_texture \n  end_object  \nend_composite \n\n", out);
+  } else {
+    std::fputs(
+        "       } \n    }    \n\ncomposite \n  {       \n   object \n     {    \n"
+        "      Bench  \n",
+        out);
+    std::fprintf(out, "        scale     < %lf %lf %lf > \n", unit[0], unit[1], unit[2]);
+    std::fprintf(out, "        rotate    < %lf %lf %lf > \n", none[0], none[1], none[2]);
+    std::fprintf(out, "        translate < %lf %lf %lf > \n", none[0], none[1], none[2]);
+    std::fputs("        texture { color White } \n     }   \n   }     \n\n", out);
+  }
+}
+
+}  // namespace
+
+long ReferenceScene(const MeshAnswers& answers, std::FILE* in, std::FILE* out) {
+  Opening(answers.dkb, out);
+  long triangles = ReferenceMesh(answers, in, out);
+  Closing(answers.dkb, out);
+  return triangles;
+}

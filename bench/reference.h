@@ -24,3 +24,7 @@ struct MeshAnswers {
 // Reads the coordinate file `in` and writes the construction's text to `out`; returns the
 // number of triangles written.
 long ReferenceMesh(const MeshAnswers& answers, std::FILE* in, std::FILE* out);
+// The whole scene file of a session that opens it, starts the union `Bench`, runs the
+// construction and leaves: the include lines, the declaration around the mesh and its
+// instance.
+long ReferenceScene(const MeshAnswers& answers, std::FILE* in, std::FILE* out);

@@ -6,7 +6,7 @@
 
 #include <cctype>
 #include <cerrno>
-#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +14,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "construct/decimal.h"
 #include "odlib/odlib.h"
 
 LineBuffer::~LineBuffer() {
@@ -79,16 +80,6 @@ size_t DecimalLength(const char* s) {
   return at;
 }
 
-double ConvertPrefix(const char* text, char** end, double*) {
-  return std::strtod(text, end);
-}
-long double ConvertPrefix(const char* text, char** end, long double*) {
-  return std::strtold(text, end);
-}
-
-// The decimal form of `length` characters at `text` as a double, rounded as strtod rounds
-// (to nearest, ties to even) but several times faster; false where from_chars gives no
-// value (overflow, underflow) or reads the form differently, and strtod decides.
 // Powers of ten that a double holds exactly.
 constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
@@ -127,13 +118,28 @@ bool QuickDecimal(const char*, long double*, const char**) {
   return false;
 }
 
-bool FastDecimal(const char* text, size_t length, double* value) {
-  const char* begin = *text == '+' ? text + 1 : text;
-  std::from_chars_result result = std::from_chars(begin, text + length, *value);
-  return result.ec == std::errc() && result.ptr == text + length;
+// A number the quick path does not take, in double precision: an exponent, more digits.
+// A plus sign is read here, as strtod reads it; fast_float reads only the minus sign.
+double ConvertRest(const char* token, const char** numberEnd, double*) {
+  const char* number = *token == '+' ? token + 1 : token;
+  if (number != token && *number == '-') return 0;
+  double value = 0;
+  const char* end = ParseDecimal(number, number + std::strlen(number), &value);
+  if (end == nullptr) return 0;
+  *numberEnd = end;
+  return value;
 }
-bool FastDecimal(const char*, size_t, long double*) {
-  return false;
+
+// The same in long double precision, through strtold.
+long double ConvertRest(const char* token, const char**, long double*) {
+  size_t length = DecimalLength(token);
+  if (length == 0) return 0;
+  char* end = nullptr;
+  long double value = std::strtold(token, &end);
+  if (end == token + length) return value;
+  // The library took more than the decimal form ("0x..."): convert that form alone.
+  std::string decimal(token, length);
+  return std::strtold(decimal.c_str(), &end);
 }
 
 // The token that starts at `token` as a number. White space inside the token (a carriage
@@ -148,15 +154,7 @@ T ConvertToken(const char* token, const char** numberEnd) {
     ++token;
   T value = 0;
   if (QuickDecimal(token, &value, numberEnd)) return value;
-  size_t length = DecimalLength(token);
-  if (length == 0) return 0;
-  if (FastDecimal(token, length, &value)) return value;
-  char* end = nullptr;
-  value = ConvertPrefix(token, &end, static_cast<T*>(nullptr));
-  if (end == token + length) return value;
-  // The library took more than the decimal form ("0x..."): convert that form alone.
-  std::string decimal(token, length);
-  return ConvertPrefix(decimal.c_str(), &end, static_cast<T*>(nullptr));
+  return ConvertRest(token, numberEnd, static_cast<T*>(nullptr));
 }
 
 template <typename T>
@@ -196,11 +194,20 @@ std::string TokenAt(const char* line, int index) {
   }
 }
 
+// A double is finite exactly when it is within a double's range: the check of every node's
+// numbers stays in double arithmetic.
+bool Finite(double value) {
+  return std::isfinite(value);
+}
+bool Finite(long double value) {
+  return IsFiniteNumber(value);
+}
+
 template <typename T>
 void ReadChecked(const LineBuffer& line, T* into, int count) {
   SplitNumbers(line.Text(), into, count);
   for (int i = 0; i < count; ++i) {
-    if (!IsFiniteNumber(into[i])) throw CoordNumberNotFinite{linesRead, TokenAt(line.Text(), i)};
+    if (!Finite(into[i])) throw CoordNumberNotFinite{linesRead, TokenAt(line.Text(), i)};
   }
 }
 

@@ -97,7 +97,6 @@ BandPoint MakeBandPoint(long double h, long double d, VertexForm form) {
 // How the triangles of one band are written, and its two profile points: the inner one is
 // the nearer the axis.
 struct Band {
-  SceneFile& out;
   std::string_view head, end;  // the opening and closing lines of a triangle
   bool smooth;
   bool fan;  // the inner point lies on the axis: one triangle per segment, from the axis
@@ -106,14 +105,13 @@ struct Band {
   std::string axisVertex;  // the line of a fan's vertex on the axis, the same in every triangle
 };
 
-Band MakeBand(SceneFile& out, Lang lang, int phong, long double arc, int seg, long double h1,
-              long double d1, long double h2, long double d2) {
+Band MakeBand(Lang lang, int phong, long double arc, int seg, long double h1, long double d1,
+              long double h2, long double d2) {
   const TriangleWords& words = lang == Lang::POV ? kPovWords : kDkbWords;
   bool smooth = phong != 0;
   bool fan = !(d1 > kAxisLimit);
   VertexForm form = smooth ? kSmoothPoint : fan ? kFlatFanVertex : kFlatVertex;
-  Band band{out,
-            smooth ? words.smoothHead : words.flatHead,
+  Band band{smooth ? words.smoothHead : words.flatHead,
             smooth ? words.smoothEnd : words.flatEnd,
             smooth,
             fan,
@@ -148,21 +146,42 @@ void EdgeLinesAt(const Band& band, EdgeTrig at, EdgeLines& lines) {
   if (!band.fan) CornerLine(band, band.inner, at, lines.normal, lines.inner);
 }
 
-void Triangle(const Band& band, const std::string& p, const std::string& q, const std::string& r) {
-  std::string& text = band.out.Buffer();
+void Triangle(const Band& band, std::string& text, const std::string& p, const std::string& q,
+              const std::string& r) {
   text.append(band.head).append(p).append(q).append(r).append(band.end);
-  band.out.Written();
 }
 
 // The segment between the edges `older` and `newer`: its corners a and b (the inner and
 // outer point) at the newer edge, c and d at the older one.
-void WriteSegment(const Band& band, const EdgeLines& older, const EdgeLines& newer) {
+void WriteSegment(const Band& band, std::string& text, const EdgeLines& older,
+                  const EdgeLines& newer) {
   if (band.fan) {
-    Triangle(band, band.axisVertex, older.outer, newer.outer);  // A d b
+    Triangle(band, text, band.axisVertex, older.outer, newer.outer);  // A d b
     return;
   }
-  Triangle(band, newer.inner, older.inner, newer.outer);  // a c b
-  Triangle(band, older.inner, newer.outer, older.outer);  // c b d
+  Triangle(band, text, newer.inner, older.inner, newer.outer);  // a c b
+  Triangle(band, text, older.inner, newer.outer, older.outer);  // c b d
+}
+
+// The segments of a band this long or longer are formatted in runs of as many, on the
+// scene file's worker threads once the file is large: about 100 to 200 kB of text a run.
+constexpr int kSegmentsAtOnce = 512;
+constexpr int kSegmentsInRuns = 64;
+
+// The segments `first` to `first` + `count` - 1 of the band appended to `text`; `trigs`
+// holds the cosines and sines of their edges, `first` to `first` + `count`. The corners at
+// the older edge of a segment are those at the newer edge of the one before: each edge's
+// lines are written once and kept for the next segment.
+void FormatSegments(const Band& band, const EdgeTrig* trigs, int count, std::string& text) {
+  EdgeLines edges[2];
+  EdgeLines* older = &edges[0];
+  EdgeLines* newer = &edges[1];
+  EdgeLinesAt(band, trigs[0], *older);
+  for (int i = 0; i < count; ++i) {
+    EdgeLinesAt(band, trigs[i + 1], *newer);
+    WriteSegment(band, text, *older, *newer);
+    std::swap(older, newer);
+  }
 }
 
 }  // namespace
@@ -197,19 +216,27 @@ void ring(SceneFile& out, Lang lang, int phong, long double arc, int seg, long d
     std::swap(h1, h2);
     std::swap(d1, d2);
   }
-  Band band = MakeBand(out, lang, phong, arc, seg, h1, d1, h2, d2);
-  // The corners at the older edge of a segment are those at the newer edge of the one
-  // before: each edge's lines are written once and kept for the next segment.
-  const EdgeTrig* trigs = EdgeTrigs(band.inc, seg);
-  auto trigAt = [&](int index) { return trigs ? trigs[index] : EdgeTrigAt(index, band.inc); };
-  EdgeLines edges[2];
-  EdgeLines* older = &edges[0];
-  EdgeLines* newer = &edges[1];
-  EdgeLinesAt(band, trigAt(0), *older);
-  for (int curseg = 0; curseg < seg; ++curseg) {
-    CheckInterrupt();
-    EdgeLinesAt(band, trigAt(curseg + 1), *newer);
-    WriteSegment(band, *older, *newer);
-    std::swap(older, newer);
+  Band band = MakeBand(lang, phong, arc, seg, h1, d1, h2, d2);
+  const EdgeTrig* kept = EdgeTrigs(band.inc, seg);
+  auto trigAt = [&](int index) { return kept ? kept[index] : EdgeTrigAt(index, band.inc); };
+  if (seg < kSegmentsInRuns) {
+    std::vector<EdgeTrig> trigs;
+    for (int i = 0; i <= seg; ++i) trigs.push_back(trigAt(i));
+    for (int i = 0; i < seg; ++i) CheckInterrupt();  // once a segment, as the progress counts
+    FormatSegments(band, trigs.data(), seg, out.Buffer());
+    out.Written();
+    return;
+  }
+  // Each run takes its own copy of its edges' angles, and of the band: the ones kept may be
+  // worked out anew for the next sweep before a worker has formatted this one.
+  for (int first = 0; first < seg; first += kSegmentsAtOnce) {
+    int count = std::min(kSegmentsAtOnce, seg - first);
+    for (int i = 0; i < count; ++i) CheckInterrupt();
+    std::vector<EdgeTrig> trigs;
+    trigs.reserve(static_cast<size_t>(count) + 1);
+    for (int i = first; i <= first + count; ++i) trigs.push_back(trigAt(i));
+    out.PutFormatted([band, trigs = std::move(trigs), count](std::string& text) {
+      FormatSegments(band, trigs.data(), count, text);
+    });
   }
 }

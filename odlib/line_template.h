@@ -3,6 +3,7 @@
 // one fixed width instead of being scanned for marks at every line.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -30,6 +31,9 @@ class LineTemplate {
   // Appends the template with each mark replaced by the next value as "%lf" prints it. The
   // line is built on the stack and appended in one piece.
   void Emit(std::string& out, const std::array<double, kValues>& values) const {
+    Emit(out, values.data());
+  }
+  void Emit(std::string& out, const double* values) const {
     char text[kValues * kNumberRoom + (kValues + 1) * kPieceRoom];
     char* at = text;
     for (size_t i = 0; i < kValues && at != nullptr; ++i) {
@@ -68,9 +72,17 @@ class LineTemplate {
   std::array<Piece, kValues + 1> pieces_{};
 };
 
-// Appends `line` filled with `values` to the scene file.
+// The texts of `count` records of kValues numbers each, filled into the template `form`.
+template <size_t kValues>
+void FormatRecords(const void* form, const double* records, size_t count, std::string& out) {
+  const auto* line = static_cast<const LineTemplate<kValues>*>(form);
+  for (size_t i = 0; i < count; ++i) line->Emit(out, records + i * kValues);
+}
+
+// Appends `line` filled with `values` to the scene file, as one of a run of such records
+// that the scene file formats together.
 template <size_t kValues>
 void odEmitLine(const LineTemplate<kValues>& line, const std::array<double, kValues>& values) {
-  line.Emit(pf->out.Buffer(), values);
-  pf->out.Written();
+  double* record = pf->out.Record(&line, FormatRecords<kValues>, kValues);
+  std::copy(values.begin(), values.end(), record);
 }

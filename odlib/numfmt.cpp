@@ -334,10 +334,11 @@ class TextCache {
   CachedText slots_[size_t{1} << kSlotBits] = {};
 };
 
-TextCache<8> fixedDoubles;
-TextCache<8> fixedLongs;
+// One set for each thread: the pieces of a large mesh are formatted by several at once.
+thread_local TextCache<8> fixedDoubles;
+thread_local TextCache<8> fixedLongs;
 // Smooth sweep triangles print the normal of every segment edge in every band.
-TextCache<10> generalLongs;
+thread_local TextCache<10> generalLongs;
 
 struct LongBits {
   uint64_t low;

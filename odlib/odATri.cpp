@@ -1,4 +1,6 @@
 // odATri: one flat triangle, the writer every triangle mesh goes through.
+#include <algorithm>
+
 #include "odlib/line_template.h"
 #include "odlib/odlib.h"
 
@@ -27,6 +29,9 @@ void odATri() {
   Lang lang = SceneLang();
   if (lang == Lang::None) return;
   odSMember();
-  odEmitLine(InLang(kTriangle, lang),
-             {pd->x1, pd->y1, pd->z1, pd->x2, pd->y2, pd->z2, pd->x3, pd->y3, pd->z3});
+  const LineTemplate<9>& form = InLang(kTriangle, lang);
+  double* record = pf->out.Record(&form, FormatRecords<9>, 9);
+  const double vertices[9] = {pd->x1, pd->y1, pd->z1, pd->x2, pd->y2,
+                              pd->z2, pd->x3, pd->y3, pd->z3};
+  std::copy(vertices, vertices + 9, record);
 }

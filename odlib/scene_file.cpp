@@ -1,14 +1,260 @@
-// The scene file stream: one large buffer over a file descriptor, with its errors kept.
+// The scene file stream: large buffers over a file descriptor, written out by a thread of
+// their own once a mesh fills them, with the first write error kept.
 #include "odlib/scene_file.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
 #include <cstring>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "console/console.h"
+
+namespace {
+
+// Room for a buffer that has reached kFlushAt and the statement that took it there.
+constexpr size_t kBufferRoom = SceneFile::kFlushAt + (64 << 10);
+
+// Writes all of `text` to `fd`, or returns the error that stopped it. A file that is no
+// regular file is written without blocking, so that a pipe nobody reads cannot hold the
+// run once it is asked to end: `givingUp` says when that is, and a write that would wait
+// then fails.
+template <typename GivingUp>
+int WriteAll(int fd, std::string_view text, GivingUp givingUp) {
+  while (!text.empty()) {
+    ssize_t n = write(fd, text.data(), text.size());
+    if (n > 0) {
+      text.remove_prefix(static_cast<size_t>(n));
+      continue;
+    }
+    if (n == 0) return EIO;
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return errno;
+    if (givingUp()) return errno;
+    pollfd ready{fd, POLLOUT, 0};
+    poll(&ready, 1, 10);  // woken by a signal too, or checked again every 10 ms
+  }
+  return 0;
+}
+
+}  // namespace
+
+// The threads behind a scene file that has filled a buffer: one writes the pieces of text
+// in the order they were queued, while the caller fills the next buffer; others, started by
+// the first piece given as a formatting job, format such pieces side by side. A piece is
+// written only once it is formatted and everything before it is written. The caller waits
+// only when every buffer or every job place is taken, or to drain.
+struct SceneFile::Writer {
+  // The buffers there are: one filling, one being written, the others queued.
+  static constexpr size_t kBuffers = 4;
+
+  Writer(int fd, int error) : fd_(fd), error_(error) {
+    thread_ = StartThread([this] { WriteInOrder(); });
+  }
+
+  ~Writer() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      quit_ = true;
+    }
+    writable_.notify_all();
+    work_.notify_all();
+    thread_.join();
+    for (std::thread& worker : workers_) worker.join();
+  }
+
+  // Queues `text` to be written and leaves an empty buffer with room in its place: one
+  // written before, once kBuffers are in use, so their memory is taken only once.
+  void Queue(std::string& text) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    std::unique_ptr<Piece> piece = NewPiece(sparePlain_);
+    piece->text = std::move(text);
+    piece->ready = true;
+    queued_.push_back(std::move(piece));
+    writable_.notify_one();
+    text = std::string();
+    if (made_ < kBuffers) {
+      ++made_;
+      lock.unlock();
+      text.reserve(kBufferRoom);
+      return;
+    }
+    WaitUntil(lock, [&] { return !spare_.empty(); });
+    text = std::move(spare_.back());
+    spare_.pop_back();
+  }
+
+  // Queues the piece that `format` appends to an empty text, to be formatted by a worker.
+  void QueueJob(std::function<void(std::string&)> format) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (workers_.empty()) StartWorkers();
+    WaitUntil(lock, [&] { return jobs_ < workers_.size() + 2; });
+    std::unique_ptr<Piece> piece = NewPiece(spareJobs_);
+    piece->format = std::move(format);
+    piece->job = true;
+    todo_.push_back(piece.get());
+    queued_.push_back(std::move(piece));
+    ++jobs_;
+    lock.unlock();
+    work_.notify_one();
+  }
+
+  // Waits until everything queued is written; the first write error, or 0.
+  int Drain() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    WaitUntil(lock, [&] { return queued_.empty() && !busy_; });
+    return error_;
+  }
+
+  // The first write error so far, without waiting; 0 while there is none.
+  int Error() const { return failed_.load(); }
+
+ private:
+  struct Piece {
+    std::string text;
+    std::function<void(std::string&)> format;  // empty for a text queued whole
+    bool job = false;
+    bool ready = false;  // formatted
+  };
+
+  // Signals stay with the main thread, whose reads they must interrupt.
+  template <typename Body>
+  static std::thread StartThread(Body body) {
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &old);
+    std::thread thread;
+    try {
+      thread = std::thread(body);
+    } catch (const std::system_error&) {
+      pthread_sigmask(SIG_SETMASK, &old, nullptr);
+      throw;
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    return thread;
+  }
+
+  // As many workers as the machine has cores to spare, up to 8, and at least one.
+  void StartWorkers() {
+    unsigned cores = std::thread::hardware_concurrency();
+    size_t count = cores > 3 ? std::min<size_t>(cores - 2, 8) : 1;
+    for (size_t i = 0; i < count; ++i) {
+      try {
+        workers_.push_back(StartThread([this] { Format(); }));
+      } catch (const std::system_error&) {
+        if (workers_.empty()) throw;
+        break;
+      }
+    }
+  }
+
+  static std::unique_ptr<Piece> NewPiece(std::vector<std::unique_ptr<Piece>>& spares) {
+    if (spares.empty()) return std::make_unique<Piece>();
+    std::unique_ptr<Piece> piece = std::move(spares.back());
+    spares.pop_back();
+    return piece;
+  }
+
+  // The caller's waits look at the signals now and then: once one asks the run to end,
+  // the writer stops waiting for a pipe that takes no more.
+  template <typename Done>
+  void WaitUntil(std::unique_lock<std::mutex>& lock, Done done) {
+    while (!done()) {
+      room_.wait_for(lock, std::chrono::milliseconds(10));
+      if (PendingSignal() != 0) giveUp_ = true;
+    }
+  }
+
+  void Format() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      work_.wait(lock, [&] { return quit_ || !todo_.empty(); });
+      if (todo_.empty()) return;
+      Piece* piece = todo_.front();
+      todo_.pop_front();
+      lock.unlock();
+      bool formatted = true;
+      try {
+        piece->format(piece->text);
+      } catch (const std::bad_alloc&) {
+        formatted = false;
+      }
+      piece->format = nullptr;
+      lock.lock();
+      piece->ready = true;
+      if (!formatted && error_ == 0) error_ = ENOMEM;
+      failed_ = error_;
+      if (piece == queued_.front().get()) writable_.notify_one();
+    }
+  }
+
+  void WriteInOrder() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      writable_.wait(lock, [&] { return quit_ || (!queued_.empty() && queued_.front()->ready); });
+      if (queued_.empty() || !queued_.front()->ready) return;
+      std::unique_ptr<Piece> piece = std::move(queued_.front());
+      queued_.pop_front();
+      busy_ = true;
+      int error = error_;
+      lock.unlock();
+      // After a failed write nothing more is written: the file is not whole either way.
+      if (error == 0) error = WriteAll(fd_, piece->text, [&] { return giveUp_.load(); });
+      piece->text.clear();
+      lock.lock();
+      if (error_ == 0) error_ = error;
+      failed_ = error_;
+      busy_ = false;
+      piece->ready = false;
+      if (piece->job) {
+        --jobs_;
+        spareJobs_.push_back(std::move(piece));  // with its text's room, for the next job
+      } else {
+        spare_.push_back(std::move(piece->text));
+        sparePlain_.push_back(std::move(piece));
+      }
+      room_.notify_one();
+    }
+  }
+
+  int fd_;
+  std::mutex mutex_;
+  std::condition_variable writable_;           // the writer's: the oldest piece is ready
+  std::condition_variable work_;               // the workers': a job is queued
+  std::condition_variable room_;               // the caller's: a piece has been written
+  std::deque<std::unique_ptr<Piece>> queued_;  // pieces to be written, oldest first
+  std::deque<Piece*> todo_;                    // the jobs among them not yet begun
+  std::vector<std::string> spare_;             // written buffers, kept for their room
+  std::vector<std::unique_ptr<Piece>> spareJobs_, sparePlain_;
+  size_t made_ = 1;    // the buffers made: the caller's own first
+  size_t jobs_ = 0;    // jobs queued and not yet written
+  bool busy_ = false;  // a piece is being written
+  bool quit_ = false;
+  int error_;  // the first write error since the file was opened
+  std::atomic<int> failed_{0};
+  std::atomic<bool> giveUp_{false};
+  std::thread thread_;
+  std::vector<std::thread> workers_;
+};
+
+SceneFile::SceneFile() = default;
 
 SceneFile::~SceneFile() {
   std::string ignored;
@@ -21,11 +267,17 @@ bool SceneFile::Open(const std::string& name) {
   // A pipe's open waits for its reader until the run is asked to end.
   opened_ = OpenKeepingPrevious(name, [] { return PendingSignal() == 0; });
   if (opened_.fd < 0) return false;
-  fd_ = opened_.fd;
+  int fd = opened_.fd;
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && !S_ISREG(info.st_mode)) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+  }
+  fd_ = fd;
   errno_ = 0;
+  failureTold_ = false;
   buf_.clear();
   hold_ = kNoHold;
-  buf_.reserve(kFlushAt + (64 << 10));
+  buf_.reserve(kBufferRoom);
   return true;
 }
 
@@ -36,7 +288,40 @@ bool SceneFile::IsSameFile(int fd) const {
   return mine.st_dev == other.st_dev && mine.st_ino == other.st_ino;
 }
 
+void SceneFile::PassOn() {
+  if (fd_ < 0) {
+    buf_.clear();
+    if (Holding()) hold_ = 0;
+    return;
+  }
+  LimitHold();
+  if (!writer_) {
+    try {
+      writer_ = std::make_unique<Writer>(fd_, errno_);
+    } catch (const std::system_error&) {
+      Flush();  // no thread to be had: written here, as a small file is
+      return;
+    }
+  }
+  QueueUpToHold();
+  TellNewFailure();
+}
+
+void SceneFile::QueueUpToHold() {
+  if (!Holding()) {
+    if (!buf_.empty()) writer_->Queue(buf_);
+    return;
+  }
+  if (hold_ == 0) return;
+  std::string held(buf_, hold_);
+  buf_.resize(hold_);
+  writer_->Queue(buf_);
+  buf_.append(held);
+  hold_ = 0;
+}
+
 void SceneFile::Hold(std::string_view ifLetGo) {
+  PutRecords();
   hold_ = buf_.size();
   ifLetGo_ = ifLetGo;
 }
@@ -47,48 +332,120 @@ void SceneFile::EndHold(std::string_view text) {
   hold_ = kNoHold;
 }
 
-bool SceneFile::Flush() {
-  bool whole = errno_ == 0;
-  if (!WriteOut() && whole && errno_ != 0) throw SceneWriteFailed{Error()};
-  return errno_ == 0;
+void SceneFile::LimitHold() {
+  if (Holding() && buf_.size() - hold_ > kHoldLimit) EndHold(ifLetGo_);
+}
+
+void SceneFile::PutWhole(std::string& text) {
+  if (recordsUsed_ != 0) PutRecords();
+  if (buf_.size() + text.size() < kFlushAt || fd_ < 0 || Holding()) {
+    buf_.append(text);
+    text.clear();
+    Written();
+    return;
+  }
+  if (!buf_.empty()) PassOn();
+  buf_.swap(text);
+  PassOn();
+}
+
+void SceneFile::PutRecords() {
+  if (recordsUsed_ == 0) return;
+  const void* form = recordForm_;
+  RecordFormat format = recordFormat_;
+  size_t count = recordsUsed_ / recordWidth_;
+  if (!writer_ || fd_ < 0 || Holding()) {
+    format(form, records_.data(), count, buf_);
+    recordsUsed_ = 0;
+    Written();
+    return;
+  }
+  std::vector<double> records(records_.begin(),
+                              records_.begin() + static_cast<std::ptrdiff_t>(recordsUsed_));
+  recordsUsed_ = 0;
+  PutFormatted([records = std::move(records), form, format, count](std::string& out) {
+    format(form, records.data(), count, out);
+  });
+}
+
+void SceneFile::NewRecordRun(const void* form, RecordFormat format, size_t width) {
+  PutRecords();
+  recordForm_ = form;
+  recordFormat_ = format;
+  recordWidth_ = width;
+  if (records_.size() != kRecordsAtOnce * width) records_.assign(kRecordsAtOnce * width, 0);
+}
+
+void SceneFile::PutFormatted(std::function<void(std::string&)> format) {
+  if (recordsUsed_ != 0) PutRecords();
+  if (!writer_ || fd_ < 0 || Holding()) {
+    format(buf_);
+    Written();
+    return;
+  }
+  if (!buf_.empty()) writer_->Queue(buf_);
+  try {
+    writer_->QueueJob(std::move(format));
+  } catch (const std::system_error&) {
+    format(buf_);  // no worker to be had: formatted here
+    Written();
+    return;
+  }
+  TellNewFailure();
+}
+
+int SceneFile::FirstError() const {
+  if (errno_ != 0) return errno_;
+  return writer_ ? writer_->Error() : 0;
 }
 
 std::string SceneFile::Error() const {
-  return errno_ == 0 ? "" : std::strerror(errno_);
+  int error = FirstError();
+  return error == 0 ? "" : std::strerror(error);
 }
 
-bool SceneFile::WriteOut() {
-  if (fd_ < 0) {
-    buf_.clear();
-    hold_ = kNoHold;
-    return false;
-  }
-  if (Holding() && buf_.size() - hold_ > kHoldLimit) EndHold(ifLetGo_);
-  size_t upTo = Holding() ? hold_ : buf_.size();
-  bool whole = WriteOut(std::string_view(buf_).substr(0, upTo));
-  buf_.erase(0, upTo);
-  if (Holding()) hold_ = 0;
+void SceneFile::TellNewFailure() {
+  if (failureTold_ || FirstError() == 0) return;
+  failureTold_ = true;
+  throw SceneWriteFailed{Error()};
+}
+
+bool SceneFile::Flush() {
+  bool whole = FlushQuietly();
+  TellNewFailure();
   return whole;
 }
 
-bool SceneFile::WriteOut(std::string_view rest) {
-  while (!rest.empty() && errno_ == 0) {
-    // Once the run is asked to end, a pipe that takes no more must not hold it: the write
-    // then fails instead of waiting (a regular file never waits).
-    if (PendingSignal() != 0) fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
-    ssize_t n = write(fd_, rest.data(), rest.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) errno_ = errno;
-    if (n == 0) errno_ = EIO;
-    if (n > 0) rest.remove_prefix(static_cast<size_t>(n));
+bool SceneFile::FlushQuietly() {
+  PutRecords();
+  if (fd_ < 0) {
+    buf_.clear();
+    if (Holding()) hold_ = 0;
+    return false;
   }
+  LimitHold();
+  if (writer_) {
+    QueueUpToHold();
+    int error = writer_->Drain();
+    if (errno_ == 0) errno_ = error;
+    return errno_ == 0;
+  }
+  size_t upTo = Holding() ? hold_ : buf_.size();
+  if (errno_ == 0) {
+    errno_ =
+        WriteAll(fd_, std::string_view(buf_).substr(0, upTo), [] { return PendingSignal() != 0; });
+  }
+  buf_.erase(0, upTo);
+  if (Holding()) hold_ = 0;
   return errno_ == 0;
 }
 
 bool SceneFile::Close(std::string* err) {
   if (fd_ < 0) return true;
+  PutRecords();
   EndHold(ifLetGo_);
-  WriteOut();
+  FlushQuietly();
+  writer_.reset();
   if (close(fd_) != 0 && errno_ == 0 && errno != EINTR) errno_ = errno;
   fd_ = -1;
   if (errno_ == 0) return true;

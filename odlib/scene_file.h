@@ -1,9 +1,13 @@
-// The scene file stream: one large buffer over a file descriptor, with its errors kept.
+// The scene file stream: large buffers over a file descriptor, written out by a thread of
+// their own once a mesh fills them, with the first write error kept.
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/keepfile.h"
 
@@ -16,9 +20,15 @@ struct SceneWriteFailed {
 // Writes go into a buffer that is written out when it fills and on Flush; the first write
 // error is kept, so Close can tell whether the file was written whole. Text may be held back
 // from a point until what goes in at that point is known.
+//
+// The first buffer that fills starts a writer thread: from then on full buffers are
+// written by it while the next one fills, in the order they filled, and the pieces given to
+// PutFormatted and Record are formatted by worker threads, started by the first of them. A
+// file that never fills a buffer (every scene without a large mesh) is written and
+// formatted by the calling thread alone.
 class SceneFile {
  public:
-  SceneFile() = default;
+  SceneFile();
   ~SceneFile();
   SceneFile(const SceneFile&) = delete;
   SceneFile& operator=(const SceneFile&) = delete;
@@ -32,42 +42,103 @@ class SceneFile {
   bool IsSameFile(int fd) const;
 
   void Put(std::string_view text) {
+    if (recordsUsed_ != 0) PutRecords();
     buf_.append(text);
-    if (buf_.size() >= kFlushAt) Flush();
+    if (buf_.size() >= kFlushAt) PassOn();
   }
   // The buffer itself, for writers that format in place; they call Written() after.
-  std::string& Buffer() { return buf_; }
+  std::string& Buffer() {
+    if (recordsUsed_ != 0) PutRecords();
+    return buf_;
+  }
   void Written() {
-    if (buf_.size() >= kFlushAt) Flush();
+    if (buf_.size() >= kFlushAt) PassOn();
+  }
+  // Appends a whole text formatted elsewhere, taking its memory: behind what is buffered,
+  // before what comes next. `text` is left empty, with room to be filled again.
+  void PutWhole(std::string& text);
+
+  // Appends the text that `format` appends to a string: formatted at once while the file
+  // has never filled a buffer, else by a worker thread while the caller goes on, several
+  // such pieces side by side. Either way the text lands behind what was put before it and
+  // before what comes next. `format` must touch nothing the caller may change meanwhile.
+  void PutFormatted(std::function<void(std::string&)> format);
+
+  // A statement of one fixed form given as `width` numbers, for the writers of millions
+  // of them: `format` appends the text of `count` such records to `out`, with `form`
+  // telling which form. The records are kept and formatted in runs, by the worker threads
+  // once the file has filled a buffer; any other text put, and Flush, formats those kept
+  // first, so the order stays. Returns where the record's `width` numbers go.
+  using RecordFormat = void (*)(const void* form, const double* records, size_t count,
+                                std::string& out);
+  double* Record(const void* form, RecordFormat format, size_t width) {
+    if (form != recordForm_ || recordsUsed_ + width > records_.size()) {
+      NewRecordRun(form, format, width);
+    }
+    double* record = records_.data() + recordsUsed_;
+    recordsUsed_ += width;
+    return record;
   }
 
   // Holds back what is written from now on: Flush writes only what came before, until
   // EndHold. `ifLetGo` is what goes in at the held point when the hold ends by itself: when
-  // more than kHoldLimit bytes are held, and at Close.
+  // more than kHoldLimit bytes are held, and at Close. While text is held, everything is
+  // formatted by the calling thread.
   void Hold(std::string_view ifLetGo);
   bool Holding() const { return hold_ != kNoHold; }
   // Puts `text` in at the held point and lets the held text go.
   void EndHold(std::string_view text);
 
-  // Writes the buffer out, but for held text; false once any write has failed. Throws
-  // SceneWriteFailed when this is the write that failed first.
+  // Writes everything put so far, but for held text, and waits until it is written; false
+  // once any write has failed. Throws SceneWriteFailed when it is the first to learn of a
+  // failed write.
   bool Flush();
   // Why the file failed to be written, or "" while it has not.
   std::string Error() const;
   // Flushes and closes; false, with the reason in `err`, if the file was not written whole.
   bool Close(std::string* err);
 
- private:
-  bool WriteOut();
-
+  // The size at which a buffer is passed on to be written.
   static constexpr size_t kFlushAt = 1 << 20;
+
+ private:
+  // Writes the buffer, or hands it to the writer thread and goes on with an empty one.
+  void PassOn();
+  // Flush without the throw.
+  bool FlushQuietly();
+  // The first write error, of this thread's writes or the writer thread's; 0 while none.
+  int FirstError() const;
+  // Throws SceneWriteFailed when a write has failed and no call has said so yet. A write of
+  // the writer thread that fails is told by the next call that hands it text, or drains it.
+  void TellNewFailure();
+  // Formats the records kept, or hands them to a worker.
+  void PutRecords();
+  // Puts the records kept and begins a run of another form.
+  void NewRecordRun(const void* form, RecordFormat format, size_t width);
+
+  // About 140 kB of triangle statements: large enough that a worker's share of the
+  // handing over is small, small enough that all the runs in flight take little memory.
+  static constexpr size_t kRecordsAtOnce = 1024;
+  std::vector<double> records_;  // room for a run of records
+  size_t recordsUsed_ = 0;
+  const void* recordForm_ = nullptr;
+  RecordFormat recordFormat_ = nullptr;
+  size_t recordWidth_ = 0;
+
   static constexpr size_t kHoldLimit = 64 << 10;
   static constexpr size_t kNoHold = static_cast<size_t>(-1);
-  bool WriteOut(std::string_view text);
+  // Lets the held text go when there is more of it than kHoldLimit.
+  void LimitHold();
+  // Hands the buffer to the writer thread, but for held text, which stays.
+  void QueueUpToHold();
+
   int fd_ = -1;
-  int errno_ = 0;  // the first error met since Open
+  int errno_ = 0;  // the first error met since Open, by this thread's own writes
   std::string buf_;
   size_t hold_ = kNoHold;  // where the held text begins in the buffer
   std::string ifLetGo_;
   KeptOpen opened_;
+  bool failureTold_ = false;  // SceneWriteFailed has been thrown since Open
+  struct Writer;
+  std::unique_ptr<Writer> writer_;  // started when the first buffer fills
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,10 +28,10 @@ std::string RandomDecimal(std::mt19937_64& rng) {
   std::string text;
   switch (rng() % 3) {
     case 0:
-      text = "-";
+      text.push_back('-');
       break;
     case 1:
-      text = "+";
+      text.push_back('+');
       break;
   }
   int digits = 1 + static_cast<int>(rng() % 30);
@@ -83,6 +84,16 @@ TEST(CoordNumbers, DecimalFormsConvertAsStrtodDoes) {
     // Halfway between two doubles: a 17-digit print with more digits behind it.
     std::snprintf(text, sizeof text, "%.17g5", coordinate(rng));
     if (std::strchr(text, 'e') == nullptr) texts.push_back(text);
+    // Any finite double, in exponent form, at full and at short precision.
+    double any;
+    do {
+      uint64_t bits = rng();
+      std::memcpy(&any, &bits, sizeof any);
+    } while (!std::isfinite(any));
+    std::snprintf(text, sizeof text, "%.17e", any);
+    texts.push_back(text);
+    std::snprintf(text, sizeof text, "%.*e", static_cast<int>(i % 9), any);
+    texts.push_back(text);
   }
   int failures = 0;
   for (const std::string& text : texts) {
@@ -96,6 +107,57 @@ TEST(CoordNumbers, DecimalFormsConvertAsStrtodDoes) {
     }
   }
   EXPECT_EQ(failures, 0) << "of " << texts.size() << " texts";
+}
+
+// Where the number of a token stops before its end, or the token holds none: a decimal
+// number is read up to the first character that does not fit, signs as strtod reads
+// them, and only decimal forms count.
+TEST(CoordNumbers, ATokenGivesTheDecimalNumberItBeginsWith) {
+  struct Row {
+    const char* token;
+    double expected;
+  };
+  const Row rows[] = {
+      {"1e5x", 1e5},
+      {"1.5e+3cm", 1500},
+      {"-2.5E-2.5", -0.025},
+      {"12345678901234567890e-10", 1234567890.123456789},
+      {"0.000000000000000000012345678901234567890", 1.234567890123456789e-20},
+      {"+1e2", 100},
+      {"+.5e1", 5},
+      {"-.5e1", -5},
+      {"+-1e2", 0},
+      {"-+1e2", 0},
+      {"++1", 0},
+      {".e5", 0},
+      {"-.e5", 0},
+      {"+", 0},
+      {"-", 0},
+      {"inf", 0},
+      {"-inf", 0},
+      {"+nan", 0},
+      {"infinity", 0},
+      {"0x1p3", 0},
+      {"1e", 1},
+      {"1e+", 1},
+      {"1E-x", 1},
+      {"1.2.3e4", 1.2},
+      {"00000000000000000001.5e0", 1.5},
+      {"1e400", HUGE_VAL},
+      {"-1e400", -HUGE_VAL},
+      {"-1e-400", -0.0},
+      {"4.9406564584124654e-324", 4.9406564584124654e-324},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.token);
+    double got[2];
+    std::string line = row.token;
+    line.append(" 7\n");
+    SplitNumbers(line.c_str(), got, 2);
+    EXPECT_EQ(std::memcmp(&got[0], &row.expected, sizeof got[0]), 0)
+        << "got " << got[0] << ", expected " << row.expected;
+    EXPECT_EQ(got[1], 7);
+  }
 }
 
 }  // namespace
