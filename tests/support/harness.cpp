@@ -157,6 +157,20 @@ void PtySession::Send(const std::string& keys) {
   }
 }
 
+void PtySession::SendAtOnce(const std::string& keys) {
+  [[maybe_unused]] ssize_t n = write(master_, keys.data(), keys.size());
+  Drain(0.02);
+}
+
+size_t PtySession::Unread() const {
+  int fd = open(ptsname(master_), O_RDWR | O_NOCTTY);
+  if (fd < 0) return 0;
+  int count = 0;
+  if (ioctl(fd, FIONREAD, &count) != 0) count = 0;
+  close(fd);
+  return static_cast<size_t>(count);
+}
+
 void PtySession::Drain(double seconds) {
   pollfd pfd{master_, POLLIN, 0};
   int waitMs = static_cast<int>(seconds * 1000);
