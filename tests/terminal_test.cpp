@@ -1,6 +1,7 @@
 // The program on a real terminal, through a pseudo-terminal: keys that send escape
 // sequences, leaving a form, line editing, surplus words, names with blanks, Ctrl-\,
-// resizing, dumb terminals, the command line and the word at exit.
+// resizing, dumb terminals, the command line, the word at exit and keys typed while the
+// program is busy.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
@@ -736,6 +737,36 @@ TEST(TypedAhead, KeysTypedWhileTheProgramIsBusyWaitUnechoedForTheReadsTheyAreFor
   EXPECT_GT(text.size(), size_t{4} << 20);
   ASSERT_GE(text.size(), PovClosing("T").size());
   EXPECT_EQ(text.substr(text.size() - PovClosing("T").size()), PovClosing("T"));
+  EXPECT_TRUE(TerminalRestored(pty));
+}
+
+TEST(TypedAhead, KeysTypedBeforeAFormsFirstPromptIsShownWaitForTheLineEditor) {
+  TempDir dir;
+  PtySession pty(dir.path());
+  ASSERT_TRUE(pty.OpenSceneWithObject("s.pov", "T"));
+  pty.Send("qa");
+  ASSERT_TRUE(pty.WaitFor("Add Objects"));
+  ASSERT_TRUE(pty.WaitFor("T (union)"));
+  // Ctrl-S holds the screen back, so the sphere's form stops at the write of its screen.
+  pty.Send("\x13");
+  size_t typed = pty.Screen().size();
+  pty.SendAtOnce("s");
+  ASSERT_TRUE(pty.WaitUntilWritingTheScreen()) << Tail(pty);
+  pty.SendAtOnce("1 2\r\x04");  // two of the three numbers, then the end of input
+  for (int i = 0; i < 500 && pty.Unread() == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_GT(pty.Unread(), 0u);
+  pty.Send("\x11");  // Ctrl-Q lets the screen go on
+  EXPECT_EQ(pty.Wait(), 0) << Tail(pty);
+  std::string screen = ScreenSince(pty, typed);
+  // The typed numbers are shown once, by the line editor after the prompt.
+  std::string prompt = "Enter Sphere Origin (x1 y1 z1) ";
+  size_t at = screen.find(prompt + "1 2\r\n");
+  ASSERT_NE(at, std::string::npos) << screen;
+  EXPECT_EQ(screen.find("1 2"), at + prompt.size()) << screen;
+  EXPECT_NE(screen.find("\r\nondrel: s.pov finished after end of input\r\n"), std::string::npos)
+      << Tail(pty);
+  EXPECT_EQ(ReadFile(dir.File("s.pov")), PovScene(""));
   EXPECT_TRUE(TerminalRestored(pty));
 }
 
