@@ -125,10 +125,14 @@ Console::Console(int inFd, int outFd)
       outTty_(isatty(outFd) == 1),
       smart_(SmartTerminal(outFd)) {
   if (inTty_ && tcgetattr(inFd_, &saved_) != 0) inTty_ = false;
+  // Made while the terminal is in its own mode, which the editor takes for the one to give
+  // back at its end; made later, it would set that mode for a moment itself.
+  if (inTty_) editor_ = std::make_unique<LineEditor>(inFd_, outFd_, &Console::EditorByte, this);
 }
 
 Console::~Console() {
   Flush();
+  editor_.reset();  // it gives the terminal back the mode it found
   LineMode();
 }
 
@@ -157,6 +161,10 @@ void Console::CheckInterrupt() const {
 }
 
 // Non-canonical, no echo, one byte at a time; signals stay on so Ctrl-C still ends the run.
+// Once the first key is read the terminal stays in it (or in the line editor's like mode)
+// to the end of the run: keys typed while the program is busy wait as they were typed,
+// where the terminal's own line mode would echo them, take Enter and Ctrl-D itself, and
+// turn Ctrl-D into a NUL byte for the next read.
 void Console::KeyMode() {
   if (!inTty_ || keyMode_) return;
   termios raw = saved_;
@@ -167,7 +175,7 @@ void Console::KeyMode() {
   keyMode_ = true;
 }
 
-// The terminal's own settings: canonical input with its echo.
+// The terminal's own settings, canonical input with its echo, given back at the end.
 void Console::LineMode() {
   if (!inTty_ || !keyMode_) return;
   tcsetattr(inFd_, TCSANOW, &saved_);
@@ -280,8 +288,7 @@ int Console::EditorByte(void* self) {
 // One line through the line editor, which shows the start of the screen line it follows
 // as its prompt, so it can draw the line again while it is edited.
 void Console::ReadEditedLine() {
-  LineMode();
-  if (!editor_) editor_ = std::make_unique<LineEditor>(inFd_, outFd_, &Console::EditorByte, this);
+  KeyMode();
   std::string prompt = lineTail_;
   if (out_.size() >= prompt.size() &&
       out_.compare(out_.size() - prompt.size(), prompt.size(), prompt) == 0) {
@@ -301,6 +308,8 @@ void Console::ReadEditedLine() {
   std::string line;
   LineEditor::Result result = editor_->Read(prompt, &line);
   editing_ = false;
+  keyMode_ = false;
+  KeyMode();  // the editor's mode between lines takes no key either, but is not quite ours
   lineTail_.clear();
   if (result == LineEditor::Result::Cancelled) {
     in_.clear();
@@ -418,7 +427,6 @@ int Console::MenuKey() {
 }
 
 std::string Console::Word() {
-  LineMode();
   int c;
   do {
     SkipCommentLines();
@@ -469,7 +477,6 @@ std::string Console::ScriptName() {
 
 std::string Console::Line() {
   if (!inTty_) return ScriptName();
-  LineMode();
   int c;
   while ((c = NextByte()) != EOF && IsSpace(c)) {
   }

@@ -26,8 +26,10 @@ inline constexpr int kKeySequence = 0x100;  // a cursor, function or Alt key: on
 inline constexpr int kKeyResized = 0x101;   // a menu's key read: the terminal changed size
 
 // Owns standard input and output for the run. On a terminal, keys are read in
-// non-canonical mode without echo and typed entries a line at a time in canonical mode;
-// on a pipe or file, keys and entries come from the one byte stream.
+// non-canonical mode without echo and typed entries a line at a time through the line
+// editor, which reads in a like mode: from the first key to the end of the run the
+// terminal never takes, nor echoes, a key itself. On a pipe or file, keys and entries come
+// from the one byte stream.
 class Console {
  public:
   Console(int inFd, int outFd);

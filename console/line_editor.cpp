@@ -145,6 +145,10 @@ LineEditor::LineEditor(int inFd, int outFd, ByteSource source, void* context)
   el_set(el, EL_PROMPT, Prompt);
   el_wset(el, EL_HIST, history_w, impl_->history);
   el_set(el, EL_GETCFN, ReadChar);
+  // Between lines libedit gives the terminal its line mode back, echo and all, so a key
+  // typed then would be taken or echoed by the terminal; the console reads every key
+  // itself, in a mode without either, and wants it kept between lines too.
+  el_set(el, EL_SETTY, "-x", "-icanon", "-echo", nullptr);
   // Given as wide strings, which libedit keeps as they are; it copies narrow ones and
   // never frees the copies.
   el_wset(el, EL_ADDFN, L"ondrel-cancel", L"abandon the form", Cancel);

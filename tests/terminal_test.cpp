@@ -1,8 +1,10 @@
 // The program on a real terminal, through a pseudo-terminal: keys that send escape
 // sequences, leaving a form, line editing, surplus words, names with blanks, Ctrl-\,
-// resizing, dumb terminals, the command line and the word at exit.
+// resizing, dumb terminals, the command line, the word at exit and keys typed while the
+// program is busy.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -650,6 +652,122 @@ TEST(LongConstructions, ASweepOfMoreThanAGigabyteAsksFirst) {
     EXPECT_GT(scene.size(), size_t{8} << 20);
     EXPECT_NE(scene.find("/* cup */"), std::string::npos);
   }
+}
+
+// Reads the pipe open on `fd` to its end once let go, and keeps what came.
+class HeldReader {
+ public:
+  explicit HeldReader(int fd) : fd_(fd) {}
+  ~HeldReader() {
+    if (thread_.joinable()) thread_.join();
+    close(fd_);
+  }
+  HeldReader(const HeldReader&) = delete;
+  HeldReader& operator=(const HeldReader&) = delete;
+  // Bytes waiting in the pipe, and whether it takes no more.
+  size_t Waiting() const {
+    int count = 0;
+    ioctl(fd_, FIONREAD, &count);
+    return static_cast<size_t>(count);
+  }
+  bool Full() const { return Waiting() == static_cast<size_t>(fcntl(fd_, F_GETPIPE_SZ)); }
+  void Discard() {
+    char chunk[4096];
+    while (read(fd_, chunk, sizeof chunk) > 0) {
+    }
+  }
+  void LetGo() {
+    fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+    thread_ = std::thread([this] {
+      char chunk[1 << 16];
+      ssize_t n;
+      while ((n = read(fd_, chunk, sizeof chunk)) > 0) text_.append(chunk, static_cast<size_t>(n));
+    });
+  }
+  // What came after Discard; only once the writer has closed it.
+  const std::string& Text() {
+    if (thread_.joinable()) thread_.join();
+    return text_;
+  }
+
+ private:
+  int fd_;
+  std::thread thread_;
+  std::string text_;
+};
+
+TEST(TypedAhead, KeysTypedWhileTheProgramIsBusyWaitUnechoedForTheReadsTheyAreFor) {
+  TempDir dir;
+  std::string pipe = dir.File("s.pov");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+  int fd = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(fd, 0);
+  HeldReader scene(fd);
+  WriteFile(dir.File("p.txt"), "0 1\n1 2\n");
+  PtySession pty(dir.path());
+  ASSERT_TRUE(pty.OpenSceneWithObject("s.pov", "T"));
+  pty.Send("qcs");
+  ASSERT_TRUE(pty.WaitFor("Enter Coordinate File Name "));
+  scene.Discard();  // the head and the opening, written before the prompt was read
+  pty.Send("p.txt\r360\r20000\r0\r");  // some 4.6 MB
+  // A full pipe: the sweep is written and cannot end before the pipe is read.
+  for (int i = 0; i < 500 && !scene.Full(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(scene.Full()) << scene.Waiting() << Tail(pty);
+  size_t typed = pty.Screen().size();
+  // The return key, a sphere's form with two of its three numbers, and the end of input.
+  pty.SendAtOnce("\rqas1 2\r\x04");
+  for (int i = 0; i < 500 && pty.Unread() == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_GT(pty.Unread(), 0u);
+  scene.LetGo();
+  int status = pty.Wait(10);
+  EXPECT_EQ(status, 0) << Tail(pty);
+  std::string screen = ScreenSince(pty, typed);
+  size_t done = screen.find("Sweep Surface Complete - Press Enter to Return: ");
+  ASSERT_NE(done, std::string::npos) << Tail(pty);
+  // Nothing typed was shown while the sweep went on, and each key came to its own read.
+  EXPECT_EQ(screen.substr(0, done).find("qas1 2"), std::string::npos) << screen.substr(0, done);
+  EXPECT_NE(screen.find("Enter Sphere Origin (x1 y1 z1) 1 2\r\n", done), std::string::npos)
+      << Tail(pty);
+  EXPECT_NE(screen.find("\r\nondrel: s.pov finished after end of input\r\n"), std::string::npos)
+      << Tail(pty);
+  if (status != 0) return;  // the pipe ends only once the program is ended
+  std::string text = scene.Text();
+  EXPECT_GT(text.size(), size_t{4} << 20);
+  ASSERT_GE(text.size(), PovClosing("T").size());
+  EXPECT_EQ(text.substr(text.size() - PovClosing("T").size()), PovClosing("T"));
+  EXPECT_TRUE(TerminalRestored(pty));
+}
+
+TEST(TypedAhead, KeysTypedBeforeAFormsFirstPromptIsShownWaitForTheLineEditor) {
+  TempDir dir;
+  PtySession pty(dir.path());
+  ASSERT_TRUE(pty.OpenSceneWithObject("s.pov", "T"));
+  pty.Send("qa");
+  ASSERT_TRUE(pty.WaitFor("Add Objects"));
+  ASSERT_TRUE(pty.WaitFor("T (union)"));
+  // Ctrl-S holds the screen back, so the sphere's form stops at the write of its screen.
+  pty.Send("\x13");
+  size_t typed = pty.Screen().size();
+  pty.SendAtOnce("s");
+  ASSERT_TRUE(pty.WaitUntilWritingTheScreen()) << Tail(pty);
+  pty.SendAtOnce("1 2\r\x04");  // two of the three numbers, then the end of input
+  for (int i = 0; i < 500 && pty.Unread() == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_GT(pty.Unread(), 0u);
+  pty.Send("\x11");  // Ctrl-Q lets the screen go on
+  EXPECT_EQ(pty.Wait(), 0) << Tail(pty);
+  std::string screen = ScreenSince(pty, typed);
+  // The typed numbers are shown once, by the line editor after the prompt.
+  std::string prompt = "Enter Sphere Origin (x1 y1 z1) ";
+  size_t at = screen.find(prompt + "1 2\r\n");
+  ASSERT_NE(at, std::string::npos) << screen;
+  EXPECT_EQ(screen.find("1 2"), at + prompt.size()) << screen;
+  EXPECT_NE(screen.find("\r\nondrel: s.pov finished after end of input\r\n"), std::string::npos)
+      << Tail(pty);
+  EXPECT_EQ(ReadFile(dir.File("s.pov")), PovScene(""));
+  EXPECT_TRUE(TerminalRestored(pty));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -160,6 +161,31 @@ void PtySession::Send(const std::string& keys) {
     // One keystroke at a time, as a person types.
     [[maybe_unused]] ssize_t n = write(master_, &c, 1);
     Drain(0.02);
+  }
+}
+
+void PtySession::SendAtOnce(const std::string& keys) {
+  [[maybe_unused]] ssize_t n = write(master_, keys.data(), keys.size());
+  Drain(0.02);
+}
+
+size_t PtySession::Unread() const {
+  int fd = open(ptsname(master_), O_RDWR | O_NOCTTY);
+  if (fd < 0) return 0;
+  int count = 0;
+  if (ioctl(fd, FIONREAD, &count) != 0) count = 0;
+  close(fd);
+  return static_cast<size_t>(count);
+}
+
+bool PtySession::WaitUntilWritingTheScreen(double seconds) const {
+  // The system call a process sleeps in, with its arguments: the number, then the fd.
+  std::string writing = std::to_string(SYS_write) + " 0x1 ";
+  auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    if (ReadFile("/proc/" + std::to_string(pid_) + "/syscall").rfind(writing, 0) == 0) return true;
+    if (std::chrono::steady_clock::now() > until) return false;
+    usleep(1000);
   }
 }
 

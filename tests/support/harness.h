@@ -75,6 +75,14 @@ class PtySession {
   PtySession& operator=(const PtySession&) = delete;
 
   void Send(const std::string& keys);
+  // Sends `keys` in one write, as a paste or a burst of typing comes.
+  void SendAtOnce(const std::string& keys);
+  // How many typed bytes the terminal holds that the program has not read yet (in the
+  // terminal's own line mode, only those of whole lines).
+  size_t Unread() const;
+  // Waits until the program sleeps in a write to the screen, as it does while the terminal
+  // holds its output back after Ctrl-S; false after `seconds` without that.
+  bool WaitUntilWritingTheScreen(double seconds = 5) const;
   // Reads the screen until `text` has appeared after everything seen so far was consumed
   // by earlier waits; false after `seconds` without it.
   bool WaitFor(const std::string& text, double seconds = 5);
