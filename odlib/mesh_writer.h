@@ -28,8 +28,9 @@ struct MeshCounts {
 // True when the scene file takes meshes as one mesh2 block (POV 3.7).
 bool SceneTakesMesh2();
 
-// The text of a mesh2 block: compact numbers (six decimals, trailing zeros dropped), one
-// entry a line.
+// The text of a mesh2 block: compact numbers (six decimals, trailing zeros dropped), eight
+// entries a line. The entries are formatted in runs, by the scene file's worker threads once
+// the file has filled a buffer, and written in order.
 namespace mesh2 {
 
 // One list of a block, of a count written before its entries: entries told past the count are
@@ -40,8 +41,6 @@ class List {
  public:
   explicit List(long count) : count_(count) {}
   void Vector(double x, double y, double z);
-  // The same with `y` already in its compact form (see Compact).
-  void Vector(double x, std::string_view y, double z);
   void Indices(long a, long b, long c);
   long Written() const { return written_; }
   // The rest of the count: origins, or faces 0 0 0.
