@@ -36,7 +36,11 @@ Depth AskDepth() {
 template <typename Mesh>
 MeshPoint ReadTop(const LineBuffer& line, const Depth& depth, const Mesh& mesh) {
   MeshPoint top{0, 0, depth.zTop};
-  if (mesh.NeedsCoordinates()) ReadNode(line, depth.is3D, &top.x, &top.y, &top.z);
+  if (mesh.NeedsCoordinates()) {
+    ReadNode(line, depth.is3D, &top.x, &top.y, &top.z);
+  } else if (mesh.ChecksCoordinates()) {
+    CheckNode(line, depth.is3D);
+  }
   return top;
 }
 

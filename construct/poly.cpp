@@ -36,7 +36,11 @@ PolyAnswers AskPolyAnswers(std::string_view closePrompt) {
 template <typename Mesh>
 MeshPoint ReadPoint(const LineBuffer& line, const PolyAnswers& answers, const Mesh& mesh) {
   MeshPoint p{0, 0, answers.plane};
-  if (mesh.NeedsCoordinates()) ReadNode(line, answers.is3D, &p.x, &p.y, &p.z);
+  if (mesh.NeedsCoordinates()) {
+    ReadNode(line, answers.is3D, &p.x, &p.y, &p.z);
+  } else if (mesh.ChecksCoordinates()) {
+    CheckNode(line, answers.is3D);
+  }
   return p;
 }
 

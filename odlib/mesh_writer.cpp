@@ -71,6 +71,9 @@ void AppendIndex(std::string& out, long value) {
 // into runs only at its own entries (nothing else is put inside a list) has the same lines
 // whoever formats it.
 constexpr size_t kEntriesALine = 8;
+// About 150 kB of entries a run, as many as a run of triangle statements takes; a whole
+// number of lines.
+constexpr size_t kEntriesARun = 768 * kEntriesALine;
 
 // The forms of the two kinds of entries, for the scene file's runs of records.
 constexpr char kVectorForm = 'v', kIndexForm = 'i';
@@ -150,7 +153,7 @@ void FormatIndices(const void*, const double* records, size_t count, std::string
 void List::Vector(double x, double y, double z) {
   if (written_ >= count_) return;
   ++written_;
-  double* record = pf->out.Record(&kVectorForm, FormatVectors, 3);
+  double* record = pf->out.Record(&kVectorForm, FormatVectors, 3, kEntriesARun);
   record[0] = x;
   record[1] = y;
   record[2] = z;
@@ -159,7 +162,7 @@ void List::Vector(double x, double y, double z) {
 void List::Indices(long a, long b, long c) {
   if (written_ >= count_) return;
   ++written_;
-  double* record = pf->out.Record(&kIndexForm, FormatIndices, 3);
+  double* record = pf->out.Record(&kIndexForm, FormatIndices, 3, kEntriesARun);
   record[0] = static_cast<double>(a);
   record[1] = static_cast<double>(b);
   record[2] = static_cast<double>(c);

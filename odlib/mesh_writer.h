@@ -73,6 +73,9 @@ std::string Compact(double value);
 //   Comments CommentLines(): what to do with the comment lines of the coordinate file;
 //   bool NeedsCoordinates(): false while only the order of points and faces matters, so that
 //     the construction may give any coordinates and skip working them out;
+//   bool ChecksCoordinates(): with NeedsCoordinates false, whether the numbers of the file
+//     are still to be checked (a number that stops the construction stops it in this
+//     telling), though not worked out;
 //   Point(const MeshPoint&): the next point, numbered from 0 in the order told;
 //   Face(a, b, c, pa, pb, pc): a triangle of the points numbered a, b and c, which are also
 //     given, so that the triangle form keeps none.
@@ -85,6 +88,7 @@ class Triangles {
  public:
   Comments CommentLines() const { return Comments::Copy; }
   bool NeedsCoordinates() const { return true; }
+  bool ChecksCoordinates() const { return true; }
   void Point(const MeshPoint&) {}
   void Face(long, long, long, const MeshPoint& pa, const MeshPoint& pb, const MeshPoint& pc);
 };
@@ -94,13 +98,14 @@ inline bool Degenerate(long a, long b, long c) {
   return a == b || b == c || a == c;
 }
 
-// The first telling for a mesh2 block: the counts, and the comment lines copied. It reads the
-// coordinates too, so that a line whose numbers stop the construction stops it before anything
-// of the block is written.
+// The first telling for a mesh2 block: the counts, and the comment lines copied. It checks
+// the coordinates too, so that a line whose numbers stop the construction stops it before
+// anything of the block is written.
 class Counts {
  public:
   Comments CommentLines() const { return Comments::CopyClosed; }
-  bool NeedsCoordinates() const { return true; }
+  bool NeedsCoordinates() const { return false; }
+  bool ChecksCoordinates() const { return true; }
   void Point(const MeshPoint&) { ++counts.points; }
   void Face(long a, long b, long c, const MeshPoint&, const MeshPoint&, const MeshPoint&) {
     if (!Degenerate(a, b, c)) ++counts.faces;
@@ -113,6 +118,7 @@ class Points {
   explicit Points(mesh2::List& list) : list_(list) {}
   Comments CommentLines() const { return Comments::Skip; }
   bool NeedsCoordinates() const { return true; }
+  bool ChecksCoordinates() const { return true; }
   void Point(const MeshPoint& p) { list_.Vector(p.x, p.y, p.z); }
   void Face(long, long, long, const MeshPoint&, const MeshPoint&, const MeshPoint&) {}
 
@@ -125,6 +131,7 @@ class Faces {
   explicit Faces(mesh2::List& list) : list_(list) {}
   Comments CommentLines() const { return Comments::Skip; }
   bool NeedsCoordinates() const { return false; }
+  bool ChecksCoordinates() const { return false; }
   void Point(const MeshPoint&) {}
   void Face(long a, long b, long c, const MeshPoint&, const MeshPoint&, const MeshPoint&) {
     if (!Degenerate(a, b, c)) list_.Indices(a, b, c);

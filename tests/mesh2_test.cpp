@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "construct/construct.h"
+#include "construct/coordfile.h"
 #include "odlib/mesh_writer.h"
 #include "support/harness.h"
 
@@ -287,6 +288,39 @@ TEST(Mesh2, ALargeFanFormattedByTheWorkersKeepsItsOrder) {
   EXPECT_TRUE(mesh == "\tmesh2 {\n" + list("vertex_vectors", points) + list("face_indices", faces) +
                           "\t}\n")
       << mesh.substr(0, 400);
+}
+
+// The counting reading checks the numbers it does not convert: a number beyond a double's
+// range stops the construction there, with only the comment lines before it written.
+TEST(Mesh2, ANumberBeyondADoubleStopsTheConstructionBeforeTheBlock) {
+  std::string digits(309, '9');
+  struct Row {
+    std::string what;
+    void (*operation)();
+    std::string coords, answers;
+    long line;
+    std::string bad;
+  };
+  const Row rows[] = {
+      {"fan around the first node", ConstPoly, "0 0\n1 0\n/* c */\n1 1\n-1e400 1\n0 1\n",
+       "y\nn\n0\nn\nk", 5, "-1e400"},
+      {"extrusion 2D, 309 digits", ConstExt, "0 0\n/* c */\n1 0\n" + digits + " 1\n0 1\n",
+       "n\n1\n0\nn\n", 4, digits},
+      {"extrusion 3D, a z", ConstExt, "0 0 0\n/* c */\n1 0 0\n1 1 1e999\n", "y\n-1\nn\n", 4,
+       "1e999"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Mesh2Run run(row.coords, row.answers);
+    try {
+      row.operation();
+      ADD_FAILURE() << "not stopped: " << run.Mesh();
+    } catch (const CoordNumberNotFinite& bad) {
+      EXPECT_EQ(bad.line, row.line);
+      EXPECT_EQ(bad.text, row.bad);
+    }
+    EXPECT_EQ(run.Mesh(), "/* c */\n");
+  }
 }
 
 TEST(Mesh2, ACommentLineThatLeavesItsCommentOpenBecomesALineComment) {
