@@ -143,6 +143,10 @@ class Faces {
 
 }  // namespace flat_mesh
 
+// The faces of a mesh told from its counts alone, for a construction whose faces follow from
+// the number of its nodes: the coordinate file is then not read for them.
+using FaceTelling = std::function<void(flat_mesh::Faces& mesh, const MeshCounts& counts)>;
+
 // Writes the mesh that `source` tells into the open object. `source(mesh)` tells the whole
 // mesh to `mesh`, one of the forms above, reading the coordinate file from where it stands,
 // and returns false when the file holds too few nodes for it. The mesh is written as triangle
@@ -150,9 +154,11 @@ class Faces {
 // comment lines then copied, before the block), and once more for each of its lists, each time
 // after `rewind`. False when the source returned false before anything of the mesh was
 // written. A caller that knows the counts already, and has copied the comment lines, gives
-// them as `known`, and the counting telling is left out.
+// them as `known`, and the counting telling is left out; one that can tell the faces from the
+// counts gives `faces`, and the faces are told so.
 template <typename Source>
-bool WriteFlatMesh(const Source& source, const Rewind& rewind, const MeshCounts* known = nullptr) {
+bool WriteFlatMesh(const Source& source, const Rewind& rewind, const MeshCounts* known = nullptr,
+                   const FaceTelling& faces = {}) {
   if (!SceneTakesMesh2()) {
     flat_mesh::Triangles triangles;
     return source(triangles);
@@ -172,7 +178,11 @@ bool WriteFlatMesh(const Source& source, const Rewind& rewind, const MeshCounts*
                       }},
                      {"face_indices", counts.faces, false, [&](mesh2::List& list) {
                         flat_mesh::Faces pass(list);
-                        if (rewind()) source(pass);
+                        if (faces) {
+                          faces(pass, counts);
+                        } else if (rewind()) {
+                          source(pass);
+                        }
                       }}});
   return true;
 }

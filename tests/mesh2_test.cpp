@@ -231,6 +231,19 @@ TEST(Mesh2, AFanToTheByteWithItsCommentLinesBeforeTheBlock) {
             "\t}\n");
 }
 
+TEST(Mesh2, AnExtrusionToTheByte) {
+  Mesh2Run run("/* base */\n0 0\n2 0\n2 1.5\n/* far */\n0 1.5\n", "n\n1\n-0.5\ny\n");
+  ConstExt();
+  EXPECT_EQ(run.Mesh(),
+            "/* base */\n/* far */\n"
+            "\tmesh2 {\n"
+            "\t  vertex_vectors { 8,\n<0,0,1><0,0,-0.5><2,0,1><2,0,-0.5><2,1.5,1><2,1.5,-0.5>"
+            "<0,1.5,1><0,1.5,-0.5>\n\t  }\n"
+            "\t  face_indices { 8,\n<0,2,1><3,2,1><2,4,3><5,4,3><4,6,5><7,6,5><6,0,7><1,0,7>\n"
+            "\t  }\n"
+            "\t}\n");
+}
+
 TEST(Mesh2, TheLayoutCheckFindsWhatIsWrong) {
   const std::string eight = "<0,0,0><1,0,0><2,0,0><3,0,0><4,0,0><5,0,0><6,0,0><7,0,0>\n";
   struct Row {
