@@ -231,6 +231,17 @@ TEST(Mesh2, AFanToTheByteWithItsCommentLinesBeforeTheBlock) {
             "\t}\n");
 }
 
+TEST(Mesh2, AFanAroundTheCentreToTheByte) {
+  Mesh2Run run("0 0\n/* far */\n2 0\n2 1\n0 1\n", "n\nn\n5\ny\nk");
+  ConstPoly();
+  EXPECT_EQ(run.Mesh(),
+            "/* far */\n"
+            "\tmesh2 {\n"
+            "\t  vertex_vectors { 5,\n<1,0.5,5><0,0,5><2,0,5><2,1,5><0,1,5>\n\t  }\n"
+            "\t  face_indices { 4,\n<0,1,2><0,2,3><0,3,4><0,1,4>\n\t  }\n"
+            "\t}\n");
+}
+
 TEST(Mesh2, AnExtrusionToTheByte) {
   Mesh2Run run("/* base */\n0 0\n2 0\n2 1.5\n/* far */\n0 1.5\n", "n\n1\n-0.5\ny\n");
   ConstExt();
