@@ -1,4 +1,5 @@
 // The constructions' meshes as one mesh2 block (POV 3.7): counts, indices, faces, normals.
+#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -282,6 +283,28 @@ TEST(Mesh2, TheLayoutCheckFindsWhatIsWrong) {
   }
 }
 
+// The threads of this process.
+int ThreadCount() {
+  int count = 0;
+  DIR* tasks = opendir("/proc/self/task");
+  if (tasks == nullptr) return -1;
+  while (dirent* entry = readdir(tasks)) count += entry->d_name[0] != '.';
+  closedir(tasks);
+  return count;
+}
+
+TEST(Mesh2, ASmallMeshStartsNoThread) {
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.what);
+    Mesh2Run run(c.coords, c.answers);
+    int before = ThreadCount();
+    ASSERT_GT(before, 0);
+    c.operation();
+    EXPECT_EQ(ThreadCount(), before);
+    EXPECT_NE(run.Mesh().find("\tmesh2 {\n"), std::string::npos);
+  }
+}
+
 // A mesh of several MB fills the scene file's buffers, so that its lists are formatted by
 // the worker threads in runs: the block is still the one list after the other, in order.
 TEST(Mesh2, ALargeFanFormattedByTheWorkersKeepsItsOrder) {
@@ -306,7 +329,9 @@ TEST(Mesh2, ALargeFanFormattedByTheWorkersKeepsItsOrder) {
     return text + "\t  }\n";
   };
   Mesh2Run run(coords, "y\nn\n5\nn\nk");
+  int before = ThreadCount();
   ConstPoly();
+  EXPECT_GT(ThreadCount(), before + 1);  // the writer and the workers, while the file is open
   std::string mesh = run.Mesh();
   ASSERT_GT(mesh.size(), 4u << 20);
   EXPECT_TRUE(mesh == "\tmesh2 {\n" + list("vertex_vectors", points) + list("face_indices", faces) +
