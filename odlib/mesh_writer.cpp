@@ -51,12 +51,6 @@ void AppendCompact(std::string& out, double value) {
   out.append(slow == "-0" ? "0" : slow);
 }
 
-std::string Compact(double value) {
-  std::string text;
-  AppendCompact(text, value);
-  return text;
-}
-
 namespace {
 
 void AppendIndex(std::string& out, long value) {

@@ -65,7 +65,6 @@ void WriteBlock(std::initializer_list<ListPlan> lists);
 // The compact form of `value` appended to `out`: "%lf" with its trailing zeros, and a point
 // left bare, dropped; minus zero is written 0.
 void AppendCompact(std::string& out, double value);
-std::string Compact(double value);
 
 }  // namespace mesh2
 
