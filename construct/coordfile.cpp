@@ -334,3 +334,17 @@ void TooFewNodes() {
   Print("Press Enter to Return");
   GetKey();
 }
+
+void CheckNode(const LineBuffer& line, bool is3D) {
+  // No decimal of fewer than 309 digits and no exponent is beyond a double's range.
+  constexpr size_t kShort = 308;
+  const char* text = line.Text();
+  size_t i = 0;
+  for (; i < kShort; ++i) {
+    char c = text[i];
+    if (c == '\0') return;
+    if (!(IsDigit(c) || IsDelimiter(c) || c == '.' || c == '-' || c == '+' || c == '\r')) break;
+  }
+  double x = 0, y = 0, z = 0;
+  ReadNode(line, is3D, &x, &y, &z);
+}

@@ -56,6 +56,11 @@ void ReportNotFinite(const CoordNumberNotFinite& bad);
 // A polygon or extrusion node: x and y, and z only from a 3D file, so that in a 2D file
 // `z` keeps the plane it was given.
 void ReadNode(const LineBuffer& line, bool is3D, double* x, double* y, double* z);
+// The check of ReadNode alone, for a reading that only counts the nodes: throws
+// CoordNumberNotFinite where ReadNode would. A line of digits, signs, points and delimiters
+// that is shorter than a double's largest number holds only finite numbers, and is not
+// converted at all.
+void CheckNode(const LineBuffer& line, bool is3D);
 
 // Prints the name prompt and reads one word into `pf->FileIn`.
 void AskCoordFileName();

@@ -36,7 +36,11 @@ Depth AskDepth() {
 template <typename Mesh>
 MeshPoint ReadTop(const LineBuffer& line, const Depth& depth, const Mesh& mesh) {
   MeshPoint top{0, 0, depth.zTop};
-  if (mesh.NeedsCoordinates()) ReadNode(line, depth.is3D, &top.x, &top.y, &top.z);
+  if (mesh.NeedsCoordinates()) {
+    ReadNode(line, depth.is3D, &top.x, &top.y, &top.z);
+  } else if (mesh.ChecksCoordinates()) {
+    CheckNode(line, depth.is3D);
+  }
   return top;
 }
 
@@ -62,6 +66,8 @@ class Walls {
   }
   // The wall from the last node back to the first.
   void Close() { Wall(last_, first_); }
+  // The outline nodes of a mesh of `points` points.
+  long NodesOf(long points) const { return flat_ ? points : points / 2; }
 
  private:
   struct Kept {
@@ -106,7 +112,17 @@ void ConstExt() {
     if (closePoly) walls.Close();
     return true;
   };
-  if (!WriteFlatMesh(outline, RewindCoordFile)) {
+  // Every node gives its points and the walls: the faces follow from their number.
+  FaceTelling faces = [&](flat_mesh::Faces& mesh, const MeshCounts& counts) {
+    Walls walls(mesh, depth);
+    long nodes = walls.NodesOf(counts.points);
+    for (long i = 0; i < nodes; ++i) {
+      CheckInterrupt();
+      walls.Node(MeshPoint{0, 0, 0});
+    }
+    if (closePoly && nodes > 0) walls.Close();
+  };
+  if (!WriteFlatMesh(outline, RewindCoordFile, nullptr, faces)) {
     TooFewNodes();
     return;
   }

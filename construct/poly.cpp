@@ -36,7 +36,11 @@ PolyAnswers AskPolyAnswers(std::string_view closePrompt) {
 template <typename Mesh>
 MeshPoint ReadPoint(const LineBuffer& line, const PolyAnswers& answers, const Mesh& mesh) {
   MeshPoint p{0, 0, answers.plane};
-  if (mesh.NeedsCoordinates()) ReadNode(line, answers.is3D, &p.x, &p.y, &p.z);
+  if (mesh.NeedsCoordinates()) {
+    ReadNode(line, answers.is3D, &p.x, &p.y, &p.z);
+  } else if (mesh.ChecksCoordinates()) {
+    CheckNode(line, answers.is3D);
+  }
   return p;
 }
 
@@ -62,6 +66,17 @@ bool TellFan(Mesh& mesh, LineBuffer& line, const PolyAnswers& answers, const Mes
   return true;
 }
 
+// The faces of TellFan from the counts alone, with no reading of the file.
+void TellFanFaces(flat_mesh::Faces& mesh, const MeshCounts& counts, bool closePoly) {
+  const MeshPoint none{0, 0, 0};
+  long last = counts.points - 1;
+  for (long node = 2; node <= last; ++node) {
+    CheckInterrupt();
+    mesh.Face(0, node - 1, node, none, none, none);
+  }
+  if (closePoly) mesh.Face(0, 1, last, none, none, none);
+}
+
 // The fan's points and faces, the closing face counted only when it joins two nodes.
 MeshCounts FanCounts(long outlineNodes, bool closePoly) {
   long faces = outlineNodes - 1 + (closePoly && outlineNodes >= 2 ? 1 : 0);
@@ -82,7 +97,10 @@ int ConstPoly1() {
     MeshPoint common = ReadPoint(line, answers, mesh);
     return TellFan(mesh, line, answers, common);
   };
-  if (!WriteFlatMesh(fan, RewindCoordFile)) {
+  auto faces = [&answers](flat_mesh::Faces& mesh, const MeshCounts& counts) {
+    TellFanFaces(mesh, counts, answers.closePoly);
+  };
+  if (!WriteFlatMesh(fan, RewindCoordFile, nullptr, faces)) {
     TooFewNodes();
     return 1;
   }
@@ -123,7 +141,10 @@ int ConstPoly2() {
   MeshCounts counts = FanCounts(static_cast<long>(numNodes), answers.closePoly);
   bool written = false;
   if (mesh2) {
-    written = numNodes > 0 && WriteFlatMesh(fan, RewindCoordFile, &counts);
+    auto faces = [&answers](flat_mesh::Faces& mesh, const MeshCounts& told) {
+      TellFanFaces(mesh, told, answers.closePoly);
+    };
+    written = numNodes > 0 && WriteFlatMesh(fan, RewindCoordFile, &counts, faces);
   } else {
     if (!CloseCoordFile() || !OpenCoordFile()) return 1;
     written = WriteFlatMesh(fan, RewindCoordFile);

@@ -141,11 +141,9 @@ class PointWalk : public ProfileWalk {
       list_.Vector(0, h, 0);
       return;
     }
-    // Every point of the turn has the height of the profile point.
-    std::string height = mesh2::Compact(h);
     for (long e = 0; e <= seg_; ++e) {
       EdgeTrig at = Edge(e);
-      list_.Vector(static_cast<double>(p.d * at.cosA), height, static_cast<double>(p.d * at.sinA));
+      list_.Vector(static_cast<double>(p.d * at.cosA), h, static_cast<double>(p.d * at.sinA));
     }
   }
   void AtBand(const Profile&, const Profile&) override {}
@@ -218,10 +216,9 @@ class NormalWalk : public ProfileWalk {
       list_.Vector(0, nh < 0 ? -1 : 1, 0);
       return;
     }
-    std::string height = mesh2::Compact(nh);
     for (long e = 0; e <= seg_; ++e) {
       EdgeTrig at = Edge(e);
-      list_.Vector(nr * static_cast<double>(at.cosA), height, nr * static_cast<double>(at.sinA));
+      list_.Vector(nr * static_cast<double>(at.cosA), nh, nr * static_cast<double>(at.sinA));
     }
   }
   void AtBand(const Profile&, const Profile&) override {}

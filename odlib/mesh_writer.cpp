@@ -2,6 +2,7 @@
 // mesh2 block.
 #include "odlib/mesh_writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -50,12 +51,6 @@ void AppendCompact(std::string& out, double value) {
   out.append(slow == "-0" ? "0" : slow);
 }
 
-std::string Compact(double value) {
-  std::string text;
-  AppendCompact(text, value);
-  return text;
-}
-
 namespace {
 
 void AppendIndex(std::string& out, long value) {
@@ -64,74 +59,107 @@ void AppendIndex(std::string& out, long value) {
   out.append(text, static_cast<size_t>(r.ptr - text));
 }
 
-}  // namespace
+// The entries of a list stand kEntriesALine to a line with nothing between them, POV-Ray
+// taking the commas between entries as optional. A run of records is formatted on its own,
+// on the scene file's workers once a buffer has filled, and ends its last line: a list cut
+// into runs only at its own entries (nothing else is put inside a list) has the same lines
+// whoever formats it.
+constexpr size_t kEntriesALine = 8;
+// About 150 kB of entries a run, as many as a run of triangle statements takes; a whole
+// number of lines.
+constexpr size_t kEntriesARun = 768 * kEntriesALine;
 
-// POV-Ray takes a comma after the last entry of a list as well. An entry is built on the
-// stack and appended in one piece; a number only printf prints takes the appending road.
-void List::Vector(double x, double y, double z) {
-  if (written_ >= count_) return;
-  char line[3 * kNumberRoom + 8];
-  char* at = line;
+// The forms of the two kinds of entries, for the scene file's runs of records.
+constexpr char kVectorForm = 'v', kIndexForm = 'i';
+
+// One vector entry at `at`, which has 3 * kNumberRoom + 3 bytes: its end, or nullptr when a
+// number is one only printf prints.
+char* VectorAt(char* at, const double* v) {
   *at++ = '<';
-  at = CompactAt(at, x);
-  if (at != nullptr) *at++ = ',';
-  if (at != nullptr) at = CompactAt(at, y);
-  if (at != nullptr) *at++ = ',';
-  if (at != nullptr) at = CompactAt(at, z);
-  if (at == nullptr) {
-    Vector(x, Compact(y), z);
-    return;
-  }
-  ++written_;
-  std::memcpy(at, ">,\n", 3);
-  pf->out.Buffer().append(line, static_cast<size_t>(at + 3 - line));
-  pf->out.Written();
+  at = CompactAt(at, v[0]);
+  if (at == nullptr) return nullptr;
+  *at++ = ',';
+  at = CompactAt(at, v[1]);
+  if (at == nullptr) return nullptr;
+  *at++ = ',';
+  at = CompactAt(at, v[2]);
+  if (at == nullptr) return nullptr;
+  *at++ = '>';
+  return at;
 }
 
-void List::Vector(double x, std::string_view y, double z) {
+void AppendVector(std::string& out, const double* v) {
+  out.push_back('<');
+  AppendCompact(out, v[0]);
+  out.push_back(',');
+  AppendCompact(out, v[1]);
+  out.push_back(',');
+  AppendCompact(out, v[2]);
+  out.push_back('>');
+}
+
+void FormatVectors(const void*, const double* records, size_t count, std::string& out) {
+  char line[kEntriesALine * (3 * kNumberRoom + 3) + 1];
+  for (size_t first = 0; first < count; first += kEntriesALine) {
+    size_t n = std::min(kEntriesALine, count - first);
+    char* at = line;
+    for (size_t i = 0; i < n; ++i) {
+      const double* v = records + 3 * (first + i);
+      char* end = VectorAt(at, v);
+      if (end == nullptr) {
+        out.append(line, static_cast<size_t>(at - line));
+        AppendVector(out, v);
+        at = line;
+        continue;
+      }
+      at = end;
+    }
+    *at++ = '\n';
+    out.append(line, static_cast<size_t>(at - line));
+  }
+}
+
+void FormatIndices(const void*, const double* records, size_t count, std::string& out) {
+  // Each number takes at most 20 characters.
+  char line[kEntriesALine * (3 * 20 + 4) + 1];
+  for (size_t first = 0; first < count; first += kEntriesALine) {
+    size_t n = std::min(kEntriesALine, count - first);
+    char* at = line;
+    for (size_t i = 0; i < n; ++i) {
+      const double* f = records + 3 * (first + i);
+      *at++ = '<';
+      at = std::to_chars(at, at + 20, static_cast<long>(f[0])).ptr;
+      *at++ = ',';
+      at = std::to_chars(at, at + 20, static_cast<long>(f[1])).ptr;
+      *at++ = ',';
+      at = std::to_chars(at, at + 20, static_cast<long>(f[2])).ptr;
+      *at++ = '>';
+    }
+    *at++ = '\n';
+    out.append(line, static_cast<size_t>(at - line));
+  }
+}
+
+}  // namespace
+
+// The numbers of an entry are kept as a record of the scene file, formatted with the others
+// of its run. A face's point numbers are far below 2^53, so a double holds them exactly.
+void List::Vector(double x, double y, double z) {
   if (written_ >= count_) return;
   ++written_;
-  std::string& out = pf->out.Buffer();
-  char line[2 * kNumberRoom];
-  char* at = CompactAt(line, x);
-  if (at != nullptr) {
-    *at++ = ',';
-    out.push_back('<');
-    out.append(line, static_cast<size_t>(at - line));
-  } else {
-    out.push_back('<');
-    AppendCompact(out, x);
-    out.push_back(',');
-  }
-  out.append(y);
-  at = CompactAt(line + 1, z);
-  if (at != nullptr) {
-    line[0] = ',';
-    std::memcpy(at, ">,\n", 3);
-    out.append(line, static_cast<size_t>(at + 3 - line));
-  } else {
-    out.push_back(',');
-    AppendCompact(out, z);
-    out.append(">,\n");
-  }
-  pf->out.Written();
+  double* record = pf->out.Record(&kVectorForm, FormatVectors, 3, kEntriesARun);
+  record[0] = x;
+  record[1] = y;
+  record[2] = z;
 }
 
 void List::Indices(long a, long b, long c) {
   if (written_ >= count_) return;
   ++written_;
-  // Each number takes at most 20 characters.
-  char line[3 * 21 + 4];
-  char* at = line;
-  *at++ = '<';
-  at = std::to_chars(at, at + 20, a).ptr;
-  *at++ = ',';
-  at = std::to_chars(at, at + 20, b).ptr;
-  *at++ = ',';
-  at = std::to_chars(at, at + 20, c).ptr;
-  std::memcpy(at, ">,\n", 3);
-  pf->out.Buffer().append(line, static_cast<size_t>(at + 3 - line));
-  pf->out.Written();
+  double* record = pf->out.Record(&kIndexForm, FormatIndices, 3, kEntriesARun);
+  record[0] = static_cast<double>(a);
+  record[1] = static_cast<double>(b);
+  record[2] = static_cast<double>(c);
 }
 
 void List::FillUp(bool vectors) {

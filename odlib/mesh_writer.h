@@ -28,8 +28,9 @@ struct MeshCounts {
 // True when the scene file takes meshes as one mesh2 block (POV 3.7).
 bool SceneTakesMesh2();
 
-// The text of a mesh2 block: compact numbers (six decimals, trailing zeros dropped), one
-// entry a line.
+// The text of a mesh2 block: compact numbers (six decimals, trailing zeros dropped), eight
+// entries a line. The entries are formatted in runs, by the scene file's worker threads once
+// the file has filled a buffer, and written in order.
 namespace mesh2 {
 
 // One list of a block, of a count written before its entries: entries told past the count are
@@ -40,8 +41,6 @@ class List {
  public:
   explicit List(long count) : count_(count) {}
   void Vector(double x, double y, double z);
-  // The same with `y` already in its compact form (see Compact).
-  void Vector(double x, std::string_view y, double z);
   void Indices(long a, long b, long c);
   long Written() const { return written_; }
   // The rest of the count: origins, or faces 0 0 0.
@@ -66,7 +65,6 @@ void WriteBlock(std::initializer_list<ListPlan> lists);
 // The compact form of `value` appended to `out`: "%lf" with its trailing zeros, and a point
 // left bare, dropped; minus zero is written 0.
 void AppendCompact(std::string& out, double value);
-std::string Compact(double value);
 
 }  // namespace mesh2
 
@@ -74,6 +72,9 @@ std::string Compact(double value);
 //   Comments CommentLines(): what to do with the comment lines of the coordinate file;
 //   bool NeedsCoordinates(): false while only the order of points and faces matters, so that
 //     the construction may give any coordinates and skip working them out;
+//   bool ChecksCoordinates(): with NeedsCoordinates false, whether the numbers of the file
+//     are still to be checked (a number that stops the construction stops it in this
+//     telling), though not worked out;
 //   Point(const MeshPoint&): the next point, numbered from 0 in the order told;
 //   Face(a, b, c, pa, pb, pc): a triangle of the points numbered a, b and c, which are also
 //     given, so that the triangle form keeps none.
@@ -86,6 +87,7 @@ class Triangles {
  public:
   Comments CommentLines() const { return Comments::Copy; }
   bool NeedsCoordinates() const { return true; }
+  bool ChecksCoordinates() const { return true; }
   void Point(const MeshPoint&) {}
   void Face(long, long, long, const MeshPoint& pa, const MeshPoint& pb, const MeshPoint& pc);
 };
@@ -95,13 +97,14 @@ inline bool Degenerate(long a, long b, long c) {
   return a == b || b == c || a == c;
 }
 
-// The first telling for a mesh2 block: the counts, and the comment lines copied. It reads the
-// coordinates too, so that a line whose numbers stop the construction stops it before anything
-// of the block is written.
+// The first telling for a mesh2 block: the counts, and the comment lines copied. It checks
+// the coordinates too, so that a line whose numbers stop the construction stops it before
+// anything of the block is written.
 class Counts {
  public:
   Comments CommentLines() const { return Comments::CopyClosed; }
-  bool NeedsCoordinates() const { return true; }
+  bool NeedsCoordinates() const { return false; }
+  bool ChecksCoordinates() const { return true; }
   void Point(const MeshPoint&) { ++counts.points; }
   void Face(long a, long b, long c, const MeshPoint&, const MeshPoint&, const MeshPoint&) {
     if (!Degenerate(a, b, c)) ++counts.faces;
@@ -114,6 +117,7 @@ class Points {
   explicit Points(mesh2::List& list) : list_(list) {}
   Comments CommentLines() const { return Comments::Skip; }
   bool NeedsCoordinates() const { return true; }
+  bool ChecksCoordinates() const { return true; }
   void Point(const MeshPoint& p) { list_.Vector(p.x, p.y, p.z); }
   void Face(long, long, long, const MeshPoint&, const MeshPoint&, const MeshPoint&) {}
 
@@ -126,6 +130,7 @@ class Faces {
   explicit Faces(mesh2::List& list) : list_(list) {}
   Comments CommentLines() const { return Comments::Skip; }
   bool NeedsCoordinates() const { return false; }
+  bool ChecksCoordinates() const { return false; }
   void Point(const MeshPoint&) {}
   void Face(long a, long b, long c, const MeshPoint&, const MeshPoint&, const MeshPoint&) {
     if (!Degenerate(a, b, c)) list_.Indices(a, b, c);
@@ -137,6 +142,10 @@ class Faces {
 
 }  // namespace flat_mesh
 
+// The faces of a mesh told from its counts alone, for a construction whose faces follow from
+// the number of its nodes: the coordinate file is then not read for them.
+using FaceTelling = std::function<void(flat_mesh::Faces& mesh, const MeshCounts& counts)>;
+
 // Writes the mesh that `source` tells into the open object. `source(mesh)` tells the whole
 // mesh to `mesh`, one of the forms above, reading the coordinate file from where it stands,
 // and returns false when the file holds too few nodes for it. The mesh is written as triangle
@@ -144,9 +153,11 @@ class Faces {
 // comment lines then copied, before the block), and once more for each of its lists, each time
 // after `rewind`. False when the source returned false before anything of the mesh was
 // written. A caller that knows the counts already, and has copied the comment lines, gives
-// them as `known`, and the counting telling is left out.
+// them as `known`, and the counting telling is left out; one that can tell the faces from the
+// counts gives `faces`, and the faces are told so.
 template <typename Source>
-bool WriteFlatMesh(const Source& source, const Rewind& rewind, const MeshCounts* known = nullptr) {
+bool WriteFlatMesh(const Source& source, const Rewind& rewind, const MeshCounts* known = nullptr,
+                   const FaceTelling& faces = {}) {
   if (!SceneTakesMesh2()) {
     flat_mesh::Triangles triangles;
     return source(triangles);
@@ -166,7 +177,11 @@ bool WriteFlatMesh(const Source& source, const Rewind& rewind, const MeshCounts*
                       }},
                      {"face_indices", counts.faces, false, [&](mesh2::List& list) {
                         flat_mesh::Faces pass(list);
-                        if (rewind()) source(pass);
+                        if (faces) {
+                          faces(pass, counts);
+                        } else if (rewind()) {
+                          source(pass);
+                        }
                       }}});
   return true;
 }

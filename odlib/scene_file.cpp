@@ -368,12 +368,12 @@ void SceneFile::PutRecords() {
   });
 }
 
-void SceneFile::NewRecordRun(const void* form, RecordFormat format, size_t width) {
+void SceneFile::NewRecordRun(const void* form, RecordFormat format, size_t width, size_t perRun) {
   PutRecords();
   recordForm_ = form;
   recordFormat_ = format;
   recordWidth_ = width;
-  if (records_.size() != kRecordsAtOnce * width) records_.assign(kRecordsAtOnce * width, 0);
+  if (records_.size() != perRun * width) records_.assign(perRun * width, 0);
 }
 
 void SceneFile::PutFormatted(std::function<void(std::string&)> format) {

@@ -68,12 +68,15 @@ class SceneFile {
   // of them: `format` appends the text of `count` such records to `out`, with `form`
   // telling which form. The records are kept and formatted in runs, by the worker threads
   // once the file has filled a buffer; any other text put, and Flush, formats those kept
-  // first, so the order stays. Returns where the record's `width` numbers go.
+  // first, so the order stays. Returns where the record's `width` numbers go. A run holds
+  // `perRun` records: short records, whose texts are short, take longer runs, so that a
+  // worker's share of the handing over stays as small.
   using RecordFormat = void (*)(const void* form, const double* records, size_t count,
                                 std::string& out);
-  double* Record(const void* form, RecordFormat format, size_t width) {
+  double* Record(const void* form, RecordFormat format, size_t width,
+                 size_t perRun = kRecordsAtOnce) {
     if (form != recordForm_ || recordsUsed_ + width > records_.size()) {
-      NewRecordRun(form, format, width);
+      NewRecordRun(form, format, width, perRun);
     }
     double* record = records_.data() + recordsUsed_;
     recordsUsed_ += width;
@@ -114,11 +117,14 @@ class SceneFile {
   // Formats the records kept, or hands them to a worker.
   void PutRecords();
   // Puts the records kept and begins a run of another form.
-  void NewRecordRun(const void* form, RecordFormat format, size_t width);
+  void NewRecordRun(const void* form, RecordFormat format, size_t width, size_t perRun);
 
+ public:
   // About 140 kB of triangle statements: large enough that a worker's share of the
   // handing over is small, small enough that all the runs in flight take little memory.
   static constexpr size_t kRecordsAtOnce = 1024;
+
+ private:
   std::vector<double> records_;  // room for a run of records
   size_t recordsUsed_ = 0;
   const void* recordForm_ = nullptr;

@@ -148,3 +148,55 @@ TEST(CoordFile, TooFewNodesClosesTheFileAndTellsTheUser) {
 }
 
 }  // namespace
+
+// The check of a counting reading stops at the lines that ReadNode stops at, and only there,
+// whether it converts the line's numbers or knows them finite by their characters.
+TEST(CoordNumbers, CheckNodeStopsWhereReadNodeStops) {
+  struct Row {
+    std::string what, line;
+    bool is3D;
+    bool stops;
+  };
+  const std::string nines308(308, '9'), nines309(309, '9');
+  std::string pointed = "1.";
+  pointed.append(nines309).append(" 1\n");
+  std::string spaced(400, ' ');
+  spaced.append(nines309).append(" 1\n");
+  std::vector<Row> rows = {
+      {"plain", "1.5 -2\n", false, false},
+      {"an exponent in range", "1e300 2\n", false, false},
+      {"an exponent beyond", "1e400 2\n", false, true},
+      {"beyond, behind a comma", "0,-1e309\r\n", false, true},
+      {"a third number a plane file does not read", "1 2 1e999\n", false, false},
+      {"the same read as z", "1 2 1e999\n", true, true},
+      {"308 digits", nines308 + " 1\n", false, false},
+      {"309 digits", nines309 + " 1\n", false, true},
+      {"309 digits behind a point", pointed, false, false},
+      {"a long line of small numbers", "1" + std::string(400, ' ') + "2\n", false, false},
+      {"a long line, then 309 digits", spaced, false, true},
+      {"units behind a number", "7cm 3\n", false, false},
+      {"no number", "x y\n", false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    StateFixture state;
+    ReadLines(state, row.line);
+    state.file.in.reset(std::fopen(state.file.FileIn.c_str(), "r"));
+    LineBuffer line;
+    ASSERT_TRUE(line.Read());
+    bool readStops = false, checkStops = false;
+    double x, y, z = 0;
+    try {
+      ReadNode(line, row.is3D, &x, &y, &z);
+    } catch (const CoordNumberNotFinite&) {
+      readStops = true;
+    }
+    try {
+      CheckNode(line, row.is3D);
+    } catch (const CoordNumberNotFinite&) {
+      checkStops = true;
+    }
+    EXPECT_EQ(readStops, row.stops);
+    EXPECT_EQ(checkStops, row.stops);
+  }
+}

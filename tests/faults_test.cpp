@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -179,6 +180,60 @@ TEST(Faults, ASignalWhileALargeSweepIsWrittenEndsTheObjectAroundWholeTriangles) 
   }
 }
 
+// The number of entries of the mesh2 list `name` in `scene` against its count, and whether
+// it holds an entry filled up, "<0,0,0>"; false when the list is not there whole.
+bool Mesh2ListFilledUp(const std::string& scene, const std::string& name, long* count,
+                       long* entries, bool* filled) {
+  std::string open = "\t  " + name + " { ";
+  size_t at = scene.find(open);
+  if (at == std::string::npos) return false;
+  size_t end = scene.find("\t  }\n", at);
+  if (end == std::string::npos) return false;
+  *count = std::strtol(scene.c_str() + at + open.size(), nullptr, 10);
+  std::string list = scene.substr(at, end - at);
+  *entries = static_cast<long>(std::count(list.begin(), list.end(), '<'));
+  *filled = list.find("<0,0,0>") != std::string::npos;
+  return true;
+}
+
+TEST(Faults, ASignalWhileALargeMesh2IsWrittenLeavesTheBlockFilledUpAndClosed) {
+  for (int sig : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(sig);
+    TempDir dir;
+    WriteFile(dir.File("p.txt"), "0 1\n1 2\n");
+    PtySession pty(dir.path(), PtyOptions{.args = {"--pov", "3.7"}});
+    ASSERT_TRUE(pty.OpenSceneWithObject("s.pov", "T"));
+    pty.Send("qcs");
+    ASSERT_TRUE(pty.WaitFor("Enter Coordinate File Name "));
+    pty.Send("p.txt\r360\r1000000\r1\r");
+    std::string path = dir.File("s.pov");
+    for (int i = 0; i < 1000; ++i) {
+      struct stat info {};
+      if (stat(path.c_str(), &info) == 0 && info.st_size > (3 << 20)) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    pty.Signal(sig);
+    EXPECT_EQ(pty.Wait(30), 128 + sig);
+    std::string scene = ReadFile(path);
+    EXPECT_EQ(scene.substr(0, std::string(kPov37Includes).size()), kPov37Includes);
+    EXPECT_NE(scene.find("\t  }\n\t}\n"), std::string::npos);
+    long filledLists = 0;
+    // Two points a segment edge, two faces a segment.
+    for (auto [name, counted] :
+         {std::pair{"vertex_vectors", 2000002L}, std::pair{"normal_vectors", 2000002L},
+          std::pair{"face_indices", 2000000L}}) {
+      SCOPED_TRACE(name);
+      long count = 0, entries = 0;
+      bool filled = false;
+      ASSERT_TRUE(Mesh2ListFilledUp(scene, name, &count, &entries, &filled));
+      EXPECT_EQ(count, counted);
+      EXPECT_EQ(entries, count);
+      filledLists += filled ? 1 : 0;
+    }
+    EXPECT_GE(filledLists, 2);  // ended part way: the faces at least are all filled up
+  }
+}
+
 // A folder in which not even root can create a file: a read-only folder, or else /sys.
 std::string ReadOnlyFolder(const TempDir& dir) {
   std::string folder = dir.File("ro");
@@ -240,9 +295,11 @@ void ExpectAFullDiskStopsEveryConstruction(const std::string& reason, bool onTmp
       {"polygon around its centre", "p\nbig.txt\nn\nn\n0\ny\n"},
       {"extrusion", "e\nbig.txt\nn\n1\n0\ny\n"},
   };
+  // Nodes enough for a fan's mesh2 block, a third of its triangles' size, to pass 3 MB.
   std::string big;
-  for (int i = 0; i < 100000; ++i) big += std::to_string(i) + " " + std::to_string(i % 7) + "\n";
-  for (const std::string type : {"POV", "DKB"}) {
+  for (int i = 0; i < 300000; ++i) big += std::to_string(i) + " " + std::to_string(i % 7) + "\n";
+  // POV 3.7: the same constructions as one mesh2 block, formatted by the workers.
+  for (const std::string type : {"POV", "DKB", "POV 3.7"}) {
     for (const Row& row : rows) {
       SCOPED_TRACE(type + ": " + row.what);
       TempDir dir;
@@ -261,7 +318,9 @@ void ExpectAFullDiskStopsEveryConstruction(const std::string& reason, bool onTmp
                             "q"     // back in the Construct menu
                             "as\n"  // a sphere is refused
                             "qx\n";
-      RunResult run = RunSession(dir.path(), session);
+      std::vector<std::string> args;
+      if (type == "POV 3.7") args = {"--pov", "3.7"};
+      RunResult run = RunSession(dir.path(), session, args);
       EXPECT_EQ(run.status, 1);
       std::string error = "Error: Scene File could not be written: " + reason + "\n\n";
       EXPECT_NE(run.screen.find("\f" + error + "Press Enter to Return \f"), std::string::npos)
@@ -275,7 +334,11 @@ void ExpectAFullDiskStopsEveryConstruction(const std::string& reason, bool onTmp
       EXPECT_EQ(run.screen.find("Enter Sphere Origin"), std::string::npos);
       EXPECT_EQ(run.errors, error.substr(0, error.size() - 1));
       std::string scene = ReadFile(dir.File("small/s.pov"));
-      EXPECT_EQ(scene.substr(0, SceneHead(type).size()), SceneHead(type));
+      if (type == "POV 3.7") {
+        EXPECT_NE(scene.find("\tmesh2 {\n"), std::string::npos);
+      } else {
+        EXPECT_EQ(scene.substr(0, SceneHead(type).size()), SceneHead(type));
+      }
       EXPECT_LE(scene.size(), 3u << 20);
       EXPECT_GT(scene.size(), 1u << 20);
     }

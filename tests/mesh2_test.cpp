@@ -1,4 +1,5 @@
 // The constructions' meshes as one mesh2 block (POV 3.7): counts, indices, faces, normals.
+#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "construct/construct.h"
+#include "construct/coordfile.h"
 #include "odlib/mesh_writer.h"
 #include "support/harness.h"
 
@@ -25,8 +27,9 @@ struct Mesh2 {
   bool hasNormalIndices = false;
 };
 
-// The entries of the list `name` of the block at `text`: "<a,b,c>," each, behind the count.
-// False with `err` set when the list is not so.
+// The entries of the list `name` of the block at `text`: "<a,b,c>" each, behind the count,
+// eight to a line with nothing between them, the last line holding the rest. False with `err`
+// set when the list is not so.
 bool ReadList(const std::string& block, const std::string& name, long* count,
               std::vector<std::vector<double>>* entries, std::string* err) {
   size_t at = block.find("\t  " + name + " { ");
@@ -36,22 +39,39 @@ bool ReadList(const std::string& block, const std::string& name, long* count,
     *err = name + " is not closed";
     return false;
   }
-  std::istringstream in(block.substr(at + name.size() + 5, end - at - name.size() - 5));
-  char comma = 0;
-  if (!(in >> *count >> comma) || comma != ',') {
+  size_t from = at + name.size() + 6;
+  std::istringstream in(block.substr(from, end - from));
+  std::string head;
+  if (!std::getline(in, head) || std::sscanf(head.c_str(), "%ld", count) != 1 ||
+      head != std::to_string(*count) + ",") {
     *err = name + " has no count";
     return false;
   }
-  std::string entry;
-  while (in >> entry) {
-    double a, b, c;
-    char tail[4] = {};
-    if (std::sscanf(entry.c_str(), "<%lf,%lf,%lf%3s", &a, &b, &c, tail) != 4 ||
-        std::string(tail) != ">,") {
-      *err = name + ": entry " + entry;
+  std::string line;
+  bool shortLine = false;
+  while (std::getline(in, line)) {
+    if (shortLine) {
+      *err = name + ": a line of fewer than eight entries before " + line;
       return false;
     }
-    entries->push_back({a, b, c});
+    size_t next = 0, onLine = 0;
+    while (next < line.size()) {
+      double a, b, c;
+      int used = 0;
+      if (std::sscanf(line.c_str() + next, "<%lf,%lf,%lf>%n", &a, &b, &c, &used) != 3 ||
+          used == 0 || line[next + static_cast<size_t>(used) - 1] != '>') {
+        *err = name + ": entry " + line.substr(next);
+        return false;
+      }
+      entries->push_back({a, b, c});
+      next += static_cast<size_t>(used);
+      ++onLine;
+    }
+    if (onLine == 0 || onLine > 8) {
+      *err = name + ": a line of " + std::to_string(onLine) + " entries";
+      return false;
+    }
+    shortLine = onLine < 8;
   }
   return true;
 }
@@ -179,8 +199,8 @@ TEST(Mesh2, CountsIndicesAndFacesOfEveryConstruction) {
 
 TEST(Mesh2, TheStructureCheckFindsWhatIsWrong) {
   const std::string good =
-      "\tmesh2 {\n\t  vertex_vectors { 3,\n<0,0,0>,\n<1,0,0>,\n<0,1,0>,\n\t  }\n"
-      "\t  face_indices { 1,\n<0,1,2>,\n\t  }\n\t}\n";
+      "\tmesh2 {\n\t  vertex_vectors { 3,\n<0,0,0><1,0,0><0,1,0>\n\t  }\n"
+      "\t  face_indices { 1,\n<0,1,2>\n\t  }\n\t}\n";
   struct Row {
     std::string from, to, fault;
   };
@@ -189,7 +209,7 @@ TEST(Mesh2, TheStructureCheckFindsWhatIsWrong) {
                       {"face_indices { 1", "face_indices { 2", "face count"},
                       {"<0,1,2>", "<0,1,3>", "index 3 out of range"},
                       {"<0,1,2>", "<0,1,1>", "a face names a point twice"},
-                      {"<0,1,0>,\n\t", "<1,0,0>,\n\t", "a face has equal points"}};
+                      {"<0,1,0>\n\t", "<1,0,0>\n\t", "a face has equal points"}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.fault);
     std::string text = good;
@@ -206,10 +226,150 @@ TEST(Mesh2, AFanToTheByteWithItsCommentLinesBeforeTheBlock) {
   EXPECT_EQ(run.Mesh(),
             "/* floor 10% */\n/* far */\n"
             "\tmesh2 {\n"
-            "\t  vertex_vectors { 4,\n<0,0,-0.5>,\n<2,0,-0.5>,\n<2,1.5,-0.5>,\n<0.125,-1,-0.5>,\n"
+            "\t  vertex_vectors { 4,\n<0,0,-0.5><2,0,-0.5><2,1.5,-0.5><0.125,-1,-0.5>\n"
             "\t  }\n"
-            "\t  face_indices { 3,\n<0,1,2>,\n<0,2,3>,\n<0,1,3>,\n\t  }\n"
+            "\t  face_indices { 3,\n<0,1,2><0,2,3><0,1,3>\n\t  }\n"
             "\t}\n");
+}
+
+TEST(Mesh2, AFanAroundTheCentreToTheByte) {
+  Mesh2Run run("0 0\n/* far */\n2 0\n2 1\n0 1\n", "n\nn\n5\ny\nk");
+  ConstPoly();
+  EXPECT_EQ(run.Mesh(),
+            "/* far */\n"
+            "\tmesh2 {\n"
+            "\t  vertex_vectors { 5,\n<1,0.5,5><0,0,5><2,0,5><2,1,5><0,1,5>\n\t  }\n"
+            "\t  face_indices { 4,\n<0,1,2><0,2,3><0,3,4><0,1,4>\n\t  }\n"
+            "\t}\n");
+}
+
+TEST(Mesh2, AnExtrusionToTheByte) {
+  Mesh2Run run("/* base */\n0 0\n2 0\n2 1.5\n/* far */\n0 1.5\n", "n\n1\n-0.5\ny\n");
+  ConstExt();
+  EXPECT_EQ(run.Mesh(),
+            "/* base */\n/* far */\n"
+            "\tmesh2 {\n"
+            "\t  vertex_vectors { 8,\n<0,0,1><0,0,-0.5><2,0,1><2,0,-0.5><2,1.5,1><2,1.5,-0.5>"
+            "<0,1.5,1><0,1.5,-0.5>\n\t  }\n"
+            "\t  face_indices { 8,\n<0,2,1><3,2,1><2,4,3><5,4,3><4,6,5><7,6,5><6,0,7><1,0,7>\n"
+            "\t  }\n"
+            "\t}\n");
+}
+
+TEST(Mesh2, TheLayoutCheckFindsWhatIsWrong) {
+  const std::string eight = "<0,0,0><1,0,0><2,0,0><3,0,0><4,0,0><5,0,0><6,0,0><7,0,0>\n";
+  struct Row {
+    std::string entries, fault;
+  };
+  const Row rows[] = {{eight + "<8,0,0>\n", ""},
+                      {eight + "<8,0,0><9,0,0>\n", ""},
+                      {"<8,0,0>\n" + eight, "a line of fewer than eight entries"},
+                      {"<8,0,0><9,0,0><10,0,0><11,0,0><12,0,0><13,0,0><14,0,0><15,0,0><16,0,0>\n",
+                       "a line of 9 entries"},
+                      {eight + "<8,0,0>,\n", "entry ,"},
+                      {eight + "<8,0>\n", "entry <8,0>"},
+                      {eight + "\n", "a line of 0 entries"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.fault);
+    std::string block = "\tmesh2 {\n\t  vertex_vectors { 9,\n" + row.entries +
+                        "\t  }\n\t  face_indices { 1,\n<0,1,2>\n\t  }\n\t}\n";
+    Mesh2 mesh;
+    std::string fault = ReadMesh2(block, &mesh);
+    if (row.fault.empty()) {
+      EXPECT_EQ(fault, "");
+    } else {
+      EXPECT_NE(fault.find(row.fault), std::string::npos) << fault;
+    }
+  }
+}
+
+// The threads of this process.
+int ThreadCount() {
+  int count = 0;
+  DIR* tasks = opendir("/proc/self/task");
+  if (tasks == nullptr) return -1;
+  while (dirent* entry = readdir(tasks)) count += entry->d_name[0] != '.';
+  closedir(tasks);
+  return count;
+}
+
+TEST(Mesh2, ASmallMeshStartsNoThread) {
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.what);
+    Mesh2Run run(c.coords, c.answers);
+    int before = ThreadCount();
+    ASSERT_GT(before, 0);
+    c.operation();
+    EXPECT_EQ(ThreadCount(), before);
+    EXPECT_NE(run.Mesh().find("\tmesh2 {\n"), std::string::npos);
+  }
+}
+
+// A mesh of several MB fills the scene file's buffers, so that its lists are formatted by
+// the worker threads in runs: the block is still the one list after the other, in order.
+TEST(Mesh2, ALargeFanFormattedByTheWorkersKeepsItsOrder) {
+  const long nodes = 300000;
+  std::string coords;
+  std::vector<std::string> points;
+  for (long i = 0; i < nodes; ++i) {
+    std::string x = std::to_string(i), y = std::to_string(i % 7 - 3);
+    coords += x + " " + y + "\n";
+    points.push_back("<" + x + "," + y + ",5>");
+  }
+  std::vector<std::string> faces;
+  for (long i = 1; i + 1 < nodes; ++i) {
+    faces.push_back("<0," + std::to_string(i) + "," + std::to_string(i + 1) + ">");
+  }
+  auto list = [](const std::string& name, const std::vector<std::string>& entries) {
+    std::string text = "\t  " + name + " { " + std::to_string(entries.size()) + ",\n";
+    for (size_t i = 0; i < entries.size(); ++i) {
+      text += entries[i];
+      if (i % 8 == 7 || i + 1 == entries.size()) text += "\n";
+    }
+    return text + "\t  }\n";
+  };
+  Mesh2Run run(coords, "y\nn\n5\nn\nk");
+  int before = ThreadCount();
+  ConstPoly();
+  EXPECT_GT(ThreadCount(), before + 1);  // the writer and the workers, while the file is open
+  std::string mesh = run.Mesh();
+  ASSERT_GT(mesh.size(), 4u << 20);
+  EXPECT_TRUE(mesh == "\tmesh2 {\n" + list("vertex_vectors", points) + list("face_indices", faces) +
+                          "\t}\n")
+      << mesh.substr(0, 400);
+}
+
+// The counting reading checks the numbers it does not convert: a number beyond a double's
+// range stops the construction there, with only the comment lines before it written.
+TEST(Mesh2, ANumberBeyondADoubleStopsTheConstructionBeforeTheBlock) {
+  std::string digits(309, '9');
+  struct Row {
+    std::string what;
+    void (*operation)();
+    std::string coords, answers;
+    long line;
+    std::string bad;
+  };
+  const Row rows[] = {
+      {"fan around the first node", ConstPoly, "0 0\n1 0\n/* c */\n1 1\n-1e400 1\n0 1\n",
+       "y\nn\n0\nn\nk", 5, "-1e400"},
+      {"extrusion 2D, 309 digits", ConstExt, "0 0\n/* c */\n1 0\n" + digits + " 1\n0 1\n",
+       "n\n1\n0\nn\n", 4, digits},
+      {"extrusion 3D, a z", ConstExt, "0 0 0\n/* c */\n1 0 0\n1 1 1e999\n", "y\n-1\nn\n", 4,
+       "1e999"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Mesh2Run run(row.coords, row.answers);
+    try {
+      row.operation();
+      ADD_FAILURE() << "not stopped: " << run.Mesh();
+    } catch (const CoordNumberNotFinite& bad) {
+      EXPECT_EQ(bad.line, row.line);
+      EXPECT_EQ(bad.text, row.bad);
+    }
+    EXPECT_EQ(run.Mesh(), "/* c */\n");
+  }
 }
 
 TEST(Mesh2, ACommentLineThatLeavesItsCommentOpenBecomesALineComment) {
@@ -308,8 +468,8 @@ TEST(Mesh2, ABlockCutShortByAnExceptionIsStillWhole) {
                Cut);
   std::string text = state.Scene().substr(head.size());
   EXPECT_EQ(text,
-            "\tmesh2 {\n\t  vertex_vectors { 3,\n<1,2,3>,\n<0,0,0>,\n<0,0,0>,\n\t  }\n"
-            "\t  face_indices { 2,\n<0,0,0>,\n<0,0,0>,\n\t  }\n\t}\n");
+            "\tmesh2 {\n\t  vertex_vectors { 3,\n<1,2,3><0,0,0><0,0,0>\n\t  }\n"
+            "\t  face_indices { 2,\n<0,0,0><0,0,0>\n\t  }\n\t}\n");
 }
 
 TEST(Mesh2, EntriesPastTheCountAreDroppedAndAShortListFilledUp) {
@@ -323,8 +483,8 @@ TEST(Mesh2, EntriesPastTheCountAreDroppedAndAShortListFilledUp) {
                       }},
                      {"face_indices", 2, false, [](mesh2::List& list) { list.Indices(0, 0, 0); }}});
   EXPECT_EQ(state.Scene().substr(head.size()),
-            "\tmesh2 {\n\t  vertex_vectors { 1,\n<1,2,3>,\n\t  }\n"
-            "\t  face_indices { 2,\n<0,0,0>,\n<0,0,0>,\n\t  }\n\t}\n");
+            "\tmesh2 {\n\t  vertex_vectors { 1,\n<1,2,3>\n\t  }\n"
+            "\t  face_indices { 2,\n<0,0,0><0,0,0>\n\t  }\n\t}\n");
 }
 
 TEST(Mesh2, AConstructionWithNoFaceWritesOnlyItsCommentLines) {

@@ -49,7 +49,7 @@ std::vector<MeshRow> Rows() {
       {"Extrusion2D", "c\ne\nstar.txt\nn\n1\n-1\ny\nq\n", "star.txt", kStar,
        "\t  face_indices { 20,\n"},
       {"Extrusion3D", "c\ne\nstar3d.txt\ny\n-2\ny\nq\n", "star3d.txt", kStar3d,
-       "\t  vertex_vectors { 20,\n<0,2,1>,\n<0,2,-1>,\n"},
+       "\t  vertex_vectors { 20,\n<0,2,1><0,2,-1><-0.47,0.647,1>"},
   };
 }
 
