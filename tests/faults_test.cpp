@@ -158,11 +158,7 @@ TEST(Faults, ASignalWhileALargeSweepIsWrittenEndsTheObjectAroundWholeTriangles) 
     ASSERT_TRUE(pty.WaitFor("Enter Coordinate File Name "));
     pty.Send("p.txt\r360\r2000000\r" + std::string(row.smooth) + "\r");  // two per segment
     std::string path = dir.File("s.pov");
-    for (int i = 0; i < 1000; ++i) {
-      struct stat info {};
-      if (stat(path.c_str(), &info) == 0 && info.st_size > (3 << 20)) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    WaitUntilLarger(path, 3LL << 20);
     pty.Signal(sig);
     EXPECT_EQ(pty.Wait(30), 128 + sig);
     EXPECT_TRUE(TerminalRestored(pty));
@@ -207,11 +203,7 @@ TEST(Faults, ASignalWhileALargeMesh2IsWrittenLeavesTheBlockFilledUpAndClosed) {
     ASSERT_TRUE(pty.WaitFor("Enter Coordinate File Name "));
     pty.Send("p.txt\r360\r1000000\r1\r");
     std::string path = dir.File("s.pov");
-    for (int i = 0; i < 1000; ++i) {
-      struct stat info {};
-      if (stat(path.c_str(), &info) == 0 && info.st_size > (3 << 20)) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    WaitUntilLarger(path, 3LL << 20);
     pty.Signal(sig);
     EXPECT_EQ(pty.Wait(30), 128 + sig);
     std::string scene = ReadFile(path);

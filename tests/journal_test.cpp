@@ -476,11 +476,7 @@ TEST(Journal, AConstructionStoppedBySignalIsNamedButLeftOut) {
   ASSERT_TRUE(pty.WaitForTail("Enter Coordinate File Name "));
   pty.Send("vase.txt\r360\r100000000\r1\r");
   std::string path = dir.File("s.pov");
-  for (int i = 0; i < 1000; ++i) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) == 0 && info.st_size > (1 << 20)) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  WaitUntilLarger(path, 1LL << 20);
   pty.Signal(SIGTERM);
   EXPECT_EQ(pty.Wait(30), 128 + SIGTERM);
   std::string text = ReadFile(dir.File("j.txt"));

@@ -641,11 +641,7 @@ TEST(LongConstructions, ASweepOfMoreThanAGigabyteAsksFirst) {
       continue;
     }
     std::string path = dir.File("s.pov");
-    for (int i = 0; i < 1000; ++i) {
-      struct stat info {};
-      if (stat(path.c_str(), &info) == 0 && info.st_size > (8 << 20)) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    WaitUntilLarger(path, 8LL << 20);
     pty.Signal(SIGTERM);
     EXPECT_EQ(pty.Wait(30), 143);
     std::string scene = ReadFile(path);

@@ -42,6 +42,16 @@ bool FileExists(const std::string& path) {
   return std::filesystem::exists(path);
 }
 
+bool WaitUntilLarger(const std::string& path, long long bytes, double seconds) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0 && info.st_size > bytes) return true;
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "ondrel-test-XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");

@@ -14,6 +14,9 @@
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& text);
 bool FileExists(const std::string& path);
+// Waits until the file at `path` is larger than `bytes` (a long construction under way);
+// false after `seconds` without that.
+bool WaitUntilLarger(const std::string& path, long long bytes, double seconds = 10);
 
 // A fresh folder under /tmp, removed with everything in it at the end of the test.
 class TempDir {
