@@ -4,14 +4,21 @@
 #include <stdio_ext.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "console/console.h"
 #include "construct/decimal.h"
@@ -326,6 +333,249 @@ bool NextDataLine(LineBuffer& line, Comments comments) {
     if (comments != Comments::Skip) CopyComment(line.Line(), comments);
   }
   return false;
+}
+
+namespace {
+
+// A few threads that each run their share of a piece of work while the caller runs share 0,
+// started once for a whole reading.
+class Crew {
+ public:
+  explicit Crew(int helpers) {
+    for (int i = 1; i <= helpers; ++i) threads_.emplace_back([this, i] { Serve(i); });
+  }
+  ~Crew() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      quit_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+  Crew(const Crew&) = delete;
+  Crew& operator=(const Crew&) = delete;
+
+  int Shares() const { return static_cast<int>(threads_.size()) + 1; }
+
+  // Runs work(0) here and work(1) to work(Shares() - 1) on the helpers; returns when all
+  // have ended.
+  void Run(const std::function<void(int)>& work) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      work_ = &work;
+      ++round_;
+      pending_ = static_cast<int>(threads_.size());
+    }
+    wake_.notify_all();
+    try {
+      work(0);
+    } catch (...) {
+      Wait();
+      throw;
+    }
+    Wait();
+  }
+
+ private:
+  void Wait() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [this] { return pending_ == 0; });
+  }
+  void Serve(int share) {
+    unsigned long long seen = 0;
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return quit_ || round_ != seen; });
+      if (quit_) return;
+      seen = round_;
+      const std::function<void(int)>* work = work_;
+      lock.unlock();
+      (*work)(share);
+      lock.lock();
+      if (--pending_ == 0) done_.notify_one();
+    }
+  }
+
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  const std::function<void(int)>* work_ = nullptr;
+  unsigned long long round_ = 0;
+  int pending_ = 0;
+  bool quit_ = false;
+};
+
+// The lines one thread works through at a time: they bound the memory of what it finds.
+constexpr unsigned long long kLinesAtOnce = 8192;
+
+// What a run of whole lines of a block holds: the numbers of its data lines in order, its
+// comment lines and where they stand among the nodes, and the number that is not finite
+// that ended it, if one did.
+struct Stretch {
+  char* begin = nullptr;
+  char* end = nullptr;      // where its lines end
+  char* stopped = nullptr;  // where the work on it stopped: `end`, or sooner
+  unsigned long long lines = 0;
+  std::vector<double> numbers;  // `width` of them a data line
+  struct Comment {
+    size_t nodesBefore;
+    const char* text;
+    size_t length;
+  };
+  std::vector<Comment> comments;
+  bool bad = false;
+  std::string badText;
+};
+
+// Works through the lines of `s` from `s.begin`, at most kLinesAtOnce of them, up to the end
+// of the stretch or a number that is not finite. The line end of a data line is made its end
+// as a C string; a comment line is left as it is.
+void WorkStretch(Stretch& s, int width) {
+  s.numbers.clear();
+  s.comments.clear();
+  s.lines = 0;
+  s.bad = false;
+  char* at = s.begin;
+  while (at < s.end && s.lines < kLinesAtOnce) {
+    char* newline = static_cast<char*>(std::memchr(at, '\n', static_cast<size_t>(s.end - at)));
+    char* lineEnd = newline != nullptr ? newline + 1 : s.end;
+    size_t length = static_cast<size_t>(lineEnd - at);
+    ++s.lines;
+    if (IsCommentLine({at, length})) {
+      s.comments.push_back({s.numbers.size() / static_cast<size_t>(width), at, length});
+    } else {
+      if (newline != nullptr) *newline = '\0';
+      double node[3];
+      SplitNumbers(at, node, width);
+      for (int i = 0; i < width; ++i) {
+        if (!Finite(node[i])) {
+          s.bad = true;
+          s.badText = TokenAt(at, i);
+          s.stopped = lineEnd;
+          return;
+        }
+      }
+      s.numbers.insert(s.numbers.end(), node, node + width);
+    }
+    at = lineEnd;
+  }
+  s.stopped = at;
+}
+
+// Adds the nodes of `s` to `sums` in their order, copies its comment lines where they stand
+// and throws for its number that is not finite; `lines` counts the lines before it and then
+// its own.
+void TakeStretch(const Stretch& s, int width, Comments comments, NodeSums& sums,
+                 unsigned long long& lines) {
+  CheckInterrupt(s.lines);
+  const double* next = s.numbers.data();
+  auto addUpTo = [&](const double* upTo) {
+    if (width == 3) {
+      for (; next < upTo; next += 3) {
+        sums.x += next[0];
+        sums.y += next[1];
+        sums.z += next[2];
+      }
+    } else {
+      for (; next < upTo; next += 2) {
+        sums.x += next[0];
+        sums.y += next[1];
+      }
+    }
+  };
+  for (const Stretch::Comment& c : s.comments) {
+    addUpTo(s.numbers.data() + c.nodesBefore * static_cast<size_t>(width));
+    if (comments != Comments::Skip) CopyComment({c.text, c.length}, comments);
+  }
+  addUpTo(s.numbers.data() + s.numbers.size());
+  sums.count += static_cast<long long>(s.numbers.size() / static_cast<size_t>(width));
+  lines += s.lines;
+  if (s.bad) {
+    linesRead = static_cast<long>(lines);
+    throw CoordNumberNotFinite{linesRead, s.badText};
+  }
+}
+
+// The helpers a large file's reading takes besides the calling thread.
+int Helpers() {
+  unsigned cores = std::thread::hardware_concurrency();
+  return static_cast<int>(std::min(cores > 1 ? cores - 1 : 0U, 7U));
+}
+
+}  // namespace
+
+NodeSums SumNodes(bool is3D, Comments comments, size_t block) {
+  const int width = is3D ? 3 : 2;
+  NodeSums sums;
+  std::FILE* in = pf->in.get();
+  std::vector<char> buf(block + 1);  // one more for the end of a last line without line end
+  size_t held = 0;                   // the start of a line the last block did not end, at the front
+  unsigned long long lines = static_cast<unsigned long long>(linesRead);
+  std::unique_ptr<Crew> crew;
+  std::vector<Stretch> stretches(1);
+  bool atEnd = false;
+  while (!atEnd) {
+    if (held == buf.size() - 1) buf.resize(2 * held + 1);  // a line longer than a block
+    size_t want = buf.size() - 1 - held;
+    errno = 0;
+    size_t got = std::fread(buf.data() + held, 1, want, in);
+    if (got < want) {
+      atEnd = true;
+      if (std::ferror(in)) readErrno = errno != 0 ? errno : EIO;
+    }
+    size_t filled = held + got;
+    size_t whole = filled;
+    if (!atEnd) {
+      const char* last = static_cast<const char*>(memrchr(buf.data(), '\n', filled));
+      if (last == nullptr) {
+        held = filled;
+        continue;
+      }
+      whole = static_cast<size_t>(last - buf.data()) + 1;
+    } else {
+      buf[filled] = '\0';
+    }
+    if (!atEnd && !crew && Helpers() > 0) {
+      crew = std::make_unique<Crew>(Helpers());
+      stretches.resize(static_cast<size_t>(crew->Shares()));
+    }
+    // The block's whole lines in as many stretches as there are threads, cut at line ends.
+    char* at = buf.data();
+    char* stop = buf.data() + whole;
+    size_t shares = stretches.size();
+    for (size_t i = 0; i < shares; ++i) {
+      char* cut = stop;
+      if (i + 1 < shares) {
+        char* aim = std::max(at, buf.data() + whole * (i + 1) / shares);
+        if (aim < stop) {
+          char* newline =
+              static_cast<char*>(std::memchr(aim, '\n', static_cast<size_t>(stop - aim)));
+          cut = newline != nullptr ? newline + 1 : stop;
+        }
+      }
+      stretches[i].begin = at;
+      stretches[i].end = cut;
+      at = cut;
+    }
+    auto work = [&](int share) { WorkStretch(stretches[static_cast<size_t>(share)], width); };
+    if (crew) {
+      crew->Run(work);
+    } else {
+      work(0);
+    }
+    for (Stretch& s : stretches) {
+      TakeStretch(s, width, comments, sums, lines);
+      while (s.stopped != s.end) {
+        s.begin = s.stopped;
+        WorkStretch(s, width);
+        TakeStretch(s, width, comments, sums, lines);
+      }
+    }
+    held = filled - whole;
+    std::memmove(buf.data(), buf.data() + whole, held);
+  }
+  linesRead = static_cast<long>(lines);
+  return sums;
 }
 
 void TooFewNodes() {
