@@ -337,12 +337,12 @@ bool NextDataLine(LineBuffer& line, Comments comments) {
 
 namespace {
 
-// A few threads that each run their share of a piece of work while the caller runs share 0,
+// A few threads that each run their share of a piece of work while the caller goes on,
 // started once for a whole reading.
 class Crew {
  public:
   explicit Crew(int helpers) {
-    for (int i = 1; i <= helpers; ++i) threads_.emplace_back([this, i] { Serve(i); });
+    for (int i = 0; i < helpers; ++i) threads_.emplace_back([this, i] { Serve(i); });
   }
   ~Crew() {
     {
@@ -355,11 +355,10 @@ class Crew {
   Crew(const Crew&) = delete;
   Crew& operator=(const Crew&) = delete;
 
-  int Shares() const { return static_cast<int>(threads_.size()) + 1; }
+  int Shares() const { return static_cast<int>(threads_.size()); }
 
-  // Runs work(0) here and work(1) to work(Shares() - 1) on the helpers; returns when all
-  // have ended.
-  void Run(const std::function<void(int)>& work) {
+  // Starts work(0) to work(Shares() - 1) on the threads and returns; Wait waits for them.
+  void Start(const std::function<void(int)>& work) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       work_ = &work;
@@ -367,20 +366,13 @@ class Crew {
       pending_ = static_cast<int>(threads_.size());
     }
     wake_.notify_all();
-    try {
-      work(0);
-    } catch (...) {
-      Wait();
-      throw;
-    }
-    Wait();
   }
-
- private:
   void Wait() {
     std::unique_lock<std::mutex> lock(mutex_);
     done_.wait(lock, [this] { return pending_ == 0; });
   }
+
+ private:
   void Serve(int share) {
     unsigned long long seen = 0;
     std::unique_lock<std::mutex> lock(mutex_);
@@ -496,83 +488,134 @@ void TakeStretch(const Stretch& s, int width, Comments comments, NodeSums& sums,
   }
 }
 
-// The helpers a large file's reading takes besides the calling thread.
+// The threads a large file's reading takes besides the calling thread.
 int Helpers() {
   unsigned cores = std::thread::hardware_concurrency();
-  return static_cast<int>(std::min(cores > 1 ? cores - 1 : 0U, 7U));
+  return static_cast<int>(std::min(cores > 1 ? cores - 1 : 0U, 8U));
+}
+
+// A block of the file: the start of a line the block before did not end, then what was read
+// behind it, and what its whole lines hold once they are worked through.
+struct Block {
+  std::vector<char> buf;  // one byte more than it takes, for the end of a last line
+  size_t held = 0;        // the bytes that came from the block before
+  size_t filled = 0;
+  size_t whole = 0;  // the bytes of its whole lines
+  std::vector<Stretch> stretches;
+};
+
+// Reads behind what `b` holds until it holds a whole line or the file ends; true at the end
+// (or a read error, whose reason is kept), where the last line needs no line end.
+bool Fill(Block& b, std::FILE* in) {
+  for (;;) {
+    if (b.held + 1 >= b.buf.size()) b.buf.resize(2 * b.buf.size());  // a line beyond a block
+    size_t want = b.buf.size() - 1 - b.held;
+    errno = 0;
+    size_t got = std::fread(b.buf.data() + b.held, 1, want, in);
+    b.filled = b.held + got;
+    if (got < want) {
+      if (std::ferror(in)) readErrno = errno != 0 ? errno : EIO;
+      b.whole = b.filled;
+      b.buf[b.filled] = '\0';
+      return true;
+    }
+    const char* last = static_cast<const char*>(memrchr(b.buf.data(), '\n', b.filled));
+    if (last != nullptr) {
+      b.whole = static_cast<size_t>(last - b.buf.data()) + 1;
+      return false;
+    }
+    b.held = b.filled;
+  }
+}
+
+// Cuts the whole lines of `b` into `shares` stretches of about the same size.
+void CutBlock(Block& b, size_t shares) {
+  b.stretches.resize(shares);
+  char* at = b.buf.data();
+  char* stop = b.buf.data() + b.whole;
+  for (size_t i = 0; i < shares; ++i) {
+    char* cut = stop;
+    if (i + 1 < shares) {
+      char* aim = std::max(at, b.buf.data() + b.whole * (i + 1) / shares);
+      if (aim < stop) {
+        char* newline = static_cast<char*>(std::memchr(aim, '\n', static_cast<size_t>(stop - aim)));
+        cut = newline != nullptr ? newline + 1 : stop;
+      }
+    }
+    b.stretches[i].begin = at;
+    b.stretches[i].end = cut;
+    at = cut;
+  }
+}
+
+// Takes what the stretches of `b` hold, in their order, working here through what a stretch
+// left for its length.
+void TakeBlock(Block& b, int width, Comments comments, NodeSums& sums, unsigned long long& lines) {
+  for (Stretch& s : b.stretches) {
+    TakeStretch(s, width, comments, sums, lines);
+    while (s.stopped != s.end) {
+      s.begin = s.stopped;
+      WorkStretch(s, width);
+      TakeStretch(s, width, comments, sums, lines);
+    }
+  }
+}
+
+// The line that `from` did not end, at the front of `to`.
+void Carry(const Block& from, Block& to) {
+  to.held = from.filled - from.whole;
+  if (to.buf.size() < from.buf.size()) to.buf.resize(from.buf.size());
+  std::memcpy(to.buf.data(), from.buf.data() + from.whole, to.held);
 }
 
 }  // namespace
 
+// While the threads work through the lines of one block, this thread adds up the block
+// before it and reads the block after it.
 NodeSums SumNodes(bool is3D, Comments comments, size_t block) {
   const int width = is3D ? 3 : 2;
   NodeSums sums;
   std::FILE* in = pf->in.get();
-  std::vector<char> buf(block + 1);  // one more for the end of a last line without line end
-  size_t held = 0;                   // the start of a line the last block did not end, at the front
   unsigned long long lines = static_cast<unsigned long long>(linesRead);
+  Block blocks[2];
+  blocks[0].buf.resize(std::max<size_t>(block, 2) + 1);
+  blocks[1].buf.resize(blocks[0].buf.size());
+  bool atEnd = Fill(blocks[0], in);
   std::unique_ptr<Crew> crew;
-  std::vector<Stretch> stretches(1);
-  bool atEnd = false;
-  while (!atEnd) {
-    if (held == buf.size() - 1) buf.resize(2 * held + 1);  // a line longer than a block
-    size_t want = buf.size() - 1 - held;
-    errno = 0;
-    size_t got = std::fread(buf.data() + held, 1, want, in);
-    if (got < want) {
-      atEnd = true;
-      if (std::ferror(in)) readErrno = errno != 0 ? errno : EIO;
-    }
-    size_t filled = held + got;
-    size_t whole = filled;
-    if (!atEnd) {
-      const char* last = static_cast<const char*>(memrchr(buf.data(), '\n', filled));
-      if (last == nullptr) {
-        held = filled;
-        continue;
-      }
-      whole = static_cast<size_t>(last - buf.data()) + 1;
-    } else {
-      buf[filled] = '\0';
-    }
-    if (!atEnd && !crew && Helpers() > 0) {
-      crew = std::make_unique<Crew>(Helpers());
-      stretches.resize(static_cast<size_t>(crew->Shares()));
-    }
-    // The block's whole lines in as many stretches as there are threads, cut at line ends.
-    char* at = buf.data();
-    char* stop = buf.data() + whole;
-    size_t shares = stretches.size();
-    for (size_t i = 0; i < shares; ++i) {
-      char* cut = stop;
-      if (i + 1 < shares) {
-        char* aim = std::max(at, buf.data() + whole * (i + 1) / shares);
-        if (aim < stop) {
-          char* newline =
-              static_cast<char*>(std::memchr(aim, '\n', static_cast<size_t>(stop - aim)));
-          cut = newline != nullptr ? newline + 1 : stop;
-        }
-      }
-      stretches[i].begin = at;
-      stretches[i].end = cut;
-      at = cut;
-    }
-    auto work = [&](int share) { WorkStretch(stretches[static_cast<size_t>(share)], width); };
+  if (!atEnd && Helpers() > 0) crew = std::make_unique<Crew>(Helpers());
+  size_t shares = crew ? static_cast<size_t>(crew->Shares()) : 1;
+  int current = 0;
+  bool before = false;  // the other block holds lines worked through, not yet taken
+  for (;;) {
+    Block& b = blocks[current];
+    Block& other = blocks[1 - current];
+    CutBlock(b, shares);
+    std::function<void(int)> work = [&b, width](int share) {
+      WorkStretch(b.stretches[static_cast<size_t>(share)], width);
+    };
     if (crew) {
-      crew->Run(work);
+      crew->Start(work);
     } else {
       work(0);
     }
-    for (Stretch& s : stretches) {
-      TakeStretch(s, width, comments, sums, lines);
-      while (s.stopped != s.end) {
-        s.begin = s.stopped;
-        WorkStretch(s, width);
-        TakeStretch(s, width, comments, sums, lines);
+    bool last = atEnd;
+    try {
+      if (before) TakeBlock(other, width, comments, sums, lines);
+      if (!last) {
+        Carry(b, other);
+        atEnd = Fill(other, in);
       }
+    } catch (...) {
+      if (crew) crew->Wait();
+      throw;
     }
-    held = filled - whole;
-    std::memmove(buf.data(), buf.data() + whole, held);
+    if (crew) crew->Wait();
+    if (last) {
+      TakeBlock(b, width, comments, sums, lines);
+      break;
+    }
+    before = true;
+    current = 1 - current;
   }
   linesRead = static_cast<long>(lines);
   return sums;
