@@ -18,6 +18,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
@@ -494,11 +495,32 @@ int Helpers() {
   return static_cast<int>(std::min(cores > 1 ? cores - 1 : 0U, 8U));
 }
 
+// Bytes that are not cleared when they are made: the pages of a block stay untouched until
+// a read fills them, so a small file pays only for the bytes it has.
+class Bytes {
+ public:
+  char* data() { return bytes_.get(); }
+  const char* data() const { return bytes_.get(); }
+  size_t size() const { return size_; }
+  char& operator[](size_t i) { return bytes_[i]; }
+  // Keeps what it holds.
+  void resize(size_t size) {
+    std::unique_ptr<char[]> bigger(new char[size]);
+    if (size_ != 0) std::memcpy(bigger.get(), bytes_.get(), std::min(size, size_));
+    bytes_ = std::move(bigger);
+    size_ = size;
+  }
+
+ private:
+  std::unique_ptr<char[]> bytes_;
+  size_t size_ = 0;
+};
+
 // A block of the file: the start of a line the block before did not end, then what was read
 // behind it, and what its whole lines hold once they are worked through.
 struct Block {
-  std::vector<char> buf;  // one byte more than it takes, for the end of a last line
-  size_t held = 0;        // the bytes that came from the block before
+  Bytes buf;        // one byte more than it takes, for the end of a last line
+  size_t held = 0;  // the bytes that came from the block before
   size_t filled = 0;
   size_t whole = 0;  // the bytes of its whole lines
   std::vector<Stretch> stretches;
@@ -565,7 +587,7 @@ void TakeBlock(Block& b, int width, Comments comments, NodeSums& sums, unsigned 
 void Carry(const Block& from, Block& to) {
   to.held = from.filled - from.whole;
   if (to.buf.size() < from.buf.size()) to.buf.resize(from.buf.size());
-  std::memcpy(to.buf.data(), from.buf.data() + from.whole, to.held);
+  if (to.held != 0) std::memcpy(to.buf.data(), from.buf.data() + from.whole, to.held);
 }
 
 }  // namespace
@@ -579,7 +601,6 @@ NodeSums SumNodes(bool is3D, Comments comments, size_t block) {
   unsigned long long lines = static_cast<unsigned long long>(linesRead);
   Block blocks[2];
   blocks[0].buf.resize(std::max<size_t>(block, 2) + 1);
-  blocks[1].buf.resize(blocks[0].buf.size());
   bool atEnd = Fill(blocks[0], in);
   std::unique_ptr<Crew> crew;
   if (!atEnd && Helpers() > 0) crew = std::make_unique<Crew>(Helpers());
