@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -342,17 +343,16 @@ namespace {
 // started once for a whole reading.
 class Crew {
  public:
+  // Throws when a thread cannot be started, the ones started ended first.
   explicit Crew(int helpers) {
-    for (int i = 0; i < helpers; ++i) threads_.emplace_back([this, i] { Serve(i); });
-  }
-  ~Crew() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      quit_ = true;
+    try {
+      for (int i = 0; i < helpers; ++i) threads_.emplace_back([this, i] { Serve(i); });
+    } catch (...) {
+      End();
+      throw;
     }
-    wake_.notify_all();
-    for (std::thread& t : threads_) t.join();
   }
+  ~Crew() { End(); }
   Crew(const Crew&) = delete;
   Crew& operator=(const Crew&) = delete;
 
@@ -374,6 +374,14 @@ class Crew {
   }
 
  private:
+  void End() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      quit_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
   void Serve(int share) {
     unsigned long long seen = 0;
     std::unique_lock<std::mutex> lock(mutex_);
@@ -603,7 +611,13 @@ NodeSums SumNodes(bool is3D, Comments comments, size_t block) {
   blocks[0].buf.resize(std::max<size_t>(block, 2) + 1);
   bool atEnd = Fill(blocks[0], in);
   std::unique_ptr<Crew> crew;
-  if (!atEnd && Helpers() > 0) crew = std::make_unique<Crew>(Helpers());
+  if (!atEnd && Helpers() > 0) {
+    try {
+      crew = std::make_unique<Crew>(Helpers());
+    } catch (const std::system_error&) {
+      // No thread to be had: this one reads the file alone.
+    }
+  }
   size_t shares = crew ? static_cast<size_t>(crew->Shares()) : 1;
   int current = 0;
   bool before = false;  // the other block holds lines worked through, not yet taken
