@@ -68,7 +68,7 @@ check: deps
 # Each fuzzer for FUZZ_SECONDS on its seed corpus (tests/fuzz/corpus/<target>), which it only
 # reads; what it finds goes to $(FUZZ_DIR)/corpus. A crash, a hang of more than 10 s or a
 # sanitizer report fails, with the input kept in $(FUZZ_DIR)/artifacts.
-FUZZ_TARGETS = typed_entry coordfile
+FUZZ_TARGETS = typed_entry coordfile nodesums
 FUZZ_FLAGS = -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 -max_len=20000
 fuzz: fuzz-deps
 	CC=clang CXX=clang++ cmake -S tests/fuzz -B $(FUZZ_DIR)

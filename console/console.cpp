@@ -110,6 +110,14 @@ void CheckInterrupt() {
   if (progressOn && (++progressTicks & 1023) == 0) ProgressTick();
 }
 
+void CheckInterrupt(unsigned long long ticks) {
+  if (pendingSignal != 0) throw InputEnded{pendingSignal};
+  if (!progressOn) return;
+  unsigned long long before = progressTicks;
+  progressTicks += ticks;
+  if ((before >> 10) != (progressTicks >> 10)) ProgressTick();
+}
+
 namespace {
 // A terminal that is dumb, or of no known kind, takes no escape sequences.
 bool SmartTerminal(int fd) {

@@ -127,6 +127,8 @@ int PendingSignal();
 // Throws InputEnded when a terminating signal has arrived; long writes call it between
 // statements so a signal ends the run with the scene file whole.
 void CheckInterrupt();
+// The same for `ticks` steps of a loop at once, as that many calls would count them.
+void CheckInterrupt(unsigned long long ticks);
 
 void clrscr();
 void Print(std::string_view text);

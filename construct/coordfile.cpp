@@ -4,14 +4,23 @@
 #include <stdio_ext.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "console/console.h"
 #include "construct/decimal.h"
@@ -326,6 +335,325 @@ bool NextDataLine(LineBuffer& line, Comments comments) {
     if (comments != Comments::Skip) CopyComment(line.Line(), comments);
   }
   return false;
+}
+
+namespace {
+
+// A few threads that each run their share of a piece of work while the caller goes on,
+// started once for a whole reading.
+class Crew {
+ public:
+  // Throws when a thread cannot be started, the ones started ended first.
+  explicit Crew(int helpers) {
+    try {
+      for (int i = 0; i < helpers; ++i) threads_.emplace_back([this, i] { Serve(i); });
+    } catch (...) {
+      End();
+      throw;
+    }
+  }
+  ~Crew() { End(); }
+  Crew(const Crew&) = delete;
+  Crew& operator=(const Crew&) = delete;
+
+  int Shares() const { return static_cast<int>(threads_.size()); }
+
+  // Starts work(0) to work(Shares() - 1) on the threads and returns; Wait waits for them.
+  void Start(const std::function<void(int)>& work) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      work_ = &work;
+      ++round_;
+      pending_ = static_cast<int>(threads_.size());
+    }
+    wake_.notify_all();
+  }
+  void Wait() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [this] { return pending_ == 0; });
+  }
+
+ private:
+  void End() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      quit_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+  void Serve(int share) {
+    unsigned long long seen = 0;
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return quit_ || round_ != seen; });
+      if (quit_) return;
+      seen = round_;
+      const std::function<void(int)>* work = work_;
+      lock.unlock();
+      (*work)(share);
+      lock.lock();
+      if (--pending_ == 0) done_.notify_one();
+    }
+  }
+
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  const std::function<void(int)>* work_ = nullptr;
+  unsigned long long round_ = 0;
+  int pending_ = 0;
+  bool quit_ = false;
+};
+
+// The lines one thread works through at a time: they bound the memory of what it finds.
+constexpr unsigned long long kLinesAtOnce = 8192;
+
+// What a run of whole lines of a block holds: the numbers of its data lines in order, its
+// comment lines and where they stand among the nodes, and the number that is not finite
+// that ended it, if one did.
+struct Stretch {
+  char* begin = nullptr;
+  char* end = nullptr;      // where its lines end
+  char* stopped = nullptr;  // where the work on it stopped: `end`, or sooner
+  unsigned long long lines = 0;
+  std::vector<double> numbers;  // `width` of them a data line
+  struct Comment {
+    size_t nodesBefore;
+    const char* text;
+    size_t length;
+  };
+  std::vector<Comment> comments;
+  bool bad = false;
+  std::string badText;
+};
+
+// Works through the lines of `s` from `s.begin`, at most kLinesAtOnce of them, up to the end
+// of the stretch or a number that is not finite. The line end of a data line is made its end
+// as a C string; a comment line is left as it is.
+void WorkStretch(Stretch& s, int width) {
+  s.numbers.clear();
+  s.comments.clear();
+  s.lines = 0;
+  s.bad = false;
+  char* at = s.begin;
+  while (at < s.end && s.lines < kLinesAtOnce) {
+    char* newline = static_cast<char*>(std::memchr(at, '\n', static_cast<size_t>(s.end - at)));
+    char* lineEnd = newline != nullptr ? newline + 1 : s.end;
+    size_t length = static_cast<size_t>(lineEnd - at);
+    ++s.lines;
+    if (IsCommentLine({at, length})) {
+      s.comments.push_back({s.numbers.size() / static_cast<size_t>(width), at, length});
+    } else {
+      if (newline != nullptr) *newline = '\0';
+      double node[3];
+      SplitNumbers(at, node, width);
+      for (int i = 0; i < width; ++i) {
+        if (!Finite(node[i])) {
+          s.bad = true;
+          s.badText = TokenAt(at, i);
+          s.stopped = lineEnd;
+          return;
+        }
+      }
+      s.numbers.insert(s.numbers.end(), node, node + width);
+    }
+    at = lineEnd;
+  }
+  s.stopped = at;
+}
+
+// Adds the nodes of `s` to `sums` in their order, copies its comment lines where they stand
+// and throws for its number that is not finite; `lines` counts the lines before it and then
+// its own.
+void TakeStretch(const Stretch& s, int width, Comments comments, NodeSums& sums,
+                 unsigned long long& lines) {
+  CheckInterrupt(s.lines);
+  const double* next = s.numbers.data();
+  auto addUpTo = [&](const double* upTo) {
+    if (width == 3) {
+      for (; next < upTo; next += 3) {
+        sums.x += next[0];
+        sums.y += next[1];
+        sums.z += next[2];
+      }
+    } else {
+      for (; next < upTo; next += 2) {
+        sums.x += next[0];
+        sums.y += next[1];
+      }
+    }
+  };
+  for (const Stretch::Comment& c : s.comments) {
+    addUpTo(s.numbers.data() + c.nodesBefore * static_cast<size_t>(width));
+    if (comments != Comments::Skip) CopyComment({c.text, c.length}, comments);
+  }
+  addUpTo(s.numbers.data() + s.numbers.size());
+  sums.count += static_cast<long long>(s.numbers.size() / static_cast<size_t>(width));
+  lines += s.lines;
+  if (s.bad) {
+    linesRead = static_cast<long>(lines);
+    throw CoordNumberNotFinite{linesRead, s.badText};
+  }
+}
+
+// The threads a large file's reading takes besides the calling thread.
+int Helpers() {
+  unsigned cores = std::thread::hardware_concurrency();
+  return static_cast<int>(std::min(cores > 1 ? cores - 1 : 0U, 8U));
+}
+
+// Bytes that are not cleared when they are made: the pages of a block stay untouched until
+// a read fills them, so a small file pays only for the bytes it has.
+class Bytes {
+ public:
+  char* data() { return bytes_.get(); }
+  const char* data() const { return bytes_.get(); }
+  size_t size() const { return size_; }
+  char& operator[](size_t i) { return bytes_[i]; }
+  // Keeps what it holds.
+  void resize(size_t size) {
+    std::unique_ptr<char[]> bigger(new char[size]);
+    if (size_ != 0) std::memcpy(bigger.get(), bytes_.get(), std::min(size, size_));
+    bytes_ = std::move(bigger);
+    size_ = size;
+  }
+
+ private:
+  std::unique_ptr<char[]> bytes_;
+  size_t size_ = 0;
+};
+
+// A block of the file: the start of a line the block before did not end, then what was read
+// behind it, and what its whole lines hold once they are worked through.
+struct Block {
+  Bytes buf;        // one byte more than it takes, for the end of a last line
+  size_t held = 0;  // the bytes that came from the block before
+  size_t filled = 0;
+  size_t whole = 0;  // the bytes of its whole lines
+  std::vector<Stretch> stretches;
+};
+
+// Reads behind what `b` holds until it holds a whole line or the file ends; true at the end
+// (or a read error, whose reason is kept), where the last line needs no line end.
+bool Fill(Block& b, std::FILE* in) {
+  for (;;) {
+    if (b.held + 1 >= b.buf.size()) b.buf.resize(2 * b.buf.size());  // a line beyond a block
+    size_t want = b.buf.size() - 1 - b.held;
+    errno = 0;
+    size_t got = std::fread(b.buf.data() + b.held, 1, want, in);
+    b.filled = b.held + got;
+    if (got < want) {
+      if (std::ferror(in)) readErrno = errno != 0 ? errno : EIO;
+      b.whole = b.filled;
+      b.buf[b.filled] = '\0';
+      return true;
+    }
+    const char* last = static_cast<const char*>(memrchr(b.buf.data(), '\n', b.filled));
+    if (last != nullptr) {
+      b.whole = static_cast<size_t>(last - b.buf.data()) + 1;
+      return false;
+    }
+    b.held = b.filled;
+  }
+}
+
+// Cuts the whole lines of `b` into `shares` stretches of about the same size.
+void CutBlock(Block& b, size_t shares) {
+  b.stretches.resize(shares);
+  char* at = b.buf.data();
+  char* stop = b.buf.data() + b.whole;
+  for (size_t i = 0; i < shares; ++i) {
+    char* cut = stop;
+    if (i + 1 < shares) {
+      char* aim = std::max(at, b.buf.data() + b.whole * (i + 1) / shares);
+      if (aim < stop) {
+        char* newline = static_cast<char*>(std::memchr(aim, '\n', static_cast<size_t>(stop - aim)));
+        cut = newline != nullptr ? newline + 1 : stop;
+      }
+    }
+    b.stretches[i].begin = at;
+    b.stretches[i].end = cut;
+    at = cut;
+  }
+}
+
+// Takes what the stretches of `b` hold, in their order, working here through what a stretch
+// left for its length.
+void TakeBlock(Block& b, int width, Comments comments, NodeSums& sums, unsigned long long& lines) {
+  for (Stretch& s : b.stretches) {
+    TakeStretch(s, width, comments, sums, lines);
+    while (s.stopped != s.end) {
+      s.begin = s.stopped;
+      WorkStretch(s, width);
+      TakeStretch(s, width, comments, sums, lines);
+    }
+  }
+}
+
+// The line that `from` did not end, at the front of `to`.
+void Carry(const Block& from, Block& to) {
+  to.held = from.filled - from.whole;
+  if (to.buf.size() < from.buf.size()) to.buf.resize(from.buf.size());
+  if (to.held != 0) std::memcpy(to.buf.data(), from.buf.data() + from.whole, to.held);
+}
+
+}  // namespace
+
+// While the threads work through the lines of one block, this thread adds up the block
+// before it and reads the block after it.
+NodeSums SumNodes(bool is3D, Comments comments, size_t block) {
+  const int width = is3D ? 3 : 2;
+  NodeSums sums;
+  std::FILE* in = pf->in.get();
+  unsigned long long lines = static_cast<unsigned long long>(linesRead);
+  Block blocks[2];
+  blocks[0].buf.resize(std::max<size_t>(block, 2) + 1);
+  bool atEnd = Fill(blocks[0], in);
+  std::unique_ptr<Crew> crew;
+  if (!atEnd && Helpers() > 0) {
+    try {
+      crew = std::make_unique<Crew>(Helpers());
+    } catch (const std::system_error&) {
+      // No thread to be had: this one reads the file alone.
+    }
+  }
+  size_t shares = crew ? static_cast<size_t>(crew->Shares()) : 1;
+  int current = 0;
+  bool before = false;  // the other block holds lines worked through, not yet taken
+  for (;;) {
+    Block& b = blocks[current];
+    Block& other = blocks[1 - current];
+    CutBlock(b, shares);
+    std::function<void(int)> work = [&b, width](int share) {
+      WorkStretch(b.stretches[static_cast<size_t>(share)], width);
+    };
+    if (crew) {
+      crew->Start(work);
+    } else {
+      work(0);
+    }
+    bool last = atEnd;
+    try {
+      if (before) TakeBlock(other, width, comments, sums, lines);
+      if (!last) {
+        Carry(b, other);
+        atEnd = Fill(other, in);
+      }
+    } catch (...) {
+      if (crew) crew->Wait();
+      throw;
+    }
+    if (crew) crew->Wait();
+    if (last) {
+      TakeBlock(b, width, comments, sums, lines);
+      break;
+    }
+    before = true;
+    current = 1 - current;
+  }
+  linesRead = static_cast<long>(lines);
+  return sums;
 }
 
 void TooFewNodes() {

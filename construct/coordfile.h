@@ -79,6 +79,20 @@ bool RewindCoordFile();
 // (or skipping them); false at the end of the file.
 bool NextDataLine(LineBuffer& line, Comments comments);
 
+// The nodes of the coordinate file from where it stands to its end: how many, and the sums
+// of their x, y and (in a 3D file) z, added in the file's order, the very sums of a loop of
+// NextDataLine and ReadNode with `comments`, comment lines copied on the way as it copies
+// them and a number that is not finite thrown from its line the same way. A file larger than
+// a block is read in blocks whose lines are converted by several threads at once.
+struct NodeSums {
+  long long count = 0;
+  double x = 0, y = 0, z = 0;
+};
+// `block` is the size of a reading; a file that ends within the first one is read by this
+// thread alone.
+constexpr size_t kNodeBlock = 1 << 20;
+NodeSums SumNodes(bool is3D, Comments comments, size_t block = kNodeBlock);
+
 // The end of an operation whose file ended before the nodes it needs: closes the file,
 // tells the user (of the read error instead, if one ended it) and waits for a key.
 void TooFewNodes();

@@ -108,8 +108,6 @@ int ConstPoly1() {
 }
 
 int ConstPoly2() {
-  double xTotal = 0, yTotal = 0, zTotal = 0;
-  long long numNodes = 0;
   if (!OpenCoordFile()) return 1;
   PolyAnswers answers = AskPolyAnswers("Do you want to close the Polygon (y/n)");
   LongWork work;
@@ -118,22 +116,16 @@ int ConstPoly2() {
   // The first reading finds the centre and the number of nodes, nothing more. A mesh2 block
   // needs its counts before it: then the comment lines go before it in this same reading.
   bool mesh2 = SceneTakesMesh2();
-  LineBuffer line;
-  while (NextDataLine(line, mesh2 ? Comments::CopyClosed : Comments::Skip)) {
-    ++numNodes;
-    double x = 0, y = 0, z = 0;
-    ReadNode(line, answers.is3D, &x, &y, &z);
-    xTotal += x;
-    yTotal += y;
-    zTotal += z;
-  }
+  NodeSums sums = SumNodes(answers.is3D, mesh2 ? Comments::CopyClosed : Comments::Skip);
+  long long numNodes = sums.count;
   MeshPoint centre{0, 0, answers.plane};
   // With no node at all there is no centre; the next reading reports the file as too short.
   if (numNodes > 0) {
-    centre.x = xTotal / static_cast<double>(numNodes);
-    centre.y = yTotal / static_cast<double>(numNodes);
-    if (answers.is3D) centre.z = zTotal / static_cast<double>(numNodes);
+    centre.x = sums.x / static_cast<double>(numNodes);
+    centre.y = sums.y / static_cast<double>(numNodes);
+    if (answers.is3D) centre.z = sums.z / static_cast<double>(numNodes);
   }
+  LineBuffer line;
   pd->x1 = centre.x;
   pd->y1 = centre.y;
   pd->z1 = centre.z;

@@ -1,0 +1,256 @@
+// The sums of a coordinate file's nodes read in blocks by several threads, against the same
+// sums of a line-by-line reading.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "construct/coordfile.h"
+#include "support/harness.h"
+
+namespace {
+
+// What a reading gives: the sums, or the line and token of the number that stopped it, and
+// the comment text it put in the scene file.
+struct Outcome {
+  NodeSums sums;
+  std::optional<CoordNumberNotFinite> bad;
+  std::string copied;
+};
+
+void ExpectSame(const Outcome& got, const Outcome& expected) {
+  EXPECT_EQ(got.sums.count, expected.sums.count);
+  // Bit for bit: the same additions in the same order.
+  EXPECT_EQ(std::bit_cast<uint64_t>(got.sums.x), std::bit_cast<uint64_t>(expected.sums.x));
+  EXPECT_EQ(std::bit_cast<uint64_t>(got.sums.y), std::bit_cast<uint64_t>(expected.sums.y));
+  EXPECT_EQ(std::bit_cast<uint64_t>(got.sums.z), std::bit_cast<uint64_t>(expected.sums.z));
+  ASSERT_EQ(got.bad.has_value(), expected.bad.has_value());
+  if (got.bad) {
+    EXPECT_EQ(got.bad->line, expected.bad->line);
+    EXPECT_EQ(got.bad->text, expected.bad->text);
+  }
+  EXPECT_EQ(got.copied, expected.copied);
+}
+
+// Runs `read` on `text` as the coordinate file, with a scene file open for the comments.
+template <typename Read>
+Outcome Reading(const std::string& text, Read read) {
+  StateFixture state;
+  state.OpenScene("POV");
+  std::string head = state.Scene();
+  std::string path = state.Dir().File("coords.txt");
+  WriteFile(path, text);
+  state.file.FileIn = path;
+  EXPECT_TRUE(OpenCoordFile());
+  Outcome outcome;
+  try {
+    outcome.sums = read();
+  } catch (const CoordNumberNotFinite& bad) {
+    outcome.bad = bad;
+  }
+  outcome.copied = state.Scene().substr(head.size());
+  return outcome;
+}
+
+// The reading a line at a time, node by node; `values` gets every node's numbers in order.
+NodeSums LineByLine(bool is3D, Comments comments, std::vector<double>* values = nullptr) {
+  NodeSums sums;
+  LineBuffer line;
+  while (NextDataLine(line, comments)) {
+    ++sums.count;
+    double x = 0, y = 0, z = 0;
+    ReadNode(line, is3D, &x, &y, &z);
+    sums.x += x;
+    sums.y += y;
+    sums.z += z;
+    if (values != nullptr) values->insert(values->end(), {x, y, z});
+  }
+  return sums;
+}
+
+// Lines of every kind a coordinate file holds, with numbers of very different sizes, so that
+// sums in another order come out different.
+std::string MixedFile(int lines, unsigned seed, bool shortLines = false) {
+  const char* forms[] = {"%.17g %.17g %.17g\n", "%.3f,%.3f,%.3f\r\n",
+                         "\t%.6e\t%.6e %.6e\n", "%g %g\n",
+                         "%.1f,,%.1f,,%.1f\n",  "+%.2f -%.2f %.0f.\n"};
+  const double scales[] = {1e15, 1, 1e-3, 3e7, 0.1, 1e-12};
+  std::string text;
+  unsigned state = seed;
+  auto next = [&state] {
+    state = state * 1103515245u + 12345u;
+    return (state >> 8) & 0xffff;
+  };
+  for (int i = 0; i < lines; ++i) {
+    unsigned kind = next() % 16;
+    if (shortLines) {
+      const char* tiny[] = {"1\n", "\n", "3 4\n", "/*\n", "-2,5\n", "0.1 0.2 1e15\n"};
+      text += tiny[kind % 6];
+      continue;
+    }
+    if (kind == 0) {
+      text += "/* comment " + std::to_string(i) + " */\n";
+    } else if (kind == 1) {
+      text += "/* an open comment /* " + std::to_string(i) + "\r\n";
+    } else if (kind == 2) {
+      text += "\n";  // a node at the origin
+    } else if (kind == 3) {
+      text += " /* a data line " + std::to_string(i) + "\n";
+    } else if (kind == 4) {
+      text += std::string("7 8\0 9\n", 7);  // its numbers end at the NUL
+    } else {
+      char buf[200];
+      double a = (static_cast<double>(next()) - 32768) * scales[next() % 6];
+      double b = static_cast<double>(next()) * scales[next() % 6];
+      double c = -static_cast<double>(next()) * scales[next() % 6];
+      std::snprintf(buf, sizeof buf, forms[kind % 6], a, b, c);
+      text += buf;
+    }
+  }
+  return text;
+}
+
+TEST(NodeSums, EqualTheLineByLineSumsBitForBitWhateverTheBlocks) {
+  std::string longLine = std::string(300, ' ') + "12.5 " + std::string(200, ' ') + "-4 9\n";
+  struct Row {
+    std::string what;
+    std::string text;
+  };
+  std::vector<Row> rows = {
+      {"mixed lines", MixedFile(1500, 7)},
+      {"mixed lines, the last without line end", MixedFile(1000, 11) + "5.5 6.5 7.5"},
+      {"a line longer than a block among others", MixedFile(500, 3) + longLine + MixedFile(500, 4)},
+      {"only comments", "/* a */\n/* b\n"},
+      {"empty", ""},
+      {"one line, no line end", "1 2 3"},
+  };
+  for (const Row& row : rows) {
+    for (bool is3D : {true, false}) {
+      for (Comments comments : {Comments::CopyClosed, Comments::Copy, Comments::Skip}) {
+        Outcome expected = Reading(row.text, [&] { return LineByLine(is3D, comments); });
+        for (size_t block : {size_t{16}, size_t{61}, size_t{256}, size_t{4096}, kNodeBlock}) {
+          SCOPED_TRACE(row.what + (is3D ? ", 3D" : ", 2D") + ", comments " +
+                       std::to_string(static_cast<int>(comments)) + ", block " +
+                       std::to_string(block));
+          ExpectSame(Reading(row.text, [&] { return SumNodes(is3D, comments, block); }), expected);
+        }
+      }
+    }
+  }
+}
+
+TEST(NodeSums, TheFileIsOneWhoseSumsDependOnTheirOrder) {
+  // Else the test above could not tell nodes added out of order.
+  std::vector<double> values;
+  Outcome inOrder =
+      Reading(MixedFile(1500, 7), [&] { return LineByLine(true, Comments::Skip, &values); });
+  double reversed = 0;
+  for (size_t i = values.size(); i >= 3; i -= 3) reversed += values[i - 3];
+  EXPECT_NE(std::bit_cast<uint64_t>(reversed), std::bit_cast<uint64_t>(inOrder.sums.x));
+  EXPECT_GT(inOrder.sums.count, 1000);
+}
+
+TEST(NodeSums, ManyShortLinesToABlock) {
+  // More lines to a thread's share of a block than it works through at once.
+  std::string text = MixedFile(700000, 5, true);
+  for (bool is3D : {true, false}) {
+    SCOPED_TRACE(is3D);
+    Outcome expected = Reading(text, [&] { return LineByLine(is3D, Comments::CopyClosed); });
+    ExpectSame(Reading(text, [&] { return SumNodes(is3D, Comments::CopyClosed); }), expected);
+  }
+}
+
+TEST(NodeSums, ANumberThatIsNotFiniteStopsAtItsLineInAnyBlock) {
+  std::string head = MixedFile(2000, 9);
+  size_t headLines = 0;
+  for (char c : head) headLines += c == '\n' ? 1 : 0;
+  struct Row {
+    std::string what;
+    std::string text;
+    long line;
+  };
+  std::vector<Row> rows = {
+      {"the first line", "1e400 2\n" + head, 1},
+      {"after many lines, the y", head + "1 -1e309 3\n/* after */\n" + head,
+       static_cast<long>(headLines) + 1},
+      {"the z of a 3D line, token with a carriage return", head + "/* c */\n4 5 1e999cm\r\n",
+       static_cast<long>(headLines) + 2},
+      {"the last line, no line end", head + "2 1e400", static_cast<long>(headLines) + 1},
+  };
+  for (const Row& row : rows) {
+    Outcome expected = Reading(row.text, [&] { return LineByLine(true, Comments::CopyClosed); });
+    ASSERT_TRUE(expected.bad.has_value()) << row.what;
+    EXPECT_EQ(expected.bad->line, row.line) << row.what;
+    for (size_t block : {size_t{16}, size_t{100}, size_t{4096}, kNodeBlock}) {
+      SCOPED_TRACE(row.what + ", block " + std::to_string(block));
+      ExpectSame(Reading(row.text, [&] { return SumNodes(true, Comments::CopyClosed, block); }),
+                 expected);
+    }
+  }
+}
+
+TEST(NodeSums, APipeIsReadToItsEnd) {
+  std::string text = MixedFile(20000, 13);
+  Outcome expected = Reading(text, [&] { return LineByLine(true, Comments::CopyClosed); });
+  for (size_t block : {size_t{64}, kNodeBlock}) {
+    SCOPED_TRACE(block);
+    StateFixture state;
+    state.OpenScene("POV");
+    std::string head = state.Scene();
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    std::thread writer([&] {
+      size_t at = 0;
+      while (at < text.size()) {
+        ssize_t n = write(fds[1], text.data() + at, std::min<size_t>(text.size() - at, 777));
+        if (n <= 0) break;
+        at += static_cast<size_t>(n);
+      }
+      close(fds[1]);
+    });
+    state.file.in.reset(fdopen(fds[0], "r"));
+    Outcome got;
+    got.sums = SumNodes(true, Comments::CopyClosed, block);
+    writer.join();
+    got.copied = state.Scene().substr(head.size());
+    ExpectSame(got, expected);
+  }
+}
+
+TEST(NodeSums, AFileThatCannotBeReadLeavesItsReasonForTheClose) {
+  StateFixture state;
+  state.UseInput("z");
+  state.file.FileIn = "/proc/self/mem";  // opens, but its first read fails
+  ASSERT_TRUE(OpenCoordFile());
+  NodeSums sums = SumNodes(true, Comments::Skip, 64);
+  EXPECT_EQ(sums.count, 0);
+  EXPECT_FALSE(CloseCoordFile());
+  EXPECT_EQ(state.Screen(),
+            "\nError: Coordinate File could not be read: Input/output error\n\nPress Enter to "
+            "Return");
+}
+
+TEST(NodeSums, TheCentreFanOfALargeFileNamesTheLineOfABadNumber) {
+  // Through the program: a file of several blocks, the bad number far into it.
+  std::string head = MixedFile(120000, 21);
+  size_t headLines = 0;
+  for (char c : head) headLines += c == '\n' ? 1 : 0;
+  ASSERT_GT(head.size(), 2 * kNodeBlock);
+  TempDir dir;
+  WriteFile(dir.File("c.txt"), head + "0 1e400\n" + head);
+  RunResult run = RunSession(dir.path(), "ff\ns.pov\no\nT\nu\nqcp\nc.txt\nn\nn\n0\nn\n\nqx\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.screen.find("\nError: Coordinate File line " + std::to_string(headLines + 1) +
+                            ": \"1e400\" is not a finite number\n"),
+            std::string::npos)
+      << run.screen.substr(run.screen.size() > 500 ? run.screen.size() - 500 : 0);
+}
+
+}  // namespace
