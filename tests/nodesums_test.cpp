@@ -427,4 +427,49 @@ TEST(NodeBlocks, TheFansAndTheExtrusionOfALargeFileNameTheLineOfABadNumber) {
   }
 }
 
+// The threads of this process as the kernel lists them.
+long ThreadsNow() {
+  long threads = 0;
+  if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+      if (std::sscanf(line, "Threads: %ld", &threads) == 1) break;
+    }
+    std::fclose(status);
+  }
+  return threads;
+}
+
+TEST(NodeBlocks, OnlyAFileBeyondOneBlockStartsThreads) {
+  if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one core: no helper threads";
+  struct Row {
+    std::string what;
+    std::string text;
+    size_t block;
+    bool threads;
+  };
+  std::string text = MixedFile(3000, 47);
+  std::vector<Row> rows = {
+      {"a file within one block", text, text.size() + 1, false},
+      {"a file of several blocks", text, 4096, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    long before = 0, most = 0;
+    Reading(row.text, [&] {
+      before = ThreadsNow();
+      ReadNodes(
+          true, Comments::Skip, [&](const double*, size_t) { most = std::max(most, ThreadsNow()); },
+          row.block);
+      return NodeSums{};
+    });
+    ASSERT_GT(before, 0);
+    if (row.threads) {
+      EXPECT_GT(most, before);
+    } else {
+      EXPECT_EQ(most, before);
+    }
+  }
+}
+
 }  // namespace
