@@ -463,33 +463,23 @@ void WorkStretch(Stretch& s, int width) {
   s.stopped = at;
 }
 
-// Adds the nodes of `s` to `sums` in their order, copies its comment lines where they stand
+// Hands the nodes of `s` to `take` in their order, copies its comment lines where they stand
 // and throws for its number that is not finite; `lines` counts the lines before it and then
 // its own.
-void TakeStretch(const Stretch& s, int width, Comments comments, NodeSums& sums,
+void TakeStretch(const Stretch& s, int width, Comments comments, const NodeRuns& take,
                  unsigned long long& lines) {
   CheckInterrupt(s.lines);
-  const double* next = s.numbers.data();
-  auto addUpTo = [&](const double* upTo) {
-    if (width == 3) {
-      for (; next < upTo; next += 3) {
-        sums.x += next[0];
-        sums.y += next[1];
-        sums.z += next[2];
-      }
-    } else {
-      for (; next < upTo; next += 2) {
-        sums.x += next[0];
-        sums.y += next[1];
-      }
-    }
+  const size_t w = static_cast<size_t>(width);
+  size_t next = 0;  // the first node not yet handed on
+  auto takeUpTo = [&](size_t upTo) {
+    if (upTo > next) take(s.numbers.data() + next * w, upTo - next);
+    next = upTo;
   };
   for (const Stretch::Comment& c : s.comments) {
-    addUpTo(s.numbers.data() + c.nodesBefore * static_cast<size_t>(width));
+    takeUpTo(c.nodesBefore);
     if (comments != Comments::Skip) CopyComment({c.text, c.length}, comments);
   }
-  addUpTo(s.numbers.data() + s.numbers.size());
-  sums.count += static_cast<long long>(s.numbers.size() / static_cast<size_t>(width));
+  takeUpTo(s.numbers.size() / w);
   lines += s.lines;
   if (s.bad) {
     linesRead = static_cast<long>(lines);
@@ -580,13 +570,14 @@ void CutBlock(Block& b, size_t shares) {
 
 // Takes what the stretches of `b` hold, in their order, working here through what a stretch
 // left for its length.
-void TakeBlock(Block& b, int width, Comments comments, NodeSums& sums, unsigned long long& lines) {
+void TakeBlock(Block& b, int width, Comments comments, const NodeRuns& take,
+               unsigned long long& lines) {
   for (Stretch& s : b.stretches) {
-    TakeStretch(s, width, comments, sums, lines);
+    TakeStretch(s, width, comments, take, lines);
     while (s.stopped != s.end) {
       s.begin = s.stopped;
       WorkStretch(s, width);
-      TakeStretch(s, width, comments, sums, lines);
+      TakeStretch(s, width, comments, take, lines);
     }
   }
 }
@@ -600,11 +591,10 @@ void Carry(const Block& from, Block& to) {
 
 }  // namespace
 
-// While the threads work through the lines of one block, this thread adds up the block
-// before it and reads the block after it.
-NodeSums SumNodes(bool is3D, Comments comments, size_t block) {
+// While the threads work through the lines of one block, this thread hands on the nodes of
+// the block before it and reads the block after it.
+void ReadNodes(bool is3D, Comments comments, const NodeRuns& take, size_t block) {
   const int width = is3D ? 3 : 2;
-  NodeSums sums;
   std::FILE* in = pf->in.get();
   unsigned long long lines = static_cast<unsigned long long>(linesRead);
   Block blocks[2];
@@ -635,7 +625,7 @@ NodeSums SumNodes(bool is3D, Comments comments, size_t block) {
     }
     bool last = atEnd;
     try {
-      if (before) TakeBlock(other, width, comments, sums, lines);
+      if (before) TakeBlock(other, width, comments, take, lines);
       if (!last) {
         Carry(b, other);
         atEnd = Fill(other, in);
@@ -646,13 +636,33 @@ NodeSums SumNodes(bool is3D, Comments comments, size_t block) {
     }
     if (crew) crew->Wait();
     if (last) {
-      TakeBlock(b, width, comments, sums, lines);
+      TakeBlock(b, width, comments, take, lines);
       break;
     }
     before = true;
     current = 1 - current;
   }
   linesRead = static_cast<long>(lines);
+}
+
+NodeSums SumNodes(bool is3D, Comments comments, size_t block) {
+  NodeSums sums;
+  auto add = [&sums, is3D](const double* nodes, size_t count) {
+    if (is3D) {
+      for (const double* end = nodes + 3 * count; nodes < end; nodes += 3) {
+        sums.x += nodes[0];
+        sums.y += nodes[1];
+        sums.z += nodes[2];
+      }
+    } else {
+      for (const double* end = nodes + 2 * count; nodes < end; nodes += 2) {
+        sums.x += nodes[0];
+        sums.y += nodes[1];
+      }
+    }
+    sums.count += static_cast<long long>(count);
+  };
+  ReadNodes(is3D, comments, add, block);
   return sums;
 }
 

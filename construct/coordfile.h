@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -79,6 +80,25 @@ bool RewindCoordFile();
 // (or skipping them); false at the end of the file.
 bool NextDataLine(LineBuffer& line, Comments comments);
 
+// `block` is the size of a reading; a file that ends within the first one is read by this
+// thread alone.
+constexpr size_t kNodeBlock = 1 << 20;
+
+// The block of a reading that hands its nodes to a mesh writer, whose own buffers are in
+// memory at the same time.
+constexpr size_t kPointBlock = 1 << 18;
+
+// A run of `count` nodes of the coordinate file, in its order: x and y, and z in a 3D file,
+// one after the other.
+using NodeRuns = std::function<void(const double* nodes, size_t count)>;
+// The nodes of the coordinate file from where it stands to its end handed to `take` on this
+// thread, in the file's order: the very numbers of a loop of NextDataLine and ReadNode with
+// `comments`, the comment lines copied between them where they stand and a number that is
+// not finite thrown from its line after the nodes and comments before it. A file larger than
+// a block is read in blocks whose lines are converted by several threads at once; the memory
+// it takes is a few blocks, whatever the file's size.
+void ReadNodes(bool is3D, Comments comments, const NodeRuns& take, size_t block = kNodeBlock);
+
 // The nodes of the coordinate file from where it stands to its end: how many, and the sums
 // of their x, y and (in a 3D file) z, added in the file's order, the very sums of a loop of
 // NextDataLine and ReadNode with `comments`, comment lines copied on the way as it copies
@@ -88,10 +108,32 @@ struct NodeSums {
   long long count = 0;
   double x = 0, y = 0, z = 0;
 };
-// `block` is the size of a reading; a file that ends within the first one is read by this
-// thread alone.
-constexpr size_t kNodeBlock = 1 << 20;
 NodeSums SumNodes(bool is3D, Comments comments, size_t block = kNodeBlock);
+
+// The nodes from where the coordinate file stands to its end as the points of `mesh`, each
+// handed to `take` in the file's order, the comment lines copied on the way as the mesh asks.
+// A point of a 2D file lies in `plane`. Converted in blocks (ReadNodes) when the mesh works
+// with coordinates; else read a line at a time, checked when the mesh checks them, every
+// point at 0, 0 in `plane`.
+template <typename Mesh, typename Take>
+void ForEachPoint(const Mesh& mesh, bool is3D, double plane, Take&& take) {
+  if (mesh.NeedsCoordinates()) {
+    const size_t width = is3D ? 3 : 2;
+    ReadNodes(
+        is3D, mesh.CommentLines(),
+        [&](const double* nodes, size_t count) {
+          for (const double* end = nodes + width * count; nodes < end; nodes += width)
+            take(MeshPoint{nodes[0], nodes[1], is3D ? nodes[2] : plane});
+        },
+        kPointBlock);
+    return;
+  }
+  LineBuffer line;
+  while (NextDataLine(line, mesh.CommentLines())) {
+    if (mesh.ChecksCoordinates()) CheckNode(line, is3D);
+    take(MeshPoint{0, 0, plane});
+  }
+}
 
 // The end of an operation whose file ended before the nodes it needs: closes the file,
 // tells the user (of the read error instead, if one ended it) and waits for a key.

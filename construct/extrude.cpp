@@ -32,18 +32,6 @@ Depth AskDepth() {
   return depth;
 }
 
-// The top node of the outline node on `line`, when the mesh looks at coordinates.
-template <typename Mesh>
-MeshPoint ReadTop(const LineBuffer& line, const Depth& depth, const Mesh& mesh) {
-  MeshPoint top{0, 0, depth.zTop};
-  if (mesh.NeedsCoordinates()) {
-    ReadNode(line, depth.is3D, &top.x, &top.y, &top.z);
-  } else if (mesh.ChecksCoordinates()) {
-    CheckNode(line, depth.is3D);
-  }
-  return top;
-}
-
 // The walls of the outline: every node gives its top and its bottom point, in this order (one
 // point only where the two are the same everywhere), and every wall two faces.
 template <typename Mesh>
@@ -103,12 +91,13 @@ void ConstExt() {
   LongWork work;
   if (!work.Begin([&](const FileLines& file) { return WallSize(file, closePoly); })) return;
   auto outline = [&](auto& mesh) {
-    LineBuffer line;
     Walls walls(mesh, depth);
-    if (!NextDataLine(line, mesh.CommentLines())) return false;
-    do {
-      walls.Node(ReadTop(line, depth, mesh));
-    } while (NextDataLine(line, mesh.CommentLines()));
+    long nodes = 0;
+    ForEachPoint(mesh, depth.is3D, depth.zTop, [&](const MeshPoint& top) {
+      walls.Node(top);
+      ++nodes;
+    });
+    if (nodes == 0) return false;
     if (closePoly) walls.Close();
     return true;
   };

@@ -32,38 +32,57 @@ PolyAnswers AskPolyAnswers(std::string_view closePrompt) {
   return answers;
 }
 
-// The node on `line`, when the mesh looks at coordinates.
+// The fan around its centre, point 0: the outline nodes are the points 1 to n, each face
+// joins the centre with a node before it and the node, and the closing face the centre with
+// the first and the last node.
 template <typename Mesh>
-MeshPoint ReadPoint(const LineBuffer& line, const PolyAnswers& answers, const Mesh& mesh) {
-  MeshPoint p{0, 0, answers.plane};
-  if (mesh.NeedsCoordinates()) {
-    ReadNode(line, answers.is3D, &p.x, &p.y, &p.z);
-  } else if (mesh.ChecksCoordinates()) {
-    CheckNode(line, answers.is3D);
-  }
-  return p;
-}
+class Fan {
+ public:
+  Fan(Mesh& mesh, bool closePoly) : mesh_(mesh), closePoly_(closePoly) {}
 
-// The fan around `centre`, point 0: the outline nodes are the points 1 to n, each face joins
-// the centre with a node before it and the node, and the closing face the centre with the
-// first and the last node. False when the file holds no outline node.
-template <typename Mesh>
-bool TellFan(Mesh& mesh, LineBuffer& line, const PolyAnswers& answers, const MeshPoint& centre) {
-  mesh.Point(centre);
-  if (!NextDataLine(line, mesh.CommentLines())) return false;
-  MeshPoint first = ReadPoint(line, answers, mesh);
-  mesh.Point(first);
-  MeshPoint before = first;
-  long last = 1;
-  while (NextDataLine(line, mesh.CommentLines())) {
-    MeshPoint node = ReadPoint(line, answers, mesh);
-    mesh.Point(node);
-    ++last;
-    mesh.Face(0, last - 1, last, centre, before, node);
-    before = node;
+  void Centre(const MeshPoint& centre) {
+    mesh_.Point(centre);
+    centre_ = centre;
+    hasCentre_ = true;
   }
-  if (answers.closePoly) mesh.Face(0, 1, last, centre, first, before);
-  return true;
+  // The next outline node; the first node of all when no centre was given is the centre.
+  void Node(const MeshPoint& node) {
+    if (!hasCentre_) {
+      Centre(node);
+      return;
+    }
+    mesh_.Point(node);
+    ++last_;
+    if (last_ == 1) {
+      first_ = node;
+    } else {
+      mesh_.Face(0, last_ - 1, last_, centre_, before_, node);
+    }
+    before_ = node;
+  }
+  // The closing face; false when the file held no outline node.
+  bool Close() {
+    if (last_ == 0) return false;
+    if (closePoly_) mesh_.Face(0, 1, last_, centre_, first_, before_);
+    return true;
+  }
+
+ private:
+  Mesh& mesh_;
+  bool closePoly_;
+  bool hasCentre_ = false;
+  MeshPoint centre_{}, first_{}, before_{};
+  long last_ = 0;
+};
+
+// The fan of the file's nodes from where it stands, around `centre` or, with none, around
+// its first node. False when the file holds no outline node.
+template <typename Mesh>
+bool TellFan(Mesh& mesh, const PolyAnswers& answers, const MeshPoint* centre) {
+  Fan<Mesh> fan(mesh, answers.closePoly);
+  if (centre != nullptr) fan.Centre(*centre);
+  ForEachPoint(mesh, answers.is3D, answers.plane, [&fan](const MeshPoint& p) { fan.Node(p); });
+  return fan.Close();
 }
 
 // The faces of TellFan from the counts alone, with no reading of the file.
@@ -91,12 +110,7 @@ int ConstPoly1() {
   LongWork work;
   if (!work.Begin([&](const FileLines& f) { return FanSize(f, false, answers.closePoly); }))
     return 1;
-  auto fan = [&answers](auto& mesh) {
-    LineBuffer line;
-    if (!NextDataLine(line, mesh.CommentLines())) return false;
-    MeshPoint common = ReadPoint(line, answers, mesh);
-    return TellFan(mesh, line, answers, common);
-  };
+  auto fan = [&answers](auto& mesh) { return TellFan(mesh, answers, nullptr); };
   auto faces = [&answers](flat_mesh::Faces& mesh, const MeshCounts& counts) {
     TellFanFaces(mesh, counts, answers.closePoly);
   };
@@ -125,11 +139,10 @@ int ConstPoly2() {
     centre.y = sums.y / static_cast<double>(numNodes);
     if (answers.is3D) centre.z = sums.z / static_cast<double>(numNodes);
   }
-  LineBuffer line;
   pd->x1 = centre.x;
   pd->y1 = centre.y;
   pd->z1 = centre.z;
-  auto fan = [&](auto& mesh) { return TellFan(mesh, line, answers, centre); };
+  auto fan = [&](auto& mesh) { return TellFan(mesh, answers, &centre); };
   MeshCounts counts = FanCounts(static_cast<long>(numNodes), answers.closePoly);
   bool written = false;
   if (mesh2) {

@@ -1,5 +1,5 @@
-// The sums of a coordinate file's nodes read in blocks by several threads, against the same
-// sums of a line-by-line reading.
+// The nodes of a coordinate file read in blocks by several threads, and their sums, against
+// the same nodes and sums of a line-by-line reading.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -251,6 +251,225 @@ TEST(NodeSums, TheCentreFanOfALargeFileNamesTheLineOfABadNumber) {
                             ": \"1e400\" is not a finite number\n"),
             std::string::npos)
       << run.screen.substr(run.screen.size() > 500 ? run.screen.size() - 500 : 0);
+}
+
+// A node as it is handed on, written into the scene file among the comment lines: its
+// numbers bit for bit, so that the scene file shows the nodes, their values and where the
+// comments stand between them.
+void PutNode(const double* node, int width) {
+  std::string text = "@";
+  for (int i = 0; i < width; ++i) {
+    text += ' ';
+    text += std::to_string(std::bit_cast<uint64_t>(node[i]));
+  }
+  text += '\n';
+  pf->out.Put(text);
+}
+
+NodeSums NodesLineByLine(bool is3D, Comments comments) {
+  NodeSums seen;
+  LineBuffer line;
+  while (NextDataLine(line, comments)) {
+    double node[3] = {0, 0, 0};
+    ReadNode(line, is3D, &node[0], &node[1], &node[2]);
+    PutNode(node, is3D ? 3 : 2);
+    ++seen.count;
+  }
+  return seen;
+}
+
+NodeSums NodesInBlocks(bool is3D, Comments comments, size_t block) {
+  NodeSums seen;
+  const int width = is3D ? 3 : 2;
+  ReadNodes(
+      is3D, comments,
+      [&](const double* nodes, size_t count) {
+        EXPECT_GT(count, 0u);
+        for (size_t i = 0; i < count; ++i) PutNode(nodes + i * static_cast<size_t>(width), width);
+        seen.count += static_cast<long long>(count);
+      },
+      block);
+  return seen;
+}
+
+TEST(NodeBlocks, HandOnTheLineByLineNodesAndCommentsInTheirOrderWhateverTheBlocks) {
+  std::string longLine = std::string(300, ' ') + "12.5 " + std::string(200, ' ') + "-4 9\n";
+  struct Row {
+    std::string what;
+    std::string text;
+  };
+  std::vector<Row> rows = {
+      {"mixed lines", MixedFile(1500, 17)},
+      {"mixed lines, the last without line end", MixedFile(1000, 19) + "5.5 6.5 7.5"},
+      {"a line longer than a block among others",
+       MixedFile(500, 23) + longLine + MixedFile(500, 29)},
+      {"short lines", MixedFile(3000, 31, true)},
+      {"only comments", "/* a */\n/* b\n"},
+      {"empty", ""},
+      {"one line, no line end", "1 2 3"},
+  };
+  for (const Row& row : rows) {
+    for (bool is3D : {true, false}) {
+      for (Comments comments : {Comments::CopyClosed, Comments::Copy, Comments::Skip}) {
+        Outcome expected = Reading(row.text, [&] { return NodesLineByLine(is3D, comments); });
+        for (size_t block : {size_t{16}, size_t{61}, size_t{256}, size_t{4096}, kNodeBlock}) {
+          SCOPED_TRACE(row.what + (is3D ? ", 3D" : ", 2D") + ", comments " +
+                       std::to_string(static_cast<int>(comments)) + ", block " +
+                       std::to_string(block));
+          ExpectSame(Reading(row.text, [&] { return NodesInBlocks(is3D, comments, block); }),
+                     expected);
+        }
+      }
+    }
+  }
+}
+
+TEST(NodeBlocks, ANumberThatIsNotFiniteStopsAfterTheNodesAndCommentsBeforeItsLine) {
+  std::string head = MixedFile(2000, 37);
+  size_t headLines = 0;
+  for (char c : head) headLines += c == '\n' ? 1 : 0;
+  struct Row {
+    std::string what;
+    std::string text;
+  };
+  std::vector<Row> rows = {
+      {"the first line", "1e400 2\n" + head},
+      {"after many lines, the y", head + "/* before */\n1 -1e309 3\n/* after */\n" + head},
+      {"right after a comment line", head + "/* c */\n1e999cm 4 5\r\n" + head},
+      {"the last line, no line end", head + "2 1e400"},
+  };
+  // Every bad line again at each place of a small block, so that it starts, ends and straddles
+  // block edges.
+  for (int shift = 0; shift < 24; ++shift) {
+    rows.push_back(
+        {"shifted by " + std::to_string(shift),
+         std::string(static_cast<size_t>(shift), '\n') + "/* x */\n1 2 3\n7 1e400 8\n" + head});
+  }
+  for (const Row& row : rows) {
+    for (bool is3D : {true, false}) {
+      Outcome expected =
+          Reading(row.text, [&] { return NodesLineByLine(is3D, Comments::CopyClosed); });
+      ASSERT_TRUE(expected.bad.has_value()) << row.what;
+      for (size_t block : {size_t{16}, size_t{23}, size_t{100}, size_t{4096}, kNodeBlock}) {
+        SCOPED_TRACE(row.what + (is3D ? ", 3D" : ", 2D") + ", block " + std::to_string(block));
+        ExpectSame(
+            Reading(row.text, [&] { return NodesInBlocks(is3D, Comments::CopyClosed, block); }),
+            expected);
+      }
+    }
+  }
+}
+
+TEST(NodeBlocks, APipeIsReadToItsEnd) {
+  std::string text = MixedFile(20000, 41);
+  Outcome expected = Reading(text, [&] { return NodesLineByLine(true, Comments::Copy); });
+  StateFixture state;
+  state.OpenScene("POV");
+  std::string head = state.Scene();
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  std::thread writer([&] {
+    size_t at = 0;
+    while (at < text.size()) {
+      ssize_t n = write(fds[1], text.data() + at, std::min<size_t>(text.size() - at, 555));
+      if (n <= 0) break;
+      at += static_cast<size_t>(n);
+    }
+    close(fds[1]);
+  });
+  state.file.in.reset(fdopen(fds[0], "r"));
+  Outcome got;
+  got.sums = NodesInBlocks(true, Comments::Copy, 128);
+  writer.join();
+  got.copied = state.Scene().substr(head.size());
+  ExpectSame(got, expected);
+}
+
+TEST(NodeBlocks, AFileThatCannotBeReadHandsOnNothingAndLeavesItsReason) {
+  StateFixture state;
+  state.UseInput("z");
+  state.file.FileIn = "/proc/self/mem";
+  ASSERT_TRUE(OpenCoordFile());
+  long long handed = 0;
+  ReadNodes(
+      true, Comments::Copy, [&](const double*, size_t count) { handed += count; }, 64);
+  EXPECT_EQ(handed, 0);
+  EXPECT_FALSE(CloseCoordFile());
+  EXPECT_EQ(state.Screen(),
+            "\nError: Coordinate File could not be read: Input/output error\n\nPress Enter to "
+            "Return");
+}
+
+TEST(NodeBlocks, TheFansAndTheExtrusionOfALargeFileNameTheLineOfABadNumber) {
+  // Through the program: the reading that makes the mesh stops at the bad number.
+  std::string head = MixedFile(120000, 43);
+  size_t headLines = 0;
+  for (char c : head) headLines += c == '\n' ? 1 : 0;
+  ASSERT_GT(head.size(), 2 * kNodeBlock);
+  struct Row {
+    std::string what;
+    std::string keys;
+  };
+  std::vector<Row> rows = {
+      {"fan around the first node", "qcp\nc.txt\ny\nn\n0\nn\n\nqx\n"},
+      {"extrusion", "qce\nc.txt\ny\n-2\nn\n\nqx\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    TempDir dir;
+    WriteFile(dir.File("c.txt"), head + "0 1e400\n" + head);
+    RunResult run = RunSession(dir.path(), "ff\ns.pov\no\nT\nu\n" + row.keys);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.screen.find("\nError: Coordinate File line " + std::to_string(headLines + 1) +
+                              ": \"1e400\" is not a finite number\n"),
+              std::string::npos)
+        << run.screen.substr(run.screen.size() > 500 ? run.screen.size() - 500 : 0);
+  }
+}
+
+// The threads of this process as the kernel lists them.
+long ThreadsNow() {
+  long threads = 0;
+  if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+      if (std::sscanf(line, "Threads: %ld", &threads) == 1) break;
+    }
+    std::fclose(status);
+  }
+  return threads;
+}
+
+TEST(NodeBlocks, OnlyAFileBeyondOneBlockStartsThreads) {
+  if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one core: no helper threads";
+  struct Row {
+    std::string what;
+    std::string text;
+    size_t block;
+    bool threads;
+  };
+  std::string text = MixedFile(3000, 47);
+  std::vector<Row> rows = {
+      {"a file within one block", text, text.size() + 1, false},
+      {"a file of several blocks", text, 4096, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    long before = 0, most = 0;
+    Reading(row.text, [&] {
+      before = ThreadsNow();
+      ReadNodes(
+          true, Comments::Skip, [&](const double*, size_t) { most = std::max(most, ThreadsNow()); },
+          row.block);
+      return NodeSums{};
+    });
+    ASSERT_GT(before, 0);
+    if (row.threads) {
+      EXPECT_GT(most, before);
+    } else {
+      EXPECT_EQ(most, before);
+    }
+  }
 }
 
 }  // namespace

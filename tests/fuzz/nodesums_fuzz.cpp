@@ -1,6 +1,7 @@
-// Fuzzes the block reading of a coordinate file's node sums against a reading line by line:
-// the same count, the same sums bit for bit, the same number that stops it on the same line,
-// the same comment lines copied, whatever the size of the blocks.
+// Fuzzes the block reading of a coordinate file's nodes and their sums against a reading line
+// by line: the same count, the same nodes and sums bit for bit, the comment lines copied in
+// the same places among the nodes, the same number that stops it on the same line, whatever
+// the size of the blocks.
 #include <unistd.h>
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/ondrel.h"
 #include "construct/coordfile.h"
@@ -55,6 +57,34 @@ Outcome Reading(Read read) {
   return outcome;
 }
 
+// A node written into the scene file as it is handed on, its numbers bit for bit, so that the
+// scene file shows the nodes and where the comment lines stand among them.
+void PutNode(const double* node, int width) {
+  char text[80];
+  int length = 0;
+  for (int i = 0; i < width; ++i) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &node[i], sizeof bits);
+    length += std::snprintf(text + length, sizeof text - static_cast<size_t>(length), " %016llx",
+                            static_cast<unsigned long long>(bits));
+  }
+  pf->out.Put(std::string_view(text, static_cast<size_t>(length)));
+  pf->out.Put("\n");
+}
+
+void Compare(const Outcome& got, const Outcome& expected) {
+  Require(got.sums.count == expected.sums.count, "the number of nodes");
+  Require(SameBits(got.sums.x, expected.sums.x) && SameBits(got.sums.y, expected.sums.y) &&
+              SameBits(got.sums.z, expected.sums.z),
+          "the sums, bit for bit");
+  Require(got.bad.has_value() == expected.bad.has_value(), "a number that is not finite");
+  if (got.bad) {
+    Require(got.bad->line == expected.bad->line, "the line of the number");
+    Require(got.bad->text == expected.bad->text, "the token of the number");
+  }
+  Require(got.copied == expected.copied, "the comment lines and nodes written");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -86,18 +116,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     return sums;
   });
-  for (size_t each : {block, kNodeBlock}) {
-    Outcome got = Reading([&] { return SumNodes(is3D, comments, each); });
-    Require(got.sums.count == expected.sums.count, "the number of nodes");
-    Require(SameBits(got.sums.x, expected.sums.x) && SameBits(got.sums.y, expected.sums.y) &&
-                SameBits(got.sums.z, expected.sums.z),
-            "the sums, bit for bit");
-    Require(got.bad.has_value() == expected.bad.has_value(), "a number that is not finite");
-    if (got.bad) {
-      Require(got.bad->line == expected.bad->line, "the line of the number");
-      Require(got.bad->text == expected.bad->text, "the token of the number");
+  const int width = is3D ? 3 : 2;
+  Outcome expectedNodes = Reading([&] {
+    NodeSums seen;
+    LineBuffer line;
+    while (NextDataLine(line, comments)) {
+      double node[3] = {0, 0, 0};
+      ReadNode(line, is3D, &node[0], &node[1], &node[2]);
+      PutNode(node, width);
+      ++seen.count;
     }
-    Require(got.copied == expected.copied, "the comment lines copied");
+    return seen;
+  });
+  for (size_t each : {block, kNodeBlock}) {
+    Compare(Reading([&] { return SumNodes(is3D, comments, each); }), expected);
+    Outcome nodes = Reading([&] {
+      NodeSums seen;
+      ReadNodes(
+          is3D, comments,
+          [&](const double* run, size_t count) {
+            Require(count > 0, "a run of nodes");
+            for (size_t i = 0; i < count; ++i) PutNode(run + i * static_cast<size_t>(width), width);
+            seen.count += static_cast<long long>(count);
+          },
+          each);
+      return seen;
+    });
+    Compare(nodes, expectedNodes);
   }
   Require(odEFile() == 0, "the scene file is closed whole");
   return 0;
