@@ -33,10 +33,16 @@ void InitState() {
   pf->CsgType = "union";
 }
 
-void ReportUnwrittenScene(const std::string& reason) {
-  clrscr();
+namespace {
+void SayUnwrittenScene(const std::string& reason) {
   Print("Error: Scene File could not be written: " + reason + "\n\n");
   PressEnterToReturn();
+}
+}  // namespace
+
+void ReportUnwrittenScene(const std::string& reason) {
+  clrscr();
+  SayUnwrittenScene(reason);
 }
 
 void StopAfterWriteFailure(const std::string& reason) {
@@ -48,8 +54,7 @@ void StopAfterWriteFailure(const std::string& reason) {
 
 bool RefuseFailedScene() {
   if (pf->FileStat != "ERROR") return false;
-  Print("Error: Scene File could not be written: " + pf->out.Error() + "\n\n");
-  PressEnterToReturn();
+  SayUnwrittenScene(pf->out.Error());
   return true;
 }
 
