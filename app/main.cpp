@@ -80,8 +80,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     journal = &runJournal;
-    if (kept.keptPrevious)
-      NoteForNextMenu("\nPrevious " + opts.journal + " kept as " + opts.journal + "~");
+    if (kept.keptPrevious) NoteKeptPrevious(opts.journal);
   }
   InstallSignalHandlers();
   POVData data{};

@@ -16,6 +16,10 @@ void NoteForNextMenu(const std::string& text) {
   menuNote = text;
 }
 
+void NoteKeptPrevious(const std::string& name) {
+  NoteForNextMenu("\nPrevious " + name + " kept as " + name + "~");
+}
+
 std::string TakeMenuNote() {
   std::string note;
   note.swap(menuNote);
