@@ -613,6 +613,16 @@ std::string Visible(std::string_view text) {
   return shown;
 }
 
+std::string WithThousands(unsigned long long n) {
+  std::string digits = std::to_string(n);
+  std::string text;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) text.push_back(',');
+    text.push_back(digits[i]);
+  }
+  return text;
+}
+
 std::string AskWord(std::string_view prompt) {
   return AskName(prompt, &Console::Word);
 }
