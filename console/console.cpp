@@ -106,8 +106,7 @@ int PendingSignal() {
 }
 
 void CheckInterrupt() {
-  if (pendingSignal != 0) throw InputEnded{pendingSignal};
-  if (progressOn && (++progressTicks & 1023) == 0) ProgressTick();
+  CheckInterrupt(1);
 }
 
 void CheckInterrupt(unsigned long long ticks) {
