@@ -13,7 +13,7 @@ namespace {
 void ReportOpen(const std::string& name) {
   const KeptOpen& opened = pf->out.LastOpen();
   if (pf->FileStat == "ON") {
-    if (opened.keptPrevious) NoteForNextMenu("\nPrevious " + name + " kept as " + name + "~");
+    if (opened.keptPrevious) NoteKeptPrevious(name);
     return;
   }
   if (opened.inUse) {

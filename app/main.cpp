@@ -80,8 +80,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     journal = &runJournal;
-    if (kept.keptPrevious)
-      NoteForNextMenu("\nPrevious " + opts.journal + " kept as " + opts.journal + "~");
+    if (kept.keptPrevious) NoteKeptPrevious(opts.journal);
   }
   InstallSignalHandlers();
   POVData data{};
@@ -94,8 +93,7 @@ int main(int argc, char** argv) {
   int status = 0;
   bool outOfMemory = false;
   std::string reason;
-  std::string finished;      // the line that says which scene file a cut-short run finished
-  bool onFreshLine = false;  // the screen ended with the line on what was written
+  std::string finished;  // the line that says which scene file a cut-short run finished
   {
     Console console(0, 1);
     con = &console;
@@ -120,14 +118,12 @@ int main(int argc, char** argv) {
       finished.clear();
     } else {
       SayWhatWasWritten(console, scene);
-      onFreshLine = console.OutputIsTerminal();
     }
     con = nullptr;
   }  // the terminal is restored here
-  // The screen's last line has no line end: what follows starts a line of its own.
-  if ((outOfMemory || !reason.empty() || !finished.empty()) && !onFreshLine &&
-      isatty(STDOUT_FILENO))
-    std::fputs("\n", stdout);
+  // The screen's last line has no line end, unless it says what was written: the error
+  // that follows starts a line of its own.
+  if (!reason.empty() && isatty(STDOUT_FILENO)) std::fputs("\n", stdout);
   std::fflush(stdout);
   std::fputs(finished.c_str(), stderr);
   if (outOfMemory) std::fprintf(stderr, "Error: Out of memory\n");

@@ -30,6 +30,8 @@ bool FinishScene(std::string* err);
 // A line the next menu shows once, right after its status block.
 void NoteForNextMenu(const std::string& text);
 std::string TakeMenuNote();
+// The menu note that the file `name` was there before and has been kept as `name`~.
+void NoteKeptPrevious(const std::string& name);
 
 void MainMenu();
 void AddMenu();

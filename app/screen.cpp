@@ -35,16 +35,6 @@ void DiagramBox(std::span<const std::string_view> inner) {
   Print("╚" + Repeat("═", kBoxWidth) + "╝\n\n");
 }
 
-std::string WithThousands(unsigned long long n) {
-  std::string digits = std::to_string(n);
-  std::string text;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) text.push_back(',');
-    text.push_back(digits[i]);
-  }
-  return text;
-}
-
 std::string ExitLine(const std::string& name, unsigned long long bytes) {
   if (name.empty()) return "No scene file was open";
   return "Scene file " + name + " written: " + WithThousands(bytes) + " bytes";

@@ -20,8 +20,6 @@ void DiagramBox(std::span<const std::string_view> inner);
 // "Press Enter to Return " and one key: the end of every refusal.
 void PressEnterToReturn();
 
-// `n` in decimal with a comma between each group of three digits: 61,144.
-std::string WithThousands(unsigned long long n);
 // The line a run on a terminal ends with: the scene file `name` left whole, of `bytes`
 // bytes, or, with no name, that no scene file was open.
 std::string ExitLine(const std::string& name, unsigned long long bytes);

@@ -16,6 +16,10 @@ void NoteForNextMenu(const std::string& text) {
   menuNote = text;
 }
 
+void NoteKeptPrevious(const std::string& name) {
+  NoteForNextMenu("\nPrevious " + name + " kept as " + name + "~");
+}
+
 std::string TakeMenuNote() {
   std::string note;
   note.swap(menuNote);
@@ -33,10 +37,16 @@ void InitState() {
   pf->CsgType = "union";
 }
 
-void ReportUnwrittenScene(const std::string& reason) {
-  clrscr();
+namespace {
+void SayUnwrittenScene(const std::string& reason) {
   Print("Error: Scene File could not be written: " + reason + "\n\n");
   PressEnterToReturn();
+}
+}  // namespace
+
+void ReportUnwrittenScene(const std::string& reason) {
+  clrscr();
+  SayUnwrittenScene(reason);
 }
 
 void StopAfterWriteFailure(const std::string& reason) {
@@ -48,8 +58,7 @@ void StopAfterWriteFailure(const std::string& reason) {
 
 bool RefuseFailedScene() {
   if (pf->FileStat != "ERROR") return false;
-  Print("Error: Scene File could not be written: " + pf->out.Error() + "\n\n");
-  PressEnterToReturn();
+  SayUnwrittenScene(pf->out.Error());
   return true;
 }
 

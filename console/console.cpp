@@ -106,8 +106,7 @@ int PendingSignal() {
 }
 
 void CheckInterrupt() {
-  if (pendingSignal != 0) throw InputEnded{pendingSignal};
-  if (progressOn && (++progressTicks & 1023) == 0) ProgressTick();
+  CheckInterrupt(1);
 }
 
 void CheckInterrupt(unsigned long long ticks) {
@@ -611,6 +610,16 @@ std::string Visible(std::string_view text) {
     }
   }
   return shown;
+}
+
+std::string WithThousands(unsigned long long n) {
+  std::string digits = std::to_string(n);
+  std::string text;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) text.push_back(',');
+    text.push_back(digits[i]);
+  }
+  return text;
 }
 
 std::string AskWord(std::string_view prompt) {

@@ -144,6 +144,8 @@ void NoteIgnored();
 
 // `text` with each control character shown as ^ and a letter, as a terminal shows it.
 std::string Visible(std::string_view text);
+// `n` in decimal with a comma between each group of three digits: 61,144.
+std::string WithThousands(unsigned long long n);
 
 // Typed entries. Each prints its prompt and reads; a word that is not a number prints
 // an error, drops the rest of the line and asks the same prompt again from its first value.

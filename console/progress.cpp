@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstdio>
 
-#include "app/screen.h"
 #include "console/console.h"
 
 namespace {

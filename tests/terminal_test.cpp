@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/screen.h"
+#include "console/console.h"
 #include "support/harness.h"
 #include "support/texts.h"
 
