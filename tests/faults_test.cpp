@@ -745,9 +745,7 @@ TEST(Faults, ASignalEndsTheRunWhileTheSceneFileIsAPipeNobodyReads) {
     TempDir dir;
     ASSERT_EQ(mkfifo(dir.File("pipe").c_str(), 0644), 0);
     PtySession pty(dir.path());
-    ASSERT_TRUE(pty.WaitFor("NONE (union)"));
-    pty.Send("ff");
-    ASSERT_TRUE(pty.WaitFor("Enter Scene Filename "));
+    ASSERT_TRUE(pty.OpenSceneNamePrompt());
     pty.Send("pipe\r");  // opening a pipe for writing waits for a reader
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     pty.Signal(sig);

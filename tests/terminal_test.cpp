@@ -211,9 +211,7 @@ TEST(TerminalCancel, EscapeOrCtrlGLeavesAFormWithNothingWritten) {
 TEST(TerminalCancel, EscapeLeavesTheFileAndObjectScreensWithTheStateAsItWas) {
   TempDir dir;
   PtySession pty(dir.path());
-  ASSERT_TRUE(pty.WaitFor("NONE (union)"));
-  pty.Send("ff");
-  ASSERT_TRUE(pty.WaitFor("Enter Scene Filename "));
+  ASSERT_TRUE(pty.OpenSceneNamePrompt());
   pty.Send("half\x1b");
   ASSERT_TRUE(pty.WaitFor("File Operations"));
   ASSERT_TRUE(pty.WaitFor("Scene File Name         = NONE"));
@@ -251,9 +249,7 @@ TEST(TerminalEditing, CursorKeysAndEditingKeysChangeTheTypedName) {
     SCOPED_TRACE(row.what);
     TempDir dir;
     PtySession pty(dir.path());
-    ASSERT_TRUE(pty.WaitFor("NONE (union)"));
-    pty.Send("ff");
-    ASSERT_TRUE(pty.WaitFor("Enter Scene Filename "));
+    ASSERT_TRUE(pty.OpenSceneNamePrompt());
     pty.Send(row.keys + "\r");
     ASSERT_TRUE(pty.WaitFor("Scene File Name         = left.pov \r\n")) << Tail(pty);
     pty.Send("qx");
@@ -265,9 +261,7 @@ TEST(TerminalEditing, CursorKeysAndEditingKeysChangeTheTypedName) {
 TEST(TerminalEditing, ANameKeepsItsUtf8CharactersAndOtherBytesAsTyped) {
   TempDir dir;
   PtySession pty(dir.path());
-  ASSERT_TRUE(pty.WaitFor("NONE (union)"));
-  pty.Send("ff");
-  ASSERT_TRUE(pty.WaitFor("Enter Scene Filename "));
+  ASSERT_TRUE(pty.OpenSceneNamePrompt());
   pty.Send("caf\xc3\xa9\xff\xe2\x82\xac.pov\rqx");
   EXPECT_EQ(pty.Wait(), 0);
   EXPECT_EQ(ReadFile(dir.File("caf\xc3\xa9\xff\xe2\x82\xac.pov")), kPovIncludes);
@@ -276,9 +270,7 @@ TEST(TerminalEditing, ANameKeepsItsUtf8CharactersAndOtherBytesAsTyped) {
 TEST(TerminalEditing, EditingGoesOnAfterTheProgramWasStoppedAndContinued) {
   TempDir dir;
   PtySession pty(dir.path());
-  ASSERT_TRUE(pty.WaitFor("NONE (union)"));
-  pty.Send("ff");
-  ASSERT_TRUE(pty.WaitFor("Enter Scene Filename "));
+  ASSERT_TRUE(pty.OpenSceneNamePrompt());
   pty.Send("lft");
   unsigned editMode = pty.LocalFlags();
   ASSERT_EQ(editMode & (ICANON | ECHO), 0u);
@@ -324,9 +316,7 @@ TEST(TerminalEditing, UpFetchesAnEarlierEntryBackToBeChanged) {
 TEST(TerminalEditing, AControlCharacterInAnEntryIsRefusedAndShownVisibly) {
   TempDir dir;
   PtySession pty(dir.path());
-  ASSERT_TRUE(pty.WaitFor("NONE (union)"));
-  pty.Send("ff");
-  ASSERT_TRUE(pty.WaitFor("Enter Scene Filename "));
+  ASSERT_TRUE(pty.OpenSceneNamePrompt());
   pty.Send("a\x16\x01.pov\r");  // Ctrl-V puts the next key itself into the line
   ASSERT_TRUE(pty.WaitFor("Error: \"a^A.pov\" holds a control character")) << Tail(pty);
   ASSERT_TRUE(pty.WaitFor("Enter Scene Filename "));
@@ -376,9 +366,7 @@ TEST(TerminalEntries, WordsLeftOnTheLineAreDroppedWhenTheFormEnds) {
 TEST(TerminalEntries, ASceneFileNameIsTheWholeLineAndAnObjectNameOneWord) {
   TempDir dir;
   PtySession pty(dir.path());
-  ASSERT_TRUE(pty.WaitFor("NONE (union)"));
-  pty.Send("ff");
-  ASSERT_TRUE(pty.WaitFor("Enter Scene Filename "));
+  ASSERT_TRUE(pty.OpenSceneNamePrompt());
   pty.Send("  my scene.pov  \r");
   ASSERT_TRUE(pty.WaitFor("Scene File Name         = my scene.pov \r\n")) << Tail(pty);
   pty.Send("o");

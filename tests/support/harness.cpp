@@ -325,13 +325,17 @@ std::string StateFixture::Scene() {
   return ReadFile(ScenePath());
 }
 
+bool PtySession::OpenSceneNamePrompt() {
+  if (!WaitFor("NONE (union)")) return false;
+  Send("ff");
+  return WaitFor("Enter Scene Filename ");
+}
+
 bool PtySession::OpenSceneWithObject(const std::string& scene, const std::string& name,
                                      char typeKey) {
   static const std::map<char, std::string> kTypes = {
       {'u', "union"}, {'i', "intersection"}, {'d', "difference"}};
-  if (!WaitFor("NONE (union)")) return false;
-  Send("ff");
-  if (!WaitFor("Enter Scene Filename ")) return false;
+  if (!OpenSceneNamePrompt()) return false;
   Send(scene + "\ro" + name + "\r" + typeKey);
   return WaitFor(name + " (" + kTypes.at(typeKey) + ")");
 }

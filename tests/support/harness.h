@@ -106,6 +106,9 @@ class PtySession {
   // Sets them, as a shell does when a stopped program gives the terminal back.
   void SetLocalFlags(unsigned flags);
 
+  // From the main menu at start: goes to the File menu's prompt for a scene file name;
+  // false if it did not come.
+  bool OpenSceneNamePrompt();
   // From the main menu at start: opens scene file `scene` and starts the object `name` of
   // the CSG type `typeKey` ('u', 'i' or 'd'), back in the main menu; false if it did not.
   bool OpenSceneWithObject(const std::string& scene, const std::string& name, char typeKey = 'u');
