@@ -14,6 +14,7 @@
 
 #include "construct/coordfile.h"
 #include "support/harness.h"
+#include "support/line_by_line.h"
 
 namespace {
 
@@ -57,22 +58,6 @@ Outcome Reading(const std::string& text, Read read) {
   }
   outcome.copied = state.Scene().substr(head.size());
   return outcome;
-}
-
-// The reading a line at a time, node by node; `values` gets every node's numbers in order.
-NodeSums LineByLine(bool is3D, Comments comments, std::vector<double>* values = nullptr) {
-  NodeSums sums;
-  LineBuffer line;
-  while (NextDataLine(line, comments)) {
-    ++sums.count;
-    double x = 0, y = 0, z = 0;
-    ReadNode(line, is3D, &x, &y, &z);
-    sums.x += x;
-    sums.y += y;
-    sums.z += z;
-    if (values != nullptr) values->insert(values->end(), {x, y, z});
-  }
-  return sums;
 }
 
 // Lines of every kind a coordinate file holds, with numbers of very different sizes, so that
