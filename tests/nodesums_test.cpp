@@ -60,6 +60,30 @@ Outcome Reading(const std::string& text, Read read) {
   return outcome;
 }
 
+// Runs `read` on `text` coming through a pipe, written from another thread in pieces of
+// `piece` bytes, with a scene file open for the comments; the outcome goes to `got`.
+template <typename Read>
+void ReadingThroughPipe(const std::string& text, size_t piece, Read read, Outcome* got) {
+  StateFixture state;
+  state.OpenScene("POV");
+  std::string head = state.Scene();
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  std::thread writer([&] {
+    size_t at = 0;
+    while (at < text.size()) {
+      ssize_t n = write(fds[1], text.data() + at, std::min(text.size() - at, piece));
+      if (n <= 0) break;
+      at += static_cast<size_t>(n);
+    }
+    close(fds[1]);
+  });
+  state.file.in.reset(fdopen(fds[0], "r"));
+  got->sums = read();
+  writer.join();
+  got->copied = state.Scene().substr(head.size());
+}
+
 // Lines of every kind a coordinate file holds, with numbers of very different sizes, so that
 // sums in another order come out different.
 std::string MixedFile(int lines, unsigned seed, bool shortLines = false) {
@@ -186,25 +210,9 @@ TEST(NodeSums, APipeIsReadToItsEnd) {
   Outcome expected = Reading(text, [&] { return LineByLine(true, Comments::CopyClosed); });
   for (size_t block : {size_t{64}, kNodeBlock}) {
     SCOPED_TRACE(block);
-    StateFixture state;
-    state.OpenScene("POV");
-    std::string head = state.Scene();
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    std::thread writer([&] {
-      size_t at = 0;
-      while (at < text.size()) {
-        ssize_t n = write(fds[1], text.data() + at, std::min<size_t>(text.size() - at, 777));
-        if (n <= 0) break;
-        at += static_cast<size_t>(n);
-      }
-      close(fds[1]);
-    });
-    state.file.in.reset(fdopen(fds[0], "r"));
     Outcome got;
-    got.sums = SumNodes(true, Comments::CopyClosed, block);
-    writer.join();
-    got.copied = state.Scene().substr(head.size());
+    ASSERT_NO_FATAL_FAILURE(ReadingThroughPipe(
+        text, 777, [&] { return SumNodes(true, Comments::CopyClosed, block); }, &got));
     ExpectSame(got, expected);
   }
 }
@@ -348,25 +356,9 @@ TEST(NodeBlocks, ANumberThatIsNotFiniteStopsAfterTheNodesAndCommentsBeforeItsLin
 TEST(NodeBlocks, APipeIsReadToItsEnd) {
   std::string text = MixedFile(20000, 41);
   Outcome expected = Reading(text, [&] { return NodesLineByLine(true, Comments::Copy); });
-  StateFixture state;
-  state.OpenScene("POV");
-  std::string head = state.Scene();
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  std::thread writer([&] {
-    size_t at = 0;
-    while (at < text.size()) {
-      ssize_t n = write(fds[1], text.data() + at, std::min<size_t>(text.size() - at, 555));
-      if (n <= 0) break;
-      at += static_cast<size_t>(n);
-    }
-    close(fds[1]);
-  });
-  state.file.in.reset(fdopen(fds[0], "r"));
   Outcome got;
-  got.sums = NodesInBlocks(true, Comments::Copy, 128);
-  writer.join();
-  got.copied = state.Scene().substr(head.size());
+  ASSERT_NO_FATAL_FAILURE(ReadingThroughPipe(
+      text, 555, [&] { return NodesInBlocks(true, Comments::Copy, 128); }, &got));
   ExpectSame(got, expected);
 }
 
