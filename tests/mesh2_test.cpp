@@ -1,5 +1,4 @@
 // The constructions' meshes as one mesh2 block (POV 3.7): counts, indices, faces, normals.
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -281,16 +280,6 @@ TEST(Mesh2, TheLayoutCheckFindsWhatIsWrong) {
       EXPECT_NE(fault.find(row.fault), std::string::npos) << fault;
     }
   }
-}
-
-// The threads of this process.
-int ThreadCount() {
-  int count = 0;
-  DIR* tasks = opendir("/proc/self/task");
-  if (tasks == nullptr) return -1;
-  while (dirent* entry = readdir(tasks)) count += entry->d_name[0] != '.';
-  closedir(tasks);
-  return count;
 }
 
 TEST(Mesh2, ASmallMeshStartsNoThread) {

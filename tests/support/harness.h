@@ -18,6 +18,9 @@ bool FileExists(const std::string& path);
 // false after `seconds` without that.
 bool WaitUntilLarger(const std::string& path, long long bytes, double seconds = 10);
 
+// The threads of this process, -1 if they cannot be listed.
+int ThreadCount();
+
 // A fresh folder under /tmp, removed with everything in it at the end of the test.
 class TempDir {
  public:
