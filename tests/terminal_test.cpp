@@ -575,8 +575,7 @@ TEST(LongConstructions, AProgressLineShowsWhileASweepRunsAndGivesWayToTheComplet
     SlowReader reader(pipe);
     PtySession pty(dir.path());
     ASSERT_TRUE(pty.OpenSceneWithObject("s.pov", "T"));
-    pty.Send("qcs");
-    ASSERT_TRUE(pty.WaitFor("Enter Coordinate File Name "));
+    ASSERT_TRUE(pty.OpenCoordinateFilePrompt('s'));
     pty.Send("p.txt\r360\r300000\r0\r");  // 70 MB, taken at no more than 64 MB a second
     ASSERT_TRUE(pty.WaitFor("Written ", 20)) << Tail(pty);
     ASSERT_TRUE(pty.WaitFor("Sweep Surface Complete - Press Enter to Return: ", 60)) << Tail(pty);
@@ -615,8 +614,7 @@ TEST(LongConstructions, ASweepOfMoreThanAGigabyteAsksFirst) {
     WriteFile(dir.File("p.txt"), "/* cup */\n0 1\n1 2\n");
     PtySession pty(dir.path());
     ASSERT_TRUE(pty.OpenSceneWithObject("s.pov", "T"));
-    pty.Send("qcs");
-    ASSERT_TRUE(pty.WaitFor("Enter Coordinate File Name "));
+    ASSERT_TRUE(pty.OpenCoordinateFilePrompt('s'));
     pty.Send("p.txt\r360\r5000000\r0\r");  // ten million flat triangles
     ASSERT_TRUE(pty.WaitFor("This writes about 1.2 GB. Continue? (y/n) ")) << Tail(pty);
     pty.Send(std::string(1, answer));
@@ -690,8 +688,7 @@ TEST(TypedAhead, KeysTypedWhileTheProgramIsBusyWaitUnechoedForTheReadsTheyAreFor
   WriteFile(dir.File("p.txt"), "0 1\n1 2\n");
   PtySession pty(dir.path());
   ASSERT_TRUE(pty.OpenSceneWithObject("s.pov", "T"));
-  pty.Send("qcs");
-  ASSERT_TRUE(pty.WaitFor("Enter Coordinate File Name "));
+  ASSERT_TRUE(pty.OpenCoordinateFilePrompt('s'));
   scene.Discard();  // the head and the opening, written before the prompt was read
   pty.Send("p.txt\r360\r20000\r0\r");  // some 4.6 MB
   // A full pipe: the sweep is written and cannot end before the pipe is read.

@@ -341,6 +341,11 @@ bool PtySession::OpenSceneNamePrompt() {
   return WaitFor("Enter Scene Filename ");
 }
 
+bool PtySession::OpenCoordinateFilePrompt(char constructKey) {
+  Send(std::string("qc") + constructKey);
+  return WaitFor("Enter Coordinate File Name ");
+}
+
 bool PtySession::OpenSceneWithObject(const std::string& scene, const std::string& name,
                                      char typeKey) {
   static const std::map<char, std::string> kTypes = {

@@ -115,6 +115,10 @@ class PtySession {
   // From the main menu at start: opens scene file `scene` and starts the object `name` of
   // the CSG type `typeKey` ('u', 'i' or 'd'), back in the main menu; false if it did not.
   bool OpenSceneWithObject(const std::string& scene, const std::string& name, char typeKey = 'u');
+  // Right after OpenSceneWithObject, in the File menu: goes back to the main menu and through
+  // the Construct menu to the coordinate file prompt of the construction `constructKey`
+  // ('s', 'p', 'e', ...); false if the prompt did not come.
+  bool OpenCoordinateFilePrompt(char constructKey);
 
  private:
   void Drain(double seconds);
