@@ -404,19 +404,6 @@ TEST(NodeBlocks, TheFansAndTheExtrusionOfALargeFileNameTheLineOfABadNumber) {
   }
 }
 
-// The threads of this process as the kernel lists them.
-long ThreadsNow() {
-  long threads = 0;
-  if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
-    char line[256];
-    while (std::fgets(line, sizeof line, status) != nullptr) {
-      if (std::sscanf(line, "Threads: %ld", &threads) == 1) break;
-    }
-    std::fclose(status);
-  }
-  return threads;
-}
-
 TEST(NodeBlocks, OnlyAFileBeyondOneBlockStartsThreads) {
   if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one core: no helper threads";
   struct Row {
@@ -432,12 +419,12 @@ TEST(NodeBlocks, OnlyAFileBeyondOneBlockStartsThreads) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    long before = 0, most = 0;
+    int before = 0, most = 0;
     Reading(row.text, [&] {
-      before = ThreadsNow();
+      before = ThreadCount();
       ReadNodes(
-          true, Comments::Skip, [&](const double*, size_t) { most = std::max(most, ThreadsNow()); },
-          row.block);
+          true, Comments::Skip,
+          [&](const double*, size_t) { most = std::max(most, ThreadCount()); }, row.block);
       return NodeSums{};
     });
     ASSERT_GT(before, 0);
