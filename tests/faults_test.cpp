@@ -129,8 +129,7 @@ TEST(Faults, EndOfInputOnATerminalAtAYesNoAnswerRestoresIt) {
   WriteFile(dir.File("sq.txt"), "0 0\n1 0\n1 1\n");
   PtySession pty(dir.path());
   ASSERT_TRUE(pty.OpenSceneWithObject("s.pov", "T"));
-  pty.Send("qcp");
-  ASSERT_TRUE(pty.WaitFor("Enter Coordinate File Name "));
+  ASSERT_TRUE(pty.OpenCoordinateFilePrompt('p'));
   pty.Send("sq.txt\r");
   ASSERT_TRUE(pty.WaitFor("Common Polygon Node (y/n) "));
   pty.Send("y\r");
@@ -154,8 +153,7 @@ TEST(Faults, ASignalWhileALargeSweepIsWrittenEndsTheObjectAroundWholeTriangles) 
     WriteFile(dir.File("p.txt"), "0 1\n1 2\n");
     PtySession pty(dir.path());
     ASSERT_TRUE(pty.OpenSceneWithObject("s.pov", "T"));
-    pty.Send("qcs");
-    ASSERT_TRUE(pty.WaitFor("Enter Coordinate File Name "));
+    ASSERT_TRUE(pty.OpenCoordinateFilePrompt('s'));
     pty.Send("p.txt\r360\r2000000\r" + std::string(row.smooth) + "\r");  // two per segment
     std::string path = dir.File("s.pov");
     WaitUntilLarger(path, 3LL << 20);
@@ -199,8 +197,7 @@ TEST(Faults, ASignalWhileALargeMesh2IsWrittenLeavesTheBlockFilledUpAndClosed) {
     WriteFile(dir.File("p.txt"), "0 1\n1 2\n");
     PtySession pty(dir.path(), PtyOptions{.args = {"--pov", "3.7"}});
     ASSERT_TRUE(pty.OpenSceneWithObject("s.pov", "T"));
-    pty.Send("qcs");
-    ASSERT_TRUE(pty.WaitFor("Enter Coordinate File Name "));
+    ASSERT_TRUE(pty.OpenCoordinateFilePrompt('s'));
     pty.Send("p.txt\r360\r1000000\r1\r");
     std::string path = dir.File("s.pov");
     WaitUntilLarger(path, 3LL << 20);
@@ -745,9 +742,7 @@ TEST(Faults, ASignalEndsTheRunWhileTheSceneFileIsAPipeNobodyReads) {
     TempDir dir;
     ASSERT_EQ(mkfifo(dir.File("pipe").c_str(), 0644), 0);
     PtySession pty(dir.path());
-    ASSERT_TRUE(pty.WaitFor("NONE (union)"));
-    pty.Send("ff");
-    ASSERT_TRUE(pty.WaitFor("Enter Scene Filename "));
+    ASSERT_TRUE(pty.OpenSceneNamePrompt());
     pty.Send("pipe\r");  // opening a pipe for writing waits for a reader
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     pty.Signal(sig);

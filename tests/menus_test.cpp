@@ -391,9 +391,7 @@ TEST(Terminal, ASignalWhileAPromptWaitsFinishesTheFileAndRestoresTheTerminal) {
     SCOPED_TRACE(sig);
     TempDir dir;
     PtySession pty(dir.path());
-    ASSERT_TRUE(pty.WaitFor("NONE (union)"));
-    pty.Send("ff");
-    ASSERT_TRUE(pty.WaitFor("Enter Scene Filename "));
+    ASSERT_TRUE(pty.OpenSceneNamePrompt());
     pty.Send("s.pov\r");
     ASSERT_TRUE(pty.WaitFor("= s.pov"));
     pty.Send("oT\ru");

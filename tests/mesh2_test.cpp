@@ -1,5 +1,4 @@
 // The constructions' meshes as one mesh2 block (POV 3.7): counts, indices, faces, normals.
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -220,40 +219,43 @@ TEST(Mesh2, TheStructureCheckFindsWhatIsWrong) {
   }
 }
 
-TEST(Mesh2, AFanToTheByteWithItsCommentLinesBeforeTheBlock) {
-  Mesh2Run run("/* floor 10% */\n0 0\n2 0\n/* far */\n2 1.5\n0.125 -1\n", "y\nn\n-0.5\ny\nk");
-  ConstPoly();
-  EXPECT_EQ(run.Mesh(),
-            "/* floor 10% */\n/* far */\n"
-            "\tmesh2 {\n"
-            "\t  vertex_vectors { 4,\n<0,0,-0.5><2,0,-0.5><2,1.5,-0.5><0.125,-1,-0.5>\n"
-            "\t  }\n"
-            "\t  face_indices { 3,\n<0,1,2><0,2,3><0,1,3>\n\t  }\n"
-            "\t}\n");
-}
-
-TEST(Mesh2, AFanAroundTheCentreToTheByte) {
-  Mesh2Run run("0 0\n/* far */\n2 0\n2 1\n0 1\n", "n\nn\n5\ny\nk");
-  ConstPoly();
-  EXPECT_EQ(run.Mesh(),
-            "/* far */\n"
-            "\tmesh2 {\n"
-            "\t  vertex_vectors { 5,\n<1,0.5,5><0,0,5><2,0,5><2,1,5><0,1,5>\n\t  }\n"
-            "\t  face_indices { 4,\n<0,1,2><0,2,3><0,3,4><0,1,4>\n\t  }\n"
-            "\t}\n");
-}
-
-TEST(Mesh2, AnExtrusionToTheByte) {
-  Mesh2Run run("/* base */\n0 0\n2 0\n2 1.5\n/* far */\n0 1.5\n", "n\n1\n-0.5\ny\n");
-  ConstExt();
-  EXPECT_EQ(run.Mesh(),
-            "/* base */\n/* far */\n"
-            "\tmesh2 {\n"
-            "\t  vertex_vectors { 8,\n<0,0,1><0,0,-0.5><2,0,1><2,0,-0.5><2,1.5,1><2,1.5,-0.5>"
-            "<0,1.5,1><0,1.5,-0.5>\n\t  }\n"
-            "\t  face_indices { 8,\n<0,2,1><3,2,1><2,4,3><5,4,3><4,6,5><7,6,5><6,0,7><1,0,7>\n"
-            "\t  }\n"
-            "\t}\n");
+TEST(Mesh2, ConstructionsToTheByte) {
+  struct Row {
+    std::string what;
+    void (*operation)();
+    std::string coords, answers, mesh;
+  };
+  std::vector<Row> rows = {
+      {"a fan with its comment lines before the block", ConstPoly,
+       "/* floor 10% */\n0 0\n2 0\n/* far */\n2 1.5\n0.125 -1\n", "y\nn\n-0.5\ny\nk",
+       "/* floor 10% */\n/* far */\n"
+       "\tmesh2 {\n"
+       "\t  vertex_vectors { 4,\n<0,0,-0.5><2,0,-0.5><2,1.5,-0.5><0.125,-1,-0.5>\n"
+       "\t  }\n"
+       "\t  face_indices { 3,\n<0,1,2><0,2,3><0,1,3>\n\t  }\n"
+       "\t}\n"},
+      {"a fan around the centre", ConstPoly, "0 0\n/* far */\n2 0\n2 1\n0 1\n", "n\nn\n5\ny\nk",
+       "/* far */\n"
+       "\tmesh2 {\n"
+       "\t  vertex_vectors { 5,\n<1,0.5,5><0,0,5><2,0,5><2,1,5><0,1,5>\n\t  }\n"
+       "\t  face_indices { 4,\n<0,1,2><0,2,3><0,3,4><0,1,4>\n\t  }\n"
+       "\t}\n"},
+      {"an extrusion", ConstExt, "/* base */\n0 0\n2 0\n2 1.5\n/* far */\n0 1.5\n",
+       "n\n1\n-0.5\ny\n",
+       "/* base */\n/* far */\n"
+       "\tmesh2 {\n"
+       "\t  vertex_vectors { 8,\n<0,0,1><0,0,-0.5><2,0,1><2,0,-0.5><2,1.5,1><2,1.5,-0.5>"
+       "<0,1.5,1><0,1.5,-0.5>\n\t  }\n"
+       "\t  face_indices { 8,\n<0,2,1><3,2,1><2,4,3><5,4,3><4,6,5><7,6,5><6,0,7><1,0,7>\n"
+       "\t  }\n"
+       "\t}\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Mesh2Run run(row.coords, row.answers);
+    row.operation();
+    EXPECT_EQ(run.Mesh(), row.mesh);
+  }
 }
 
 TEST(Mesh2, TheLayoutCheckFindsWhatIsWrong) {
@@ -281,16 +283,6 @@ TEST(Mesh2, TheLayoutCheckFindsWhatIsWrong) {
       EXPECT_NE(fault.find(row.fault), std::string::npos) << fault;
     }
   }
-}
-
-// The threads of this process.
-int ThreadCount() {
-  int count = 0;
-  DIR* tasks = opendir("/proc/self/task");
-  if (tasks == nullptr) return -1;
-  while (dirent* entry = readdir(tasks)) count += entry->d_name[0] != '.';
-  closedir(tasks);
-  return count;
 }
 
 TEST(Mesh2, ASmallMeshStartsNoThread) {

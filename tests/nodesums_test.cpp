@@ -14,6 +14,7 @@
 
 #include "construct/coordfile.h"
 #include "support/harness.h"
+#include "support/line_by_line.h"
 
 namespace {
 
@@ -59,20 +60,28 @@ Outcome Reading(const std::string& text, Read read) {
   return outcome;
 }
 
-// The reading a line at a time, node by node; `values` gets every node's numbers in order.
-NodeSums LineByLine(bool is3D, Comments comments, std::vector<double>* values = nullptr) {
-  NodeSums sums;
-  LineBuffer line;
-  while (NextDataLine(line, comments)) {
-    ++sums.count;
-    double x = 0, y = 0, z = 0;
-    ReadNode(line, is3D, &x, &y, &z);
-    sums.x += x;
-    sums.y += y;
-    sums.z += z;
-    if (values != nullptr) values->insert(values->end(), {x, y, z});
-  }
-  return sums;
+// Runs `read` on `text` coming through a pipe, written from another thread in pieces of
+// `piece` bytes, with a scene file open for the comments; the outcome goes to `got`.
+template <typename Read>
+void ReadingThroughPipe(const std::string& text, size_t piece, Read read, Outcome* got) {
+  StateFixture state;
+  state.OpenScene("POV");
+  std::string head = state.Scene();
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  std::thread writer([&] {
+    size_t at = 0;
+    while (at < text.size()) {
+      ssize_t n = write(fds[1], text.data() + at, std::min(text.size() - at, piece));
+      if (n <= 0) break;
+      at += static_cast<size_t>(n);
+    }
+    close(fds[1]);
+  });
+  state.file.in.reset(fdopen(fds[0], "r"));
+  got->sums = read();
+  writer.join();
+  got->copied = state.Scene().substr(head.size());
 }
 
 // Lines of every kind a coordinate file holds, with numbers of very different sizes, so that
@@ -201,25 +210,9 @@ TEST(NodeSums, APipeIsReadToItsEnd) {
   Outcome expected = Reading(text, [&] { return LineByLine(true, Comments::CopyClosed); });
   for (size_t block : {size_t{64}, kNodeBlock}) {
     SCOPED_TRACE(block);
-    StateFixture state;
-    state.OpenScene("POV");
-    std::string head = state.Scene();
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    std::thread writer([&] {
-      size_t at = 0;
-      while (at < text.size()) {
-        ssize_t n = write(fds[1], text.data() + at, std::min<size_t>(text.size() - at, 777));
-        if (n <= 0) break;
-        at += static_cast<size_t>(n);
-      }
-      close(fds[1]);
-    });
-    state.file.in.reset(fdopen(fds[0], "r"));
     Outcome got;
-    got.sums = SumNodes(true, Comments::CopyClosed, block);
-    writer.join();
-    got.copied = state.Scene().substr(head.size());
+    ASSERT_NO_FATAL_FAILURE(ReadingThroughPipe(
+        text, 777, [&] { return SumNodes(true, Comments::CopyClosed, block); }, &got));
     ExpectSame(got, expected);
   }
 }
@@ -363,25 +356,9 @@ TEST(NodeBlocks, ANumberThatIsNotFiniteStopsAfterTheNodesAndCommentsBeforeItsLin
 TEST(NodeBlocks, APipeIsReadToItsEnd) {
   std::string text = MixedFile(20000, 41);
   Outcome expected = Reading(text, [&] { return NodesLineByLine(true, Comments::Copy); });
-  StateFixture state;
-  state.OpenScene("POV");
-  std::string head = state.Scene();
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  std::thread writer([&] {
-    size_t at = 0;
-    while (at < text.size()) {
-      ssize_t n = write(fds[1], text.data() + at, std::min<size_t>(text.size() - at, 555));
-      if (n <= 0) break;
-      at += static_cast<size_t>(n);
-    }
-    close(fds[1]);
-  });
-  state.file.in.reset(fdopen(fds[0], "r"));
   Outcome got;
-  got.sums = NodesInBlocks(true, Comments::Copy, 128);
-  writer.join();
-  got.copied = state.Scene().substr(head.size());
+  ASSERT_NO_FATAL_FAILURE(ReadingThroughPipe(
+      text, 555, [&] { return NodesInBlocks(true, Comments::Copy, 128); }, &got));
   ExpectSame(got, expected);
 }
 
@@ -427,19 +404,6 @@ TEST(NodeBlocks, TheFansAndTheExtrusionOfALargeFileNameTheLineOfABadNumber) {
   }
 }
 
-// The threads of this process as the kernel lists them.
-long ThreadsNow() {
-  long threads = 0;
-  if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
-    char line[256];
-    while (std::fgets(line, sizeof line, status) != nullptr) {
-      if (std::sscanf(line, "Threads: %ld", &threads) == 1) break;
-    }
-    std::fclose(status);
-  }
-  return threads;
-}
-
 TEST(NodeBlocks, OnlyAFileBeyondOneBlockStartsThreads) {
   if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one core: no helper threads";
   struct Row {
@@ -455,12 +419,12 @@ TEST(NodeBlocks, OnlyAFileBeyondOneBlockStartsThreads) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    long before = 0, most = 0;
+    int before = 0, most = 0;
     Reading(row.text, [&] {
-      before = ThreadsNow();
+      before = ThreadCount();
       ReadNodes(
-          true, Comments::Skip, [&](const double*, size_t) { most = std::max(most, ThreadsNow()); },
-          row.block);
+          true, Comments::Skip,
+          [&](const double*, size_t) { most = std::max(most, ThreadCount()); }, row.block);
       return NodeSums{};
     });
     ASSERT_GT(before, 0);

@@ -2,7 +2,6 @@
 // write error, and no thread for a file that never fills a buffer.
 #include "odlib/scene_file.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -25,15 +24,6 @@ std::string NumberedLines(size_t count, size_t from = 0) {
     text += '\n';
   }
   return text;
-}
-
-int ThreadCount() {
-  int count = 0;
-  DIR* tasks = opendir("/proc/self/task");
-  if (tasks == nullptr) return -1;
-  while (dirent* entry = readdir(tasks)) count += entry->d_name[0] != '.';
-  closedir(tasks);
-  return count;
 }
 
 long FileSize(const std::string& path) {

@@ -212,9 +212,7 @@ TEST(TerminalCancel, EscapeOrCtrlGLeavesAFormWithNothingWritten) {
 TEST(TerminalCancel, EscapeLeavesTheFileAndObjectScreensWithTheStateAsItWas) {
   TempDir dir;
   PtySession pty(dir.path());
-  ASSERT_TRUE(pty.WaitFor("NONE (union)"));
-  pty.Send("ff");
-  ASSERT_TRUE(pty.WaitFor("Enter Scene Filename "));
+  ASSERT_TRUE(pty.OpenSceneNamePrompt());
   pty.Send("half\x1b");
   ASSERT_TRUE(pty.WaitFor("File Operations"));
   ASSERT_TRUE(pty.WaitFor("Scene File Name         = NONE"));
@@ -252,9 +250,7 @@ TEST(TerminalEditing, CursorKeysAndEditingKeysChangeTheTypedName) {
     SCOPED_TRACE(row.what);
     TempDir dir;
     PtySession pty(dir.path());
-    ASSERT_TRUE(pty.WaitFor("NONE (union)"));
-    pty.Send("ff");
-    ASSERT_TRUE(pty.WaitFor("Enter Scene Filename "));
+    ASSERT_TRUE(pty.OpenSceneNamePrompt());
     pty.Send(row.keys + "\r");
     ASSERT_TRUE(pty.WaitFor("Scene File Name         = left.pov \r\n")) << Tail(pty);
     pty.Send("qx");
@@ -266,9 +262,7 @@ TEST(TerminalEditing, CursorKeysAndEditingKeysChangeTheTypedName) {
 TEST(TerminalEditing, ANameKeepsItsUtf8CharactersAndOtherBytesAsTyped) {
   TempDir dir;
   PtySession pty(dir.path());
-  ASSERT_TRUE(pty.WaitFor("NONE (union)"));
-  pty.Send("ff");
-  ASSERT_TRUE(pty.WaitFor("Enter Scene Filename "));
+  ASSERT_TRUE(pty.OpenSceneNamePrompt());
   pty.Send("caf\xc3\xa9\xff\xe2\x82\xac.pov\rqx");
   EXPECT_EQ(pty.Wait(), 0);
   EXPECT_EQ(ReadFile(dir.File("caf\xc3\xa9\xff\xe2\x82\xac.pov")), kPovIncludes);
@@ -277,9 +271,7 @@ TEST(TerminalEditing, ANameKeepsItsUtf8CharactersAndOtherBytesAsTyped) {
 TEST(TerminalEditing, EditingGoesOnAfterTheProgramWasStoppedAndContinued) {
   TempDir dir;
   PtySession pty(dir.path());
-  ASSERT_TRUE(pty.WaitFor("NONE (union)"));
-  pty.Send("ff");
-  ASSERT_TRUE(pty.WaitFor("Enter Scene Filename "));
+  ASSERT_TRUE(pty.OpenSceneNamePrompt());
   pty.Send("lft");
   unsigned editMode = pty.LocalFlags();
   ASSERT_EQ(editMode & (ICANON | ECHO), 0u);
@@ -325,9 +317,7 @@ TEST(TerminalEditing, UpFetchesAnEarlierEntryBackToBeChanged) {
 TEST(TerminalEditing, AControlCharacterInAnEntryIsRefusedAndShownVisibly) {
   TempDir dir;
   PtySession pty(dir.path());
-  ASSERT_TRUE(pty.WaitFor("NONE (union)"));
-  pty.Send("ff");
-  ASSERT_TRUE(pty.WaitFor("Enter Scene Filename "));
+  ASSERT_TRUE(pty.OpenSceneNamePrompt());
   pty.Send("a\x16\x01.pov\r");  // Ctrl-V puts the next key itself into the line
   ASSERT_TRUE(pty.WaitFor("Error: \"a^A.pov\" holds a control character")) << Tail(pty);
   ASSERT_TRUE(pty.WaitFor("Enter Scene Filename "));
@@ -377,9 +367,7 @@ TEST(TerminalEntries, WordsLeftOnTheLineAreDroppedWhenTheFormEnds) {
 TEST(TerminalEntries, ASceneFileNameIsTheWholeLineAndAnObjectNameOneWord) {
   TempDir dir;
   PtySession pty(dir.path());
-  ASSERT_TRUE(pty.WaitFor("NONE (union)"));
-  pty.Send("ff");
-  ASSERT_TRUE(pty.WaitFor("Enter Scene Filename "));
+  ASSERT_TRUE(pty.OpenSceneNamePrompt());
   pty.Send("  my scene.pov  \r");
   ASSERT_TRUE(pty.WaitFor("Scene File Name         = my scene.pov \r\n")) << Tail(pty);
   pty.Send("o");
@@ -588,8 +576,7 @@ TEST(LongConstructions, AProgressLineShowsWhileASweepRunsAndGivesWayToTheComplet
     SlowReader reader(pipe);
     PtySession pty(dir.path());
     ASSERT_TRUE(pty.OpenSceneWithObject("s.pov", "T"));
-    pty.Send("qcs");
-    ASSERT_TRUE(pty.WaitFor("Enter Coordinate File Name "));
+    ASSERT_TRUE(pty.OpenCoordinateFilePrompt('s'));
     pty.Send("p.txt\r360\r300000\r0\r");  // 70 MB, taken at no more than 64 MB a second
     ASSERT_TRUE(pty.WaitFor("Written ", 20)) << Tail(pty);
     ASSERT_TRUE(pty.WaitFor("Sweep Surface Complete - Press Enter to Return: ", 60)) << Tail(pty);
@@ -628,8 +615,7 @@ TEST(LongConstructions, ASweepOfMoreThanAGigabyteAsksFirst) {
     WriteFile(dir.File("p.txt"), "/* cup */\n0 1\n1 2\n");
     PtySession pty(dir.path());
     ASSERT_TRUE(pty.OpenSceneWithObject("s.pov", "T"));
-    pty.Send("qcs");
-    ASSERT_TRUE(pty.WaitFor("Enter Coordinate File Name "));
+    ASSERT_TRUE(pty.OpenCoordinateFilePrompt('s'));
     pty.Send("p.txt\r360\r5000000\r0\r");  // ten million flat triangles
     ASSERT_TRUE(pty.WaitFor("This writes about 1.2 GB. Continue? (y/n) ")) << Tail(pty);
     pty.Send(std::string(1, answer));
@@ -703,8 +689,7 @@ TEST(TypedAhead, KeysTypedWhileTheProgramIsBusyWaitUnechoedForTheReadsTheyAreFor
   WriteFile(dir.File("p.txt"), "0 1\n1 2\n");
   PtySession pty(dir.path());
   ASSERT_TRUE(pty.OpenSceneWithObject("s.pov", "T"));
-  pty.Send("qcs");
-  ASSERT_TRUE(pty.WaitFor("Enter Coordinate File Name "));
+  ASSERT_TRUE(pty.OpenCoordinateFilePrompt('s'));
   scene.Discard();  // the head and the opening, written before the prompt was read
   pty.Send("p.txt\r360\r20000\r0\r");  // some 4.6 MB
   // A full pipe: the sweep is written and cannot end before the pipe is read.

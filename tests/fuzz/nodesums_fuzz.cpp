@@ -14,6 +14,7 @@
 #include "app/ondrel.h"
 #include "construct/coordfile.h"
 #include "odlib/odlib.h"
+#include "tests/support/line_by_line.h"
 
 namespace {
 
@@ -103,19 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pf->FileFormat = "POV";
   pf->FileName = "/dev/null";
   Require(odSFile() == 0 && odAInc() == 0, "open /dev/null");
-  Outcome expected = Reading([&] {
-    NodeSums sums;
-    LineBuffer line;
-    while (NextDataLine(line, comments)) {
-      ++sums.count;
-      double x = 0, y = 0, z = 0;
-      ReadNode(line, is3D, &x, &y, &z);
-      sums.x += x;
-      sums.y += y;
-      sums.z += z;
-    }
-    return sums;
-  });
+  Outcome expected = Reading([&] { return LineByLine(is3D, comments); });
   const int width = is3D ? 3 : 2;
   Outcome expectedNodes = Reading([&] {
     NodeSums seen;

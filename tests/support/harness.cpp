@@ -2,6 +2,7 @@
 // and an in-process fixture around the two state records and the console.
 #include "support/harness.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -63,6 +64,15 @@ TempDir::~TempDir() {
   std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
                                std::filesystem::perm_options::add, ignored);
   std::filesystem::remove_all(path_, ignored);
+}
+
+int ThreadCount() {
+  int count = 0;
+  DIR* tasks = opendir("/proc/self/task");
+  if (tasks == nullptr) return -1;
+  while (dirent* entry = readdir(tasks)) count += entry->d_name[0] != '.';
+  closedir(tasks);
+  return count;
 }
 
 SmallFileSystem::SmallFileSystem(const std::string& path, long bytes) : path_(path) {
@@ -325,13 +335,22 @@ std::string StateFixture::Scene() {
   return ReadFile(ScenePath());
 }
 
+bool PtySession::OpenSceneNamePrompt() {
+  if (!WaitFor("NONE (union)")) return false;
+  Send("ff");
+  return WaitFor("Enter Scene Filename ");
+}
+
+bool PtySession::OpenCoordinateFilePrompt(char constructKey) {
+  Send(std::string("qc") + constructKey);
+  return WaitFor("Enter Coordinate File Name ");
+}
+
 bool PtySession::OpenSceneWithObject(const std::string& scene, const std::string& name,
                                      char typeKey) {
   static const std::map<char, std::string> kTypes = {
       {'u', "union"}, {'i', "intersection"}, {'d', "difference"}};
-  if (!WaitFor("NONE (union)")) return false;
-  Send("ff");
-  if (!WaitFor("Enter Scene Filename ")) return false;
+  if (!OpenSceneNamePrompt()) return false;
   Send(scene + "\ro" + name + "\r" + typeKey);
   return WaitFor(name + " (" + kTypes.at(typeKey) + ")");
 }

@@ -18,6 +18,9 @@ bool FileExists(const std::string& path);
 // false after `seconds` without that.
 bool WaitUntilLarger(const std::string& path, long long bytes, double seconds = 10);
 
+// The threads of this process, -1 if they cannot be listed.
+int ThreadCount();
+
 // A fresh folder under /tmp, removed with everything in it at the end of the test.
 class TempDir {
  public:
@@ -106,9 +109,16 @@ class PtySession {
   // Sets them, as a shell does when a stopped program gives the terminal back.
   void SetLocalFlags(unsigned flags);
 
+  // From the main menu at start: goes to the File menu's prompt for a scene file name;
+  // false if it did not come.
+  bool OpenSceneNamePrompt();
   // From the main menu at start: opens scene file `scene` and starts the object `name` of
   // the CSG type `typeKey` ('u', 'i' or 'd'), back in the main menu; false if it did not.
   bool OpenSceneWithObject(const std::string& scene, const std::string& name, char typeKey = 'u');
+  // Right after OpenSceneWithObject, in the File menu: goes back to the main menu and through
+  // the Construct menu to the coordinate file prompt of the construction `constructKey`
+  // ('s', 'p', 'e', ...); false if the prompt did not come.
+  bool OpenCoordinateFilePrompt(char constructKey);
 
  private:
   void Drain(double seconds);
