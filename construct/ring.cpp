@@ -167,6 +167,9 @@ void WriteSegment(const Band& band, std::string& text, const EdgeLines& older,
 // scene file's worker threads once the file is large: about 100 to 200 kB of text a run.
 constexpr int kSegmentsAtOnce = 512;
 constexpr int kSegmentsInRuns = 64;
+// The most segments whose edges' angles are kept.
+constexpr int kMostKept = 1 << 16;  // 2 MiB
+static_assert(kSegmentsInRuns <= kMostKept);
 
 // The segments `first` to `first` + `count` - 1 of the band appended to `text`; `trigs`
 // holds the cosines and sines of their edges, `first` to `first` + `count`. The corners at
@@ -195,7 +198,6 @@ EdgeTrig EdgeTrigAt(int index, long double inc) {
 // through the same angles, so they are kept for the next band and worked out again only for
 // another step or count (a signed zero step counts as another: its sines print as -0).
 const EdgeTrig* EdgeTrigs(long double inc, int seg) {
-  constexpr int kMostKept = 1 << 16;  // 2 MiB
   static std::vector<EdgeTrig> kept;
   static long double keptInc = 0;
   if (seg > kMostKept) return nullptr;
@@ -220,10 +222,9 @@ void ring(SceneFile& out, Lang lang, int phong, long double arc, int seg, long d
   const EdgeTrig* kept = EdgeTrigs(band.inc, seg);
   auto trigAt = [&](int index) { return kept ? kept[index] : EdgeTrigAt(index, band.inc); };
   if (seg < kSegmentsInRuns) {
-    std::vector<EdgeTrig> trigs;
-    for (int i = 0; i <= seg; ++i) trigs.push_back(trigAt(i));
+    // So few segments are always among the angles kept, and formatted here at once.
     for (int i = 0; i < seg; ++i) CheckInterrupt();  // once a segment, as the progress counts
-    FormatSegments(band, trigs.data(), seg, out.Buffer());
+    FormatSegments(band, kept, seg, out.Buffer());
     out.Written();
     return;
   }
