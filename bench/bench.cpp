@@ -46,7 +46,8 @@ namespace {
 struct BenchCase {
   const char* name;
   MeshAnswers answers;
-  double bytesPerNode;  // scene bytes per coordinate file line, to size the file
+  double bytesPerNode;       // scene bytes per coordinate file line, to size the file
+  double mesh2BytesPerNode;  // the same for the POV 3.7 mesh2 block
 };
 
 constexpr int kSegments = 360;
@@ -54,22 +55,29 @@ constexpr int kSegments = 360;
 const BenchCase kCases[] = {
     {"sweep flat",
      {Construction::Sweep, true, 360, kSegments, 0, false, 0, 0, 0, 0, false},
-     kSegments * 2 * 136.0},
+     kSegments * 2 * 136.0,
+     kSegments * 2 * 36.5},
     {"sweep smooth",
      {Construction::Sweep, false, 360, kSegments, 1, false, 0, 0, 0, 0, false},
-     kSegments * 2 * 202.0},
+     kSegments * 2 * 202.0,
+     kSegments * 2 * 48.5},
     {"polygon fan, first node",
      {Construction::PolyFirstNode, false, 0, 0, 0, false, 2.5, 0, 0, 0, true},
-     130},
-    {"polygon fan, centre", {Construction::PolyCentre, true, 0, 0, 0, true, 0, 0, 0, 0, true}, 135},
-    {"extrusion 2D", {Construction::Extrude, false, 0, 0, 0, false, 0, 10, -10, 0, true}, 250},
-    {"extrusion 3D", {Construction::Extrude, true, 0, 0, 0, true, 0, 0, 0, -25.5, true}, 270},
+     130,
+     40},
+    {"polygon fan, centre",
+     {Construction::PolyCentre, true, 0, 0, 0, true, 0, 0, 0, 0, true},
+     135,
+     41.4},
+    {"extrusion 2D", {Construction::Extrude, false, 0, 0, 0, false, 0, 10, -10, 0, true}, 250, 82},
+    {"extrusion 3D", {Construction::Extrude, true, 0, 0, 0, true, 0, 0, 0, -25.5, true}, 270, 92},
 };
 
 // The smooth sweep POV-Ray parses both ways: 500 bands of 100 segments, 100,000 triangles.
 constexpr long kParseProfilePoints = 501;
 const BenchCase kParseCase{"sweep smooth, 100,000 triangles",
                            {Construction::Sweep, false, 360, 100, 1, false, 0, 0, 0, 0, false},
+                           0,
                            0};
 
 // The construction's key in the Construct menu and its typed answers, the key that ends it
@@ -138,8 +146,9 @@ void WriteOutline(std::FILE* f, long nodes, bool is3D) {
   }
 }
 
-void WriteCoordFile(const BenchCase& c, const std::string& path, double megabytes) {
-  long nodes = static_cast<long>(megabytes * 1e6 / c.bytesPerNode) + 2;
+void WriteCoordFile(const BenchCase& c, const std::string& path, double megabytes,
+                    double bytesPerNode) {
+  long nodes = static_cast<long>(megabytes * 1e6 / bytesPerNode) + 2;
   std::FILE* f = std::fopen(path.c_str(), "w");
   if (f == nullptr) {
     std::perror(path.c_str());
@@ -302,6 +311,10 @@ struct Row {
   bool forms = false;
   double pov10MB = 0, pov37MB = 0, pov10Seconds = 0, pov37Seconds = 0;
   long pov37PeakKiB = 0;
+  // With --pov 3.7, on a coordinate file sized for a mesh2 block of `size` MB: MB, the best
+  // seconds of the program and of the copy of its output, peak memory.
+  double mesh2MB = 0, mesh2Seconds = 0, mesh2CopySeconds = 0;
+  long mesh2PeakKiB = 0;
 };
 
 // The best seconds of `runs` runs of the program with `args` on `session`, each writing
@@ -333,6 +346,26 @@ void MeasureForms(const BenchCase& c, const std::string& coord, const std::strin
   std::remove(session.c_str());
 }
 
+// The 3.7 writer at the same size of scene file as the row's 1.0 one, with its copy.
+void MeasureMesh2(const BenchCase& c, double size, const std::string& self, const std::string& dir,
+                  int runs, Row* row) {
+  std::string coord = dir + "/coords37.txt", session = dir + "/session37.txt";
+  std::string out = dir + "/mesh2.pov", copyOut = dir + "/mesh2copy.pov";
+  WriteCoordFile(c, coord, size, c.mesh2BytesPerNode);
+  WriteText(session, Session(c, coord, out, true));
+  for (int i = 0; i < runs; ++i) {
+    std::remove(out.c_str());
+    RunResult program = Spawn({Program(), "--pov", "3.7"}, session);
+    row->mesh2PeakKiB = std::max(row->mesh2PeakKiB, program.peakKiB);
+    if (i == 0 || program.seconds < row->mesh2Seconds) row->mesh2Seconds = program.seconds;
+    std::remove(copyOut.c_str());
+    RunResult copy = Spawn({self, "--copy", out, copyOut}, "/dev/null");
+    if (i == 0 || copy.seconds < row->mesh2CopySeconds) row->mesh2CopySeconds = copy.seconds;
+  }
+  row->mesh2MB = static_cast<double>(FileSize(out)) / 1e6;
+  for (const std::string& path : {coord, session, out, copyOut}) std::remove(path.c_str());
+}
+
 Row MeasureCase(int index, double size, const std::string& self, const std::string& dir,
                 bool forms) {
   const BenchCase& c = kCases[index];
@@ -342,7 +375,7 @@ Row MeasureCase(int index, double size, const std::string& self, const std::stri
   std::string copyOut = dir + "/copy.pov";
   std::string session = dir + "/session.txt";
   std::string none = "/dev/null";
-  WriteCoordFile(c, coord, size);
+  WriteCoordFile(c, coord, size, c.bytesPerNode);
   WriteText(session, Session(c, coord, programOut));
   int runs = std::max(1, EnvInt("ONDREL_BENCH_RUNS", 5));
   int referenceRuns = size >= 30 ? std::min(runs, 3) : runs;
@@ -373,6 +406,7 @@ Row MeasureCase(int index, double size, const std::string& self, const std::stri
   for (const std::string& path : {coord, programOut, referenceOut, copyOut, session}) {
     std::remove(path.c_str());
   }
+  MeasureMesh2(c, size, self, dir, runs, &row);
   return row;
 }
 
@@ -489,6 +523,26 @@ bool MeasureParse(const std::string& dir) {
   return met;
 }
 
+// The 3.7 writer against the 1.0 writer at each size of scene file.
+void PrintMesh2Rates(const std::vector<Row>& rows) {
+  std::printf("\nWith --pov 3.7, one mesh2 block of about the same size as the 1.0 file above:\n");
+  std::printf("%-24s %7s %8s %10s %7s %9s %7s %8s  %s\n", "case", "MB", "MB/s", "1.0 MB/s", "x 1.0",
+              "copy MB/s", "x copy", "peak MiB", "targets");
+  bool allMet = true;
+  for (const Row& r : rows) {
+    double rate = r.mesh2MB / r.mesh2Seconds, rate10 = r.megabytes / r.seconds;
+    bool met = rate >= rate10 && r.mesh2PeakKiB < 16 * 1024;
+    allMet = allMet && met;
+    std::printf("%-24s %7.1f %8.0f %10.0f %6.2fx %9.0f %6.2fx %8.1f  %s\n", r.name.c_str(),
+                r.mesh2MB, rate, rate10, rate / rate10, r.mesh2MB / r.mesh2CopySeconds,
+                r.mesh2Seconds / r.mesh2CopySeconds, r.mesh2PeakKiB / 1024.0,
+                met ? "met" : "NOT met");
+  }
+  std::printf("targets (3.7 MB/s >= 1.0 MB/s at the same size, < 16 MiB): %s\n",
+              allMet ? "met" : "NOT met");
+  std::fflush(stdout);
+}
+
 // The surfaces of the largest size as POV 1.0 triangles and as one POV 3.7 mesh2 block.
 void PrintForms(const std::vector<Row>& rows) {
   std::printf("\nThe same surfaces as POV 1.0 triangles and as one POV 3.7 mesh2 block:\n");
@@ -550,6 +604,7 @@ int Drive(const std::string& self) {
   std::printf("targets (>= 10x ref from 30 MB, <= 2x copy at 200 MB, < 16 MiB): %s\n",
               allMet ? "met" : "NOT met");
   std::fflush(stdout);
+  PrintMesh2Rates(rows);
   PrintForms(rows);
   if (EnvInt("ONDREL_BENCH_PARSE", 1) != 0) MeasureParse(dir);
   rmdir(dir.c_str());

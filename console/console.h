@@ -3,10 +3,12 @@
 
 #include <termios.h>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 
 class LineEditor;
 
@@ -124,6 +126,9 @@ extern Console* con;
 void InstallSignalHandlers();
 // The signal that asked the program to end, or 0.
 int PendingSignal();
+// Starts a thread that runs `body` with every signal blocked: signals stay with the main
+// thread, whose reads they must interrupt. Throws std::system_error as std::thread does.
+std::thread StartQuietThread(std::function<void()> body);
 // Throws InputEnded when a terminating signal has arrived; long writes call it between
 // statements so a signal ends the run with the scene file whole.
 void CheckInterrupt();

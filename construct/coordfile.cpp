@@ -315,6 +315,8 @@ bool ClosesItself(std::string_view line) {
          line.find("/*", 1) == std::string_view::npos && line.find("*/") == end - 1;
 }
 
+}  // namespace
+
 void CopyComment(std::string_view line, Comments comments) {
   if (comments == Comments::Copy || ClosesItself(line)) {
     pf->out.Put(line);
@@ -325,8 +327,6 @@ void CopyComment(std::string_view line, Comments comments) {
   pf->out.Put(line.substr(2));
   if (line.empty() || line.back() != '\n') pf->out.Put("\n");
 }
-
-}  // namespace
 
 bool NextDataLine(LineBuffer& line, Comments comments) {
   while (line.Read()) {
@@ -673,16 +673,40 @@ void TooFewNodes() {
   GetKey();
 }
 
-void CheckNode(const LineBuffer& line, bool is3D) {
+bool NodeText(const char* text, int width, double* node, std::string* bad) {
+  SplitNumbers(text, node, width);
+  for (int i = 0; i < width; ++i) {
+    if (!Finite(node[i])) {
+      *bad = TokenAt(text, i);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool NodeTextFinite(const char* text, int width, std::string* bad) {
   // No decimal of fewer than 309 digits and no exponent is beyond a double's range.
   constexpr size_t kShort = 308;
-  const char* text = line.Text();
-  size_t i = 0;
-  for (; i < kShort; ++i) {
+  for (size_t i = 0; i < kShort; ++i) {
     char c = text[i];
-    if (c == '\0') return;
+    if (c == '\0') return true;
     if (!(IsDigit(c) || IsDelimiter(c) || c == '.' || c == '-' || c == '+' || c == '\r')) break;
   }
-  double x = 0, y = 0, z = 0;
-  ReadNode(line, is3D, &x, &y, &z);
+  double node[3];
+  return NodeText(text, width, node, bad);
+}
+
+void CheckNode(const LineBuffer& line, bool is3D) {
+  std::string bad;
+  if (!NodeTextFinite(line.Text(), is3D ? 3 : 2, &bad)) {
+    throw CoordNumberNotFinite{linesRead, bad};
+  }
+}
+
+void KeepReadError(int error) {
+  if (readErrno == 0) readErrno = error;
+}
+
+long LinesRead() {
+  return linesRead;
 }

@@ -63,6 +63,19 @@ void ReadNode(const LineBuffer& line, bool is3D, double* x, double* y, double* z
 // converted at all.
 void CheckNode(const LineBuffer& line, bool is3D);
 
+// The same two checks on the text of a data line, ended by a NUL byte, with `width` numbers
+// (2, or 3 in a 3D file): NodeText converts them into `node`, NodeTextFinite only when a
+// character makes it needed. False, with the token in `bad`, for a number that is not finite.
+bool NodeText(const char* text, int width, double* node, std::string* bad);
+bool NodeTextFinite(const char* text, int width, std::string* bad);
+
+// Copies a comment line of the coordinate file into the scene file as `comments` asks.
+void CopyComment(std::string_view line, Comments comments);
+// Keeps `error` as the reason the coordinate file could not be read, unless one is kept.
+void KeepReadError(int error);
+// The lines read since the file was opened or put back at its start.
+long LinesRead();
+
 // Prints the name prompt and reads one word into `pf->FileIn`.
 void AskCoordFileName();
 // Opens `pf->FileIn` into `pf->in`; when that fails, tells the user, waits for a key and

@@ -8,6 +8,7 @@
 #include "construct/construct.h"
 #include "construct/coordfile.h"
 #include "construct/estimate.h"
+#include "construct/node_chunks.h"
 #include "odlib/odlib.h"
 
 namespace {
@@ -85,21 +86,34 @@ bool TellFan(Mesh& mesh, const PolyAnswers& answers, const MeshPoint* centre) {
   return fan.Close();
 }
 
-// The faces of TellFan from the counts alone, with no reading of the file.
-void TellFanFaces(flat_mesh::Faces& mesh, const MeshCounts& counts, bool closePoly) {
-  const MeshPoint none{0, 0, 0};
-  long last = counts.points - 1;
-  for (long node = 2; node <= last; ++node) {
-    CheckInterrupt();
-    mesh.Face(0, node - 1, node, none, none, none);
-  }
-  if (closePoly) mesh.Face(0, 1, last, none, none, none);
-}
-
 // The fan's points and faces, the closing face counted only when it joins two nodes.
 MeshCounts FanCounts(long outlineNodes, bool closePoly) {
   long faces = outlineNodes - 1 + (closePoly && outlineNodes >= 2 ? 1 : 0);
   return {outlineNodes + 1, faces < 0 ? 0 : faces};
+}
+
+// The faces of TellFan by their number, for a fan of `outline` nodes: face k joins the nodes
+// k + 1 and k + 2, the closing face the first and the last node.
+FaceRule FanFaces(long outline) {
+  return [outline](long k, long* abc) {
+    abc[0] = 0;
+    abc[1] = k + 1 < outline ? k + 1 : 1;
+    abc[2] = k + 1 < outline ? k + 2 : outline;
+  };
+}
+
+// The fan as a mesh2 block from the nodes of the file: around its first node, or around a
+// centre given before them.
+NodeMesh FanMesh(const PolyAnswers& answers, bool aroundFirstNode) {
+  NodeMesh mesh;
+  mesh.points.is3D = answers.is3D;
+  mesh.points.plane = answers.plane;
+  bool close = answers.closePoly;
+  long first = aroundFirstNode ? 1 : 0;  // the nodes that are no outline node
+  mesh.counts = [close, first](long nodes) { return FanCounts(nodes - first, close); };
+  mesh.faces = [](const MeshCounts& counts) { return FanFaces(counts.points - 1); };
+  mesh.fewestNodes = first + 1;
+  return mesh;
 }
 
 }  // namespace
@@ -111,10 +125,7 @@ int ConstPoly1() {
   if (!work.Begin([&](const FileLines& f) { return FanSize(f, false, answers.closePoly); }))
     return 1;
   auto fan = [&answers](auto& mesh) { return TellFan(mesh, answers, nullptr); };
-  auto faces = [&answers](flat_mesh::Faces& mesh, const MeshCounts& counts) {
-    TellFanFaces(mesh, counts, answers.closePoly);
-  };
-  if (!WriteFlatMesh(fan, RewindCoordFile, nullptr, faces)) {
+  if (!WriteNodeMesh(fan, FanMesh(answers, true))) {
     TooFewNodes();
     return 1;
   }
@@ -128,9 +139,13 @@ int ConstPoly2() {
   if (!work.Begin([&](const FileLines& f) { return FanSize(f, true, answers.closePoly); }))
     return 1;
   // The first reading finds the centre and the number of nodes, nothing more. A mesh2 block
-  // needs its counts before it: then the comment lines go before it in this same reading.
+  // needs its counts before it: then the comment lines go before it in this same reading,
+  // which counts the file's chunks for the block when it is a regular file.
   bool mesh2 = SceneTakesMesh2();
-  NodeSums sums = SumNodes(answers.is3D, mesh2 ? Comments::CopyClosed : Comments::Skip);
+  NodeChunks chunks;
+  bool chunked = mesh2 && chunks.Usable();
+  NodeSums sums = chunked ? chunks.Count(answers.is3D, Comments::CopyClosed, true)
+                          : SumNodes(answers.is3D, mesh2 ? Comments::CopyClosed : Comments::Skip);
   long long numNodes = sums.count;
   MeshPoint centre{0, 0, answers.plane};
   // With no node at all there is no centre; the next reading reports the file as too short.
@@ -143,13 +158,13 @@ int ConstPoly2() {
   pd->y1 = centre.y;
   pd->z1 = centre.z;
   auto fan = [&](auto& mesh) { return TellFan(mesh, answers, &centre); };
-  MeshCounts counts = FanCounts(static_cast<long>(numNodes), answers.closePoly);
+  NodeMesh mesh = FanMesh(answers, false);
   bool written = false;
-  if (mesh2) {
-    auto faces = [&answers](flat_mesh::Faces& mesh, const MeshCounts& told) {
-      TellFanFaces(mesh, told, answers.closePoly);
-    };
-    written = numNodes > 0 && WriteFlatMesh(fan, RewindCoordFile, &counts, faces);
+  if (chunked) {
+    written = chunks.WriteBlock(mesh, &centre);
+  } else if (mesh2) {
+    MeshCounts counts = mesh.counts(static_cast<long>(numNodes));
+    written = numNodes > 0 && WriteFlatMesh(fan, RewindCoordFile, &counts, mesh.faces);
   } else {
     if (!CloseCoordFile() || !OpenCoordFile()) return 1;
     written = WriteFlatMesh(fan, RewindCoordFile);

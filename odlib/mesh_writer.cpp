@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "console/console.h"
 #include "odlib/numfmt.h"
 #include "odlib/odlib.h"
 
@@ -98,46 +99,67 @@ void AppendVector(std::string& out, const double* v) {
   out.push_back('>');
 }
 
-void FormatVectors(const void*, const double* records, size_t count, std::string& out) {
-  char line[kEntriesALine * (3 * kNumberRoom + 3) + 1];
-  for (size_t first = 0; first < count; first += kEntriesALine) {
-    size_t n = std::min(kEntriesALine, count - first);
-    char* at = line;
-    for (size_t i = 0; i < n; ++i) {
-      const double* v = records + 3 * (first + i);
-      char* end = VectorAt(at, v);
-      if (end == nullptr) {
-        out.append(line, static_cast<size_t>(at - line));
-        AppendVector(out, v);
-        at = line;
-        continue;
-      }
-      at = end;
-    }
-    *at++ = '\n';
-    out.append(line, static_cast<size_t>(at - line));
+}  // namespace
+
+void EntryText::EntryDone() {
+  static_assert(kLineRoom > kEntriesALine * (3 * kNumberRoom + 3), "a line of vector entries");
+  if (++index_ % kEntriesALine != 0) return;
+  *at_++ = '\n';
+  Finish();
+}
+
+void EntryText::Vector(const double* v) {
+  char* end = VectorAt(at_, v);
+  if (end == nullptr) {
+    Finish();
+    AppendVector(out_, v);
+  } else {
+    at_ = end;
   }
+  EntryDone();
+}
+
+void EntryText::Indices(long a, long b, long c) {
+  // Each number takes at most 20 characters.
+  char* at = at_;
+  *at++ = '<';
+  at = std::to_chars(at, at + 20, a).ptr;
+  *at++ = ',';
+  at = std::to_chars(at, at + 20, b).ptr;
+  *at++ = ',';
+  at = std::to_chars(at, at + 20, c).ptr;
+  *at++ = '>';
+  at_ = at;
+  EntryDone();
+}
+
+void EntryText::EndLine() {
+  if (index_ % kEntriesALine == 0) return;
+  *at_++ = '\n';
+  Finish();
+  // The line is ended: the next entry begins one.
+  index_ += kEntriesALine - index_ % kEntriesALine;
+}
+
+void EntryText::Finish() {
+  out_.append(line_, static_cast<size_t>(at_ - line_));
+  at_ = line_;
+}
+
+namespace {
+
+void FormatVectors(const void*, const double* records, size_t count, std::string& out) {
+  EntryText text(out, 0);
+  for (size_t i = 0; i < count; ++i) text.Vector(records + 3 * i);
+  text.EndLine();
 }
 
 void FormatIndices(const void*, const double* records, size_t count, std::string& out) {
-  // Each number takes at most 20 characters.
-  char line[kEntriesALine * (3 * 20 + 4) + 1];
-  for (size_t first = 0; first < count; first += kEntriesALine) {
-    size_t n = std::min(kEntriesALine, count - first);
-    char* at = line;
-    for (size_t i = 0; i < n; ++i) {
-      const double* f = records + 3 * (first + i);
-      *at++ = '<';
-      at = std::to_chars(at, at + 20, static_cast<long>(f[0])).ptr;
-      *at++ = ',';
-      at = std::to_chars(at, at + 20, static_cast<long>(f[1])).ptr;
-      *at++ = ',';
-      at = std::to_chars(at, at + 20, static_cast<long>(f[2])).ptr;
-      *at++ = '>';
-    }
-    *at++ = '\n';
-    out.append(line, static_cast<size_t>(at - line));
+  EntryText text(out, 0);
+  for (const double* f = records; f < records + 3 * count; f += 3) {
+    text.Indices(static_cast<long>(f[0]), static_cast<long>(f[1]), static_cast<long>(f[2]));
   }
+  text.EndLine();
 }
 
 }  // namespace
@@ -162,13 +184,62 @@ void List::Indices(long a, long b, long c) {
   record[2] = static_cast<double>(c);
 }
 
+void List::Text(long entries, const TextFormat& format) {
+  long n = std::min(entries, count_ - written_);
+  if (n <= 0) return;
+  long first = written_;
+  written_ += n;
+  text_ = true;
+  pf->out.PutFormatted([format, first, n](std::string& out) { format(out, first, n); });
+}
+
+void List::EndText() {
+  if (text_ && written_ % static_cast<long>(kEntriesALine) != 0) odEmit("\n");
+}
+
+namespace {
+
+// Origins, or faces 0 0 0, as text.
+void PutNothings(bool vectors, std::string& out, long first, long n) {
+  const double origin[3] = {0, 0, 0};
+  EntryText text(out, first);
+  for (long i = 0; i < n; ++i) {
+    if (vectors) {
+      text.Vector(origin);
+    } else {
+      text.Indices(0, 0, 0);
+    }
+  }
+}
+
+}  // namespace
+
 void List::FillUp(bool vectors) {
+  while (text_ && written_ < count_) {
+    Text(static_cast<long>(kEntriesARun),
+         [vectors](std::string& out, long first, long n) { PutNothings(vectors, out, first, n); });
+  }
   while (written_ < count_) {
     if (vectors) {
       Vector(0, 0, 0);
     } else {
       Indices(0, 0, 0);
     }
+  }
+}
+
+void TellFaces(List& list, long count, const FaceRule& rule) {
+  const long run = static_cast<long>(kEntriesARun);
+  for (long first = 0; first < count; first += run) {
+    CheckInterrupt(static_cast<unsigned long long>(std::min(run, count - first)));
+    list.Text(std::min(run, count - first), [rule](std::string& out, long from, long n) {
+      EntryText text(out, from);
+      long abc[3];
+      for (long k = from; k < from + n; ++k) {
+        rule(k, abc);
+        text.Indices(abc[0], abc[1], abc[2]);
+      }
+    });
   }
 }
 
@@ -185,6 +256,7 @@ void OpenList(std::string_view name, long count) {
 // The list filled up and closed, told or not.
 void CloseList(List& list, bool vectors) {
   list.FillUp(vectors);
+  list.EndText();
   odEmit("\t  }\n");
 }
 

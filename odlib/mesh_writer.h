@@ -25,6 +25,11 @@ struct MeshCounts {
   long points = 0, faces = 0;
 };
 
+// The faces of a mesh that follow from their number alone: `face(k, abc)` gives the point
+// numbers of face k. It is called on the scene file's worker threads, so it holds what it
+// needs by value.
+using FaceRule = std::function<void(long k, long* abc)>;
+
 // True when the scene file takes meshes as one mesh2 block (POV 3.7).
 bool SceneTakesMesh2();
 
@@ -42,14 +47,53 @@ class List {
   explicit List(long count) : count_(count) {}
   void Vector(double x, double y, double z);
   void Indices(long a, long b, long c);
+  // Entries given as text, up to `entries` of them (no more than the count leaves room for):
+  // `format(out, first, n)` appends the n entries numbered from `first` in the list with an
+  // EntryText, where the scene file formats its pieces. A list takes its entries one way or
+  // the other, not both.
+  using TextFormat = std::function<void(std::string& out, long first, long n)>;
+  void Text(long entries, const TextFormat& format);
   long Written() const { return written_; }
   // The rest of the count: origins, or faces 0 0 0.
   void FillUp(bool vectors);
+  // Ends the last line of entries given as text.
+  void EndText();
 
  private:
   long count_;
   long written_ = 0;
+  bool text_ = false;  // the entries were given as text
 };
+
+// Entries appended to a text as a list holds them: eight a line, a line ended behind every
+// eighth entry of the list, so that a list given in pieces has the same lines whoever
+// formats which piece. `index` is the number in its list of the first entry appended.
+class EntryText {
+ public:
+  EntryText(std::string& out, long index) : out_(out), index_(index) {}
+  ~EntryText() { Finish(); }
+  EntryText(const EntryText&) = delete;
+  EntryText& operator=(const EntryText&) = delete;
+
+  void Vector(const double* v);
+  void Indices(long a, long b, long c);
+  // Ends the line of the entries appended last, if it holds any and is not ended yet.
+  void EndLine();
+  // Appends what is kept of the line being filled.
+  void Finish();
+
+ private:
+  static constexpr size_t kLineRoom = 800;
+  void EntryDone();
+
+  std::string& out_;
+  long index_;
+  char line_[kLineRoom];
+  char* at_ = line_;
+};
+
+// The faces 0 to `count` - 1 of `rule` into `list`, formatted in runs.
+void TellFaces(List& list, long count, const FaceRule& rule);
 
 struct ListPlan {
   std::string_view name;  // "vertex_vectors", "normal_vectors" or "face_indices"
@@ -142,9 +186,8 @@ class Faces {
 
 }  // namespace flat_mesh
 
-// The faces of a mesh told from its counts alone, for a construction whose faces follow from
-// the number of its nodes: the coordinate file is then not read for them.
-using FaceTelling = std::function<void(flat_mesh::Faces& mesh, const MeshCounts& counts)>;
+// The faces of a mesh, for a construction whose faces follow from its counts: their rule.
+using FacesOfCounts = std::function<FaceRule(const MeshCounts& counts)>;
 
 // Writes the mesh that `source` tells into the open object. `source(mesh)` tells the whole
 // mesh to `mesh`, one of the forms above, reading the coordinate file from where it stands,
@@ -153,11 +196,11 @@ using FaceTelling = std::function<void(flat_mesh::Faces& mesh, const MeshCounts&
 // comment lines then copied, before the block), and once more for each of its lists, each time
 // after `rewind`. False when the source returned false before anything of the mesh was
 // written. A caller that knows the counts already, and has copied the comment lines, gives
-// them as `known`, and the counting telling is left out; one that can tell the faces from the
-// counts gives `faces`, and the faces are told so.
+// them as `known`, and the counting telling is left out; one whose faces follow from the
+// counts gives their rule as `faces`, and the file is not read for them.
 template <typename Source>
 bool WriteFlatMesh(const Source& source, const Rewind& rewind, const MeshCounts* known = nullptr,
-                   const FaceTelling& faces = {}) {
+                   const FacesOfCounts& faces = {}) {
   if (!SceneTakesMesh2()) {
     flat_mesh::Triangles triangles;
     return source(triangles);
@@ -176,10 +219,10 @@ bool WriteFlatMesh(const Source& source, const Rewind& rewind, const MeshCounts*
                         if (rewind()) source(pass);
                       }},
                      {"face_indices", counts.faces, false, [&](mesh2::List& list) {
-                        flat_mesh::Faces pass(list);
                         if (faces) {
-                          faces(pass, counts);
+                          mesh2::TellFaces(list, counts.faces, faces(counts));
                         } else if (rewind()) {
+                          flat_mesh::Faces pass(list);
                           source(pass);
                         }
                       }}});

@@ -66,7 +66,7 @@ struct SceneFile::Writer {
   static constexpr size_t kBuffers = 4;
 
   Writer(int fd, int error) : fd_(fd), error_(error) {
-    thread_ = StartThread([this] { WriteInOrder(); });
+    thread_ = StartQuietThread([this] { WriteInOrder(); });
   }
 
   ~Writer() {
@@ -134,30 +134,13 @@ struct SceneFile::Writer {
     bool ready = false;  // formatted
   };
 
-  // Signals stay with the main thread, whose reads they must interrupt.
-  template <typename Body>
-  static std::thread StartThread(Body body) {
-    sigset_t all, old;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &old);
-    std::thread thread;
-    try {
-      thread = std::thread(body);
-    } catch (const std::system_error&) {
-      pthread_sigmask(SIG_SETMASK, &old, nullptr);
-      throw;
-    }
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
-    return thread;
-  }
-
   // As many workers as the machine has cores to spare, up to 8, and at least one.
   void StartWorkers() {
     unsigned cores = std::thread::hardware_concurrency();
     size_t count = cores > 3 ? std::min<size_t>(cores - 2, 8) : 1;
     for (size_t i = 0; i < count; ++i) {
       try {
-        workers_.push_back(StartThread([this] { Format(); }));
+        workers_.push_back(StartQuietThread([this] { Format(); }));
       } catch (const std::system_error&) {
         if (workers_.empty()) throw;
         break;

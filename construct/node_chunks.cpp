@@ -1,0 +1,428 @@
+// A regular coordinate file read in chunks by several threads at once, for a mesh2 block.
+#include "construct/node_chunks.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "console/console.h"
+#include "odlib/odlib.h"
+
+int NodePoints::Of(const double* numbers, double* into) const {
+  double z = is3D ? numbers[2] : plane;
+  into[0] = numbers[0];
+  into[1] = numbers[1];
+  into[2] = z;
+  if (!twoPoints) return 1;
+  into[3] = numbers[0];
+  into[4] = numbers[1];
+  into[5] = belowRelative ? z + below : below;
+  return 2;
+}
+
+struct NodeChunks::SharedFd {
+  explicit SharedFd(int descriptor) : fd(descriptor) {}
+  ~SharedFd() { close(fd); }
+  SharedFd(const SharedFd&) = delete;
+  SharedFd& operator=(const SharedFd&) = delete;
+  int fd;
+};
+
+struct NodeChunks::Problems {
+  std::mutex mutex;
+  bool bad = false;
+  long line = 0;  // the first line of a number that is not finite
+  std::string text;
+  int readError = 0;
+
+  void Bad(long at, const std::string& token) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (bad && line <= at) return;
+    bad = true;
+    line = at;
+    text = token;
+  }
+  void ReadFailed(int error) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (readError == 0) readError = error;
+  }
+};
+
+namespace {
+
+// Up to `want` bytes at `offset` into `into`: how many were read, fewer only at the end of the
+// file, or -1 with errno set.
+ssize_t ReadAt(int fd, char* into, size_t want, off_t offset) {
+  size_t got = 0;
+  while (got < want) {
+    ssize_t n = pread(fd, into + got, want - got, offset + static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return static_cast<ssize_t>(got);
+}
+
+// Where a chunk's bytes stand in the file whose lines begin at `start`.
+struct ChunkPlace {
+  int fd;
+  off_t start;
+  off_t at;
+  size_t length;
+};
+
+// Reads on behind the `filled` bytes of `buf` (read from `from`) to the end of the line they
+// end in; the bytes then filled, or -1 with errno set.
+ssize_t ReadToLineEnd(int fd, off_t from, std::vector<char>& buf, size_t filled) {
+  for (;;) {
+    size_t more = std::max<size_t>(filled, 4096);
+    if (buf.size() < filled + more + 1) buf.resize(filled + more + 1);
+    ssize_t n = ReadAt(fd, buf.data() + filled, more, from + static_cast<off_t>(filled));
+    if (n < 0) return -1;
+    const char* newline =
+        static_cast<const char*>(std::memchr(buf.data() + filled, '\n', static_cast<size_t>(n)));
+    filled += static_cast<size_t>(n);
+    if (newline != nullptr || static_cast<size_t>(n) < more) return static_cast<ssize_t>(filled);
+  }
+}
+
+// Hands each line that begins within the chunk to `line(begin, end)`, `end` behind its line
+// end if it has one and a byte of room behind it; `line` returns false to stop. The chunk and
+// the rest of its last line are read into `buf`. The read error met, or 0.
+template <typename Line>
+int ForEachChunkLine(const ChunkPlace& c, std::vector<char>& buf, Line&& line) {
+  const size_t lead = c.at > c.start ? 1 : 0;  // the byte before, to know if a line begins
+  const size_t end = lead + c.length;          // where the chunk ends in `buf`
+  const off_t from = c.at - static_cast<off_t>(lead);
+  if (buf.size() < end + 1) buf.resize(end + 1);
+  ssize_t n = ReadAt(c.fd, buf.data(), end, from);
+  if (n < 0) return errno;
+  size_t filled = static_cast<size_t>(n);
+  size_t first = 0;
+  if (lead != 0) {
+    const char* newline =
+        static_cast<const char*>(std::memchr(buf.data(), '\n', std::min(filled, end)));
+    if (newline == nullptr) return 0;
+    first = static_cast<size_t>(newline - buf.data()) + 1;
+    if (first >= end) return 0;
+  }
+  if (filled == end && buf[end - 1] != '\n') {
+    n = ReadToLineEnd(c.fd, from, buf, filled);
+    if (n < 0) return errno;
+    filled = static_cast<size_t>(n);
+  }
+  buf[filled] = '\0';
+  for (size_t at = first; at < end && at < filled;) {
+    char* begin = buf.data() + at;
+    char* newline = static_cast<char*>(std::memchr(begin, '\n', filled - at));
+    size_t lineEnd = newline != nullptr ? static_cast<size_t>(newline - buf.data()) + 1 : filled;
+    if (!line(begin, buf.data() + lineEnd)) break;
+    at = lineEnd;
+  }
+  return 0;
+}
+
+// A data line's text ends at its line end.
+void EndText(char* end) {
+  if (end[-1] == '\n') end[-1] = '\0';
+}
+
+// What the counting reading found in a chunk.
+struct Found {
+  uint32_t lines = 0, nodes = 0;
+  std::string comments;         // its comment lines, one after the other
+  std::vector<double> numbers;  // with sums: the numbers of its nodes
+  bool bad = false;             // it holds a number that is not finite, on line `badLine`
+  uint32_t badLine = 0;
+  std::string badText;
+  int readError = 0;
+};
+
+void CountChunk(const ChunkPlace& c, int width, bool sum, std::vector<char>& buf, Found& f) {
+  f.lines = f.nodes = 0;
+  f.comments.clear();
+  f.numbers.clear();
+  f.bad = false;
+  f.readError = ForEachChunkLine(c, buf, [&](char* begin, char* end) {
+    ++f.lines;
+    if (IsCommentLine({begin, static_cast<size_t>(end - begin)})) {
+      f.comments.append(begin, end);
+      return true;
+    }
+    EndText(end);
+    double node[3];
+    bool finite =
+        sum ? NodeText(begin, width, node, &f.badText) : NodeTextFinite(begin, width, &f.badText);
+    if (!finite) {
+      f.bad = true;
+      f.badLine = f.lines;
+      return false;
+    }
+    if (sum) f.numbers.insert(f.numbers.end(), node, node + width);
+    ++f.nodes;
+    return true;
+  });
+}
+
+// Threads that count numbered chunks, at most `window` ahead of the caller, who takes what
+// each found in the chunks' order.
+class CountingCrew {
+ public:
+  using Work = std::function<void(size_t chunk, std::vector<char>& buf, Found& found)>;
+
+  // Throws std::system_error when no thread can be started.
+  CountingCrew(int threads, size_t window, Work work) : slots_(window), work_(std::move(work)) {
+    try {
+      for (int i = 0; i < threads; ++i) threads_.push_back(StartQuietThread([this] { Serve(); }));
+    } catch (const std::system_error&) {
+      if (threads_.empty()) throw;
+    }
+  }
+  ~CountingCrew() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      quit_ = true;
+    }
+    queued_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+  CountingCrew(const CountingCrew&) = delete;
+  CountingCrew& operator=(const CountingCrew&) = delete;
+
+  size_t Window() const { return slots_.size(); }
+
+  // Chunk `chunk - Window()` must have been taken.
+  void Queue(size_t chunk) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      slots_[chunk % slots_.size()].done = false;
+      todo_.push_back(chunk);
+    }
+    queued_.notify_one();
+  }
+  // What chunk `chunk` found, once it is counted; kept until its slot is queued again.
+  Found& Take(size_t chunk) {
+    Slot& slot = slots_[chunk % slots_.size()];
+    std::unique_lock<std::mutex> lock(mutex_);
+    waitingFor_ = chunk;
+    done_.wait(lock, [&] { return slot.done; });
+    waitingFor_ = kNone;
+    return slot.found;
+  }
+
+ private:
+  static constexpr size_t kNone = static_cast<size_t>(-1);
+  struct Slot {
+    bool done = false;
+    Found found;
+  };
+
+  void Serve() {
+    std::vector<char> buf;
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      queued_.wait(lock, [&] { return quit_ || !todo_.empty(); });
+      if (quit_) return;
+      size_t chunk = todo_.front();
+      todo_.pop_front();
+      Slot& slot = slots_[chunk % slots_.size()];
+      lock.unlock();
+      work_(chunk, buf, slot.found);
+      lock.lock();
+      slot.done = true;
+      if (waitingFor_ == chunk) done_.notify_one();
+    }
+  }
+
+  std::vector<Slot> slots_;
+  Work work_;
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable queued_, done_;
+  std::deque<size_t> todo_;
+  size_t waitingFor_ = kNone;
+  bool quit_ = false;
+};
+
+// The threads a large file's counting takes besides the calling thread.
+int CountingThreads() {
+  unsigned cores = std::thread::hardware_concurrency();
+  return static_cast<int>(std::min(cores > 1 ? cores - 1 : 0U, 8U));
+}
+
+// Copies the comment lines of `text`, one after the other, into the scene file.
+void CopyComments(std::string_view text, Comments comments) {
+  while (!text.empty()) {
+    size_t newline = text.find('\n');
+    size_t length = newline == std::string_view::npos ? text.size() : newline + 1;
+    CopyComment(text.substr(0, length), comments);
+    text.remove_prefix(length);
+  }
+}
+
+// The vector entries of the nodes of a chunk, `n` of them numbered from `first`; a node whose
+// number is not finite, and the nodes the chunk no longer holds, give origins.
+void PointsOfChunk(const ChunkPlace& c, long lineBase, const NodePoints& points,
+                   NodeChunks::Problems& problems, std::string& out, long first, long n) {
+  thread_local std::vector<char> buf;
+  mesh2::EntryText text(out, first);
+  const int width = points.is3D ? 3 : 2;
+  long made = 0;
+  long lines = 0;
+  int error = ForEachChunkLine(c, buf, [&](char* begin, char* end) {
+    ++lines;
+    if (IsCommentLine({begin, static_cast<size_t>(end - begin)})) return true;
+    EndText(end);
+    double node[3], made3[6];
+    std::string bad;
+    if (!NodeText(begin, width, node, &bad)) {
+      problems.Bad(lineBase + lines, bad);
+      return false;
+    }
+    int count = points.Of(node, made3);
+    for (int j = 0; j < count && made < n; ++j, ++made) text.Vector(made3 + 3 * j);
+    return made < n;
+  });
+  if (error != 0) problems.ReadFailed(error);
+  const double origin[3] = {0, 0, 0};
+  for (; made < n; ++made) text.Vector(origin);
+}
+
+}  // namespace
+
+NodeChunks::NodeChunks(size_t chunk)
+    : chunk_(std::max<size_t>(chunk, 1)), problems_(std::make_shared<Problems>()) {
+  std::FILE* in = pf->in.get();
+  if (in == nullptr) return;
+  int fd = fileno(in);
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return;
+  off_t at = ftello(in);
+  if (at < 0) return;
+  int own = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (own < 0) return;
+  fd_ = std::make_shared<SharedFd>(own);
+  start_ = at;
+  size_ = info.st_size;
+  firstLine_ = LinesRead();
+}
+
+NodeSums NodeChunks::Count(bool is3D, Comments comments, bool sum) {
+  const int width = is3D ? 3 : 2;
+  const size_t chunks =
+      size_ > start_ ? (static_cast<size_t>(size_ - start_) + chunk_ - 1) / chunk_ : 0;
+  NodeSums sums;
+  nodes_.clear();
+  lines_.clear();
+  long lineBase = firstLine_;
+  auto place = [&](size_t i) {
+    return ChunkPlace{fd_->fd, start_, start_ + static_cast<off_t>(i * chunk_), chunk_};
+  };
+  // What a chunk found, in the file's order; false once the reading is to stop.
+  auto take = [&](const Found& f) {
+    CheckInterrupt(f.lines);
+    if (comments != Comments::Skip) CopyComments(f.comments, comments);
+    if (sum) {
+      for (size_t i = 0; i < f.numbers.size(); i += static_cast<size_t>(width)) {
+        sums.x += f.numbers[i];
+        sums.y += f.numbers[i + 1];
+        if (is3D) sums.z += f.numbers[i + 2];
+      }
+    }
+    sums.count += f.nodes;
+    nodes_.push_back(f.nodes);
+    lines_.push_back(f.lines);
+    nodeCount_ = sums.count;
+    if (f.bad) throw CoordNumberNotFinite{lineBase + static_cast<long>(f.badLine), f.badText};
+    lineBase += static_cast<long>(f.lines);
+    if (f.readError == 0) return true;
+    KeepReadError(f.readError);
+    return false;
+  };
+  std::unique_ptr<CountingCrew> crew;
+  if (chunks > 1 && CountingThreads() > 0) {
+    try {
+      crew = std::make_unique<CountingCrew>(CountingThreads(),
+                                            2 * static_cast<size_t>(CountingThreads()),
+                                            [&](size_t i, std::vector<char>& buf, Found& f) {
+                                              CountChunk(place(i), width, sum, buf, f);
+                                            });
+    } catch (const std::system_error&) {
+      // No thread to be had: this one counts alone.
+    }
+  }
+  if (!crew) {
+    std::vector<char> buf;
+    Found f;
+    for (size_t i = 0; i < chunks; ++i) {
+      CountChunk(place(i), width, sum, buf, f);
+      if (!take(f)) break;
+    }
+    return sums;
+  }
+  const size_t window = crew->Window();
+  size_t queued = 0;
+  for (size_t taken = 0; taken < chunks; ++taken) {
+    while (queued < chunks && queued < taken + window) crew->Queue(queued++);
+    if (!take(crew->Take(taken))) break;
+  }
+  return sums;
+}
+
+void NodeChunks::TellPoints(mesh2::List& list, const NodePoints& points) const {
+  long lineBase = firstLine_;
+  for (size_t i = 0; i < nodes_.size(); ++i) {
+    CheckInterrupt(lines_[i]);
+    if (nodes_[i] != 0) {
+      ChunkPlace c{fd_->fd, start_, start_ + static_cast<off_t>(i * chunk_), chunk_};
+      list.Text(static_cast<long>(nodes_[i]) * points.PerNode(),
+                [c, fd = fd_, lineBase, points, problems = problems_](std::string& out, long first,
+                                                                      long n) {
+                  PointsOfChunk(c, lineBase, points, *problems, out, first, n);
+                });
+    }
+    lineBase += static_cast<long>(lines_[i]);
+  }
+}
+
+void NodeChunks::TellProblems() const {
+  pf->out.Flush();  // every chunk read
+  std::lock_guard<std::mutex> lock(problems_->mutex);
+  if (problems_->readError != 0) KeepReadError(problems_->readError);
+  if (problems_->bad) throw CoordNumberNotFinite{problems_->line, problems_->text};
+}
+
+bool NodeChunks::WriteBlock(const NodeMesh& mesh, const MeshPoint* leading) {
+  if (nodeCount_ < mesh.fewestNodes) return false;
+  const MeshCounts counts = mesh.counts(static_cast<long>(nodeCount_));
+  if (counts.faces == 0) return true;
+  const FaceRule rule = mesh.faces(counts);
+  mesh2::WriteBlock({{"vertex_vectors", counts.points, true,
+                      [&](mesh2::List& list) {
+                        if (leading != nullptr) {
+                          list.Text(1, [p = *leading](std::string& out, long first, long) {
+                            const double at[3] = {p.x, p.y, p.z};
+                            mesh2::EntryText(out, first).Vector(at);
+                          });
+                        }
+                        TellPoints(list, mesh.points);
+                      }},
+                     {"face_indices", counts.faces, false,
+                      [&](mesh2::List& list) { mesh2::TellFaces(list, counts.faces, rule); }}});
+  TellProblems();
+  return true;
+}
