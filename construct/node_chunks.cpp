@@ -87,9 +87,11 @@ struct ChunkPlace {
 
 // Reads on behind the `filled` bytes of `buf` (read from `from`) to the end of the line they
 // end in; the bytes then filled, or -1 with errno set.
+// A line runs on past its chunk by a few bytes, as a rule: so much is read, then more.
+constexpr size_t kRunOn = 4096;
+
 ssize_t ReadToLineEnd(int fd, off_t from, std::vector<char>& buf, size_t filled) {
-  for (;;) {
-    size_t more = std::max<size_t>(filled, 4096);
+  for (size_t more = kRunOn;; more *= 2) {
     if (buf.size() < filled + more + 1) buf.resize(filled + more + 1);
     ssize_t n = ReadAt(fd, buf.data() + filled, more, from + static_cast<off_t>(filled));
     if (n < 0) return -1;
@@ -108,7 +110,7 @@ int ForEachChunkLine(const ChunkPlace& c, std::vector<char>& buf, Line&& line) {
   const size_t lead = c.at > c.start ? 1 : 0;  // the byte before, to know if a line begins
   const size_t end = lead + c.length;          // where the chunk ends in `buf`
   const off_t from = c.at - static_cast<off_t>(lead);
-  if (buf.size() < end + 1) buf.resize(end + 1);
+  if (buf.size() < end + kRunOn + 1) buf.resize(end + kRunOn + 1);
   ssize_t n = ReadAt(c.fd, buf.data(), end, from);
   if (n < 0) return errno;
   size_t filled = static_cast<size_t>(n);
@@ -141,6 +143,85 @@ void EndText(char* end) {
   if (end[-1] == '\n') end[-1] = '\0';
 }
 
+bool IsTokenEnd(char c) {
+  return c == ' ' || c == ',' || c == '\t' || c == '\n' || c == '\0';
+}
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// Powers of ten that a double holds exactly, up to the six decimals of a plain decimal.
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+
+// A plain decimal token, the usual coordinate: a sign, at most 9 digits before the point
+// (leading zeros aside) and at most 6 behind it, ended by a delimiter or the line's end.
+// `value` is the one SplitNumbers gives it (its digits over a power of ten, both exact, so
+// their quotient is the correctly rounded value), and `text`, of `length` characters, the
+// compact text of the mesh2 block for that value: a double this near a decimal of six
+// places prints back as that decimal, with the trailing zeros dropped and no minus before a
+// zero. `end` is moved behind the token. False for a token of any other form.
+bool PlainDecimal(const char** end, char* text, size_t* length, double* value) {
+  const char* p = *end;
+  bool negative = *p == '-';
+  if (*p == '+' || *p == '-') ++p;
+  const char* digitsStart = p;
+  const char* whole = p;  // the whole part without its leading zeros
+  while (*whole == '0') ++whole;
+  while (IsDigit(*p)) ++p;
+  const char* wholeEnd = p;
+  const char* fraction = p;
+  if (*p == '.') {
+    fraction = ++p;
+    while (IsDigit(*p)) ++p;
+  }
+  const char* fractionEnd = p;
+  bool anyDigit = wholeEnd != digitsStart || fractionEnd != fraction;
+  if (!anyDigit || !IsTokenEnd(*p)) return false;
+  if (wholeEnd - whole > 9 || fractionEnd - fraction > 6) return false;
+  uint64_t digits = 0;
+  for (const char* d = whole; d < wholeEnd; ++d)
+    digits = digits * 10 + static_cast<uint64_t>(*d - '0');
+  for (const char* d = fraction; d < fractionEnd; ++d)
+    digits = digits * 10 + static_cast<uint64_t>(*d - '0');
+  double magnitude = static_cast<double>(digits) / kPowersOfTen[fractionEnd - fraction];
+  *value = negative ? -magnitude : magnitude;
+  const char* kept = fractionEnd;
+  while (kept > fraction && kept[-1] == '0') --kept;
+  char* t = text;
+  if (negative && digits != 0) *t++ = '-';
+  if (whole == wholeEnd) *t++ = '0';
+  t = std::copy(whole, wholeEnd, t);
+  if (kept > fraction) {
+    *t++ = '.';
+    t = std::copy(fraction, kept, t);
+  }
+  *length = static_cast<size_t>(t - text);
+  *end = p;
+  return true;
+}
+
+using Coordinate = mesh2::EntryText::Coordinate;
+using CoordinateRoom = char[Coordinate::kTextRoom];
+
+// The first `width` numbers of a data line whose tokens are all plain decimals (a missing
+// one is 0), into `values`, and as coordinates into `texts`, their texts in `room`; false
+// for a line of any other token.
+bool PlainNumbers(const char* line, int width, double* values, Coordinate* texts,
+                  CoordinateRoom* room) {
+  for (int i = 0; i < width; ++i) {
+    while (IsTokenEnd(*line) && *line != '\0') ++line;
+    if (*line == '\0') {
+      values[i] = 0;
+      texts[i] = {"0", 1, 0};
+      continue;
+    }
+    size_t length = 0;
+    if (!PlainDecimal(&line, room[i], &length, &values[i])) return false;
+    texts[i] = {room[i], length, values[i]};
+  }
+  return true;
+}
+
 // What the counting reading found in a chunk.
 struct Found {
   uint32_t lines = 0, nodes = 0;
@@ -165,8 +246,11 @@ void CountChunk(const ChunkPlace& c, int width, bool sum, std::vector<char>& buf
     }
     EndText(end);
     double node[3];
-    bool finite =
-        sum ? NodeText(begin, width, node, &f.badText) : NodeTextFinite(begin, width, &f.badText);
+    Coordinate texts[3];
+    CoordinateRoom room[3];
+    bool finite = !sum ? NodeTextFinite(begin, width, &f.badText)
+                       : PlainNumbers(begin, width, node, texts, room) ||
+                             NodeText(begin, width, node, &f.badText);
     if (!finite) {
       f.bad = true;
       f.badLine = f.lines;
@@ -274,12 +358,55 @@ void CopyComments(std::string_view text, Comments comments) {
   }
 }
 
+// The points of data lines whose numbers are all plain decimals, given as their texts: the
+// numbers of the usual coordinate file are neither converted nor formatted.
+class PlainPoints {
+ public:
+  explicit PlainPoints(const NodePoints& points)
+      : points_(points),
+        plane_(Fixed(points.plane, planeText_)),
+        below_(Fixed(points.below, belowText_)) {}
+  PlainPoints(const PlainPoints&) = delete;  // its coordinates point into it
+  PlainPoints& operator=(const PlainPoints&) = delete;
+
+  // The points of the node of the data line `line` into `into` (room for 6), how many; 0 when
+  // a number of it is no plain decimal. The texts stay valid until the next call.
+  int Of(const char* line, Coordinate* into) {
+    double values[3] = {0, 0, 0};
+    if (!PlainNumbers(line, points_.is3D ? 3 : 2, values, into, room_)) return 0;
+    if (!points_.is3D) into[2] = plane_;
+    if (!points_.twoPoints) return 1;
+    into[3] = into[0];
+    into[4] = into[1];
+    double z = points_.is3D ? values[2] : points_.plane;
+    into[5] = points_.belowRelative ? Coordinate{nullptr, 0, z + points_.below} : below_;
+    return 2;
+  }
+
+ private:
+  // A constant's coordinate: its compact text, when it is short enough.
+  static Coordinate Fixed(double value, std::string& text) {
+    mesh2::AppendCompact(text, value);
+    if (text.size() > Coordinate::kTextRoom) return {nullptr, 0, value};
+    return {text.data(), text.size(), value};
+  }
+
+  NodePoints points_;
+  std::string planeText_, belowText_;
+  Coordinate plane_, below_;
+  CoordinateRoom room_[3];
+};
+
 // The vector entries of the nodes of a chunk, `n` of them numbered from `first`; a node whose
 // number is not finite, and the nodes the chunk no longer holds, give origins.
 void PointsOfChunk(const ChunkPlace& c, long lineBase, const NodePoints& points,
                    NodeChunks::Problems& problems, std::string& out, long first, long n) {
   thread_local std::vector<char> buf;
+  // Room for the entries at once: a text grown by doubling would take up to twice its size.
+  constexpr size_t kEntryRoom = 40;
+  out.reserve(out.size() + static_cast<size_t>(n) * kEntryRoom);
   mesh2::EntryText text(out, first);
+  PlainPoints plain(points);
   const int width = points.is3D ? 3 : 2;
   long made = 0;
   long lines = 0;
@@ -287,13 +414,19 @@ void PointsOfChunk(const ChunkPlace& c, long lineBase, const NodePoints& points,
     ++lines;
     if (IsCommentLine({begin, static_cast<size_t>(end - begin)})) return true;
     EndText(end);
+    Coordinate coordinates[6];
+    int count = plain.Of(begin, coordinates);
+    if (count != 0) {
+      for (int j = 0; j < count && made < n; ++j, ++made) text.Vector(coordinates + 3 * j);
+      return made < n;
+    }
     double node[3], made3[6];
     std::string bad;
     if (!NodeText(begin, width, node, &bad)) {
       problems.Bad(lineBase + lines, bad);
       return false;
     }
-    int count = points.Of(node, made3);
+    count = points.Of(node, made3);
     for (int j = 0; j < count && made < n; ++j, ++made) text.Vector(made3 + 3 * j);
     return made < n;
   });

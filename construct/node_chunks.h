@@ -40,7 +40,9 @@ struct NodeMesh {
 };
 
 // The lines of a chunk are those that begin within its bytes, so that the two readings cut
-// the file alike and each thread finds the ends of its own lines.
+// the file alike and each thread finds the ends of its own lines. Chunks of this size make
+// the text of a chunk's points about 150 kB, large enough that a worker's share of handing it
+// over stays small.
 constexpr size_t kNodeChunk = 128 << 10;
 
 // The open coordinate file `pf->in`, from where it stands, when it is a regular file.
@@ -91,7 +93,9 @@ class NodeChunks {
 template <typename Source>
 bool WriteNodeMesh(const Source& source, const NodeMesh& mesh) {
   if (SceneTakesMesh2()) {
-    NodeChunks chunks;
+    // Chunks of about the same text whatever the points a node gives: the text of a chunk's
+    // points is in memory until it is written.
+    NodeChunks chunks(kNodeChunk / static_cast<size_t>(mesh.points.PerNode()));
     if (chunks.Usable()) {
       chunks.Count(mesh.points.is3D, Comments::CopyClosed, false);
       return chunks.WriteBlock(mesh, nullptr);

@@ -99,6 +99,18 @@ void AppendVector(std::string& out, const double* v) {
   out.push_back('>');
 }
 
+void AppendCoordinates(std::string& out, const EntryText::Coordinate* xyz) {
+  out.push_back('<');
+  for (int i = 0; i < 3; ++i) {
+    if (xyz[i].text != nullptr) {
+      out.append(xyz[i].text, xyz[i].length);
+    } else {
+      AppendCompact(out, xyz[i].value);
+    }
+    out.push_back(i < 2 ? ',' : '>');
+  }
+}
+
 }  // namespace
 
 void EntryText::EntryDone() {
@@ -116,6 +128,31 @@ void EntryText::Vector(const double* v) {
   } else {
     at_ = end;
   }
+  EntryDone();
+}
+
+void EntryText::Vector(const Coordinate* xyz) {
+  static_assert(Coordinate::kTextRoom <= kNumberRoom, "a coordinate's text fits a number's room");
+  char* at = at_;
+  *at++ = '<';
+  for (int i = 0; i < 3; ++i) {
+    const Coordinate& c = xyz[i];
+    if (c.text != nullptr) {
+      std::memcpy(at, c.text, c.length);
+      at += c.length;
+    } else {
+      at = CompactAt(at, c.value);
+      if (at == nullptr) {
+        // A number only printf prints: the entry is made the long way.
+        Finish();
+        AppendCoordinates(out_, xyz);
+        EntryDone();
+        return;
+      }
+    }
+    *at++ = i < 2 ? ',' : '>';
+  }
+  at_ = at;
   EntryDone();
 }
 

@@ -76,6 +76,15 @@ class EntryText {
   EntryText& operator=(const EntryText&) = delete;
 
   void Vector(const double* v);
+  // A number of a vector entry given as its compact text (as AppendCompact makes it, at
+  // most kTextRoom characters) or, where `text` is null, as its value.
+  struct Coordinate {
+    static constexpr size_t kTextRoom = 24;
+    const char* text;
+    size_t length;
+    double value;
+  };
+  void Vector(const Coordinate* xyz);
   void Indices(long a, long b, long c);
   // Ends the line of the entries appended last, if it holds any and is not ended yet.
   void EndLine();
@@ -169,21 +178,6 @@ class Points {
   mesh2::List& list_;
 };
 
-class Faces {
- public:
-  explicit Faces(mesh2::List& list) : list_(list) {}
-  Comments CommentLines() const { return Comments::Skip; }
-  bool NeedsCoordinates() const { return false; }
-  bool ChecksCoordinates() const { return false; }
-  void Point(const MeshPoint&) {}
-  void Face(long a, long b, long c, const MeshPoint&, const MeshPoint&, const MeshPoint&) {
-    if (!Degenerate(a, b, c)) list_.Indices(a, b, c);
-  }
-
- private:
-  mesh2::List& list_;
-};
-
 }  // namespace flat_mesh
 
 // The faces of a mesh, for a construction whose faces follow from its counts: their rule.
@@ -194,10 +188,10 @@ using FacesOfCounts = std::function<FaceRule(const MeshCounts& counts)>;
 // and returns false when the file holds too few nodes for it. The mesh is written as triangle
 // statements, told once; or as one mesh2 block, told once to count its points and faces (the
 // comment lines then copied, before the block), and once more for each of its lists, each time
-// after `rewind`. False when the source returned false before anything of the mesh was
-// written. A caller that knows the counts already, and has copied the comment lines, gives
-// them as `known`, and the counting telling is left out; one whose faces follow from the
-// counts gives their rule as `faces`, and the file is not read for them.
+// after `rewind`, but for the faces, whose rule `faces` gives from the counts. False when the
+// source returned false before anything of the mesh was written. A caller that knows the
+// counts already, and has copied the comment lines, gives them as `known`, and the counting
+// telling is left out.
 template <typename Source>
 bool WriteFlatMesh(const Source& source, const Rewind& rewind, const MeshCounts* known = nullptr,
                    const FacesOfCounts& faces = {}) {
@@ -219,12 +213,7 @@ bool WriteFlatMesh(const Source& source, const Rewind& rewind, const MeshCounts*
                         if (rewind()) source(pass);
                       }},
                      {"face_indices", counts.faces, false, [&](mesh2::List& list) {
-                        if (faces) {
-                          mesh2::TellFaces(list, counts.faces, faces(counts));
-                        } else if (rewind()) {
-                          flat_mesh::Faces pass(list);
-                          source(pass);
-                        }
+                        mesh2::TellFaces(list, counts.faces, faces(counts));
                       }}});
   return true;
 }

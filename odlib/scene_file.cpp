@@ -3,9 +3,11 @@
 #include "odlib/scene_file.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,16 +34,25 @@ namespace {
 // Room for a buffer that has reached kFlushAt and the statement that took it there.
 constexpr size_t kBufferRoom = SceneFile::kFlushAt + (64 << 10);
 
-// Writes all of `text` to `fd`, or returns the error that stopped it. A file that is no
-// regular file is written without blocking, so that a pipe nobody reads cannot hold the
-// run once it is asked to end: `givingUp` says when that is, and a write that would wait
-// then fails.
+// Writes all of `parts` (or of `text`) to `fd`, or returns the error that stopped it. A file that
+// is no regular file is written without blocking, so that a pipe nobody reads cannot hold the run
+// once it is asked to end: `givingUp` says when that is, and a write that would wait then fails.
 template <typename GivingUp>
-int WriteAll(int fd, std::string_view text, GivingUp givingUp) {
-  while (!text.empty()) {
-    ssize_t n = write(fd, text.data(), text.size());
+int WriteAll(int fd, std::vector<iovec>& parts, GivingUp givingUp) {
+  size_t first = 0;
+  for (;;) {
+    while (first < parts.size() && parts[first].iov_len == 0) ++first;
+    if (first == parts.size()) return 0;
+    int count = static_cast<int>(std::min<size_t>(parts.size() - first, IOV_MAX));
+    ssize_t n = writev(fd, parts.data() + first, count);
     if (n > 0) {
-      text.remove_prefix(static_cast<size_t>(n));
+      for (size_t done = static_cast<size_t>(n); done > 0;) {
+        size_t taken = std::min(done, parts[first].iov_len);
+        parts[first].iov_base = static_cast<char*>(parts[first].iov_base) + taken;
+        parts[first].iov_len -= taken;
+        done -= taken;
+        if (parts[first].iov_len == 0) ++first;
+      }
       continue;
     }
     if (n == 0) return EIO;
@@ -51,7 +62,12 @@ int WriteAll(int fd, std::string_view text, GivingUp givingUp) {
     pollfd ready{fd, POLLOUT, 0};
     poll(&ready, 1, 10);  // woken by a signal too, or checked again every 10 ms
   }
-  return 0;
+}
+
+template <typename GivingUp>
+int WriteAll(int fd, std::string_view text, GivingUp givingUp) {
+  std::vector<iovec> parts{{const_cast<char*>(text.data()), text.size()}};
+  return WriteAll(fd, parts, givingUp);
 }
 
 }  // namespace
@@ -105,7 +121,12 @@ struct SceneFile::Writer {
   void QueueJob(std::function<void(std::string&)> format) {
     std::unique_lock<std::mutex> lock(mutex_);
     if (workers_.empty()) StartWorkers();
-    WaitUntil(lock, [&] { return jobs_ < workers_.size() + 2; });
+    // Once every job place is taken, the caller waits until there are no more jobs than a
+    // job for each worker and two ready to be written, so that it is woken once for several
+    // pieces written rather than for each, while the workers still have a job each.
+    if (jobs_ >= JobPlaces()) {
+      WaitUntil(lock, [&] { return jobs_ <= workers_.size() + 2; });
+    }
     std::unique_ptr<Piece> piece = NewPiece(spareJobs_);
     piece->format = std::move(format);
     piece->job = true;
@@ -114,6 +135,14 @@ struct SceneFile::Writer {
     ++jobs_;
     lock.unlock();
     work_.notify_one();
+  }
+
+  // The jobs that may be queued and not yet written: twice a job for each worker and two
+  // more, but no more than kJobText of text at the size of the largest job written so far.
+  size_t JobPlaces() const {
+    constexpr size_t kJobText = 3 << 20;
+    size_t fewest = workers_.size() + 3, most = 2 * workers_.size() + 2;
+    return std::clamp(kJobText / std::max<size_t>(largestJob_, 1), fewest, most);
   }
 
   // Waits until everything queued is written; the first write error, or 0.
@@ -159,10 +188,13 @@ struct SceneFile::Writer {
   // the writer stops waiting for a pipe that takes no more.
   template <typename Done>
   void WaitUntil(std::unique_lock<std::mutex>& lock, Done done) {
+    std::function<bool()> wanted = done;
+    roomWanted_ = &wanted;
     while (!done()) {
       room_.wait_for(lock, std::chrono::milliseconds(10));
       if (PendingSignal() != 0) giveUp_ = true;
     }
+    roomWanted_ = nullptr;
   }
 
   void Format() {
@@ -188,47 +220,66 @@ struct SceneFile::Writer {
     }
   }
 
+  // The pieces that are ready at the front of the queue go out in one write, up to
+  // kPiecesAWrite of them: the pieces formatted by the workers are small.
+  static constexpr size_t kPiecesAWrite = 16;
+
   void WriteInOrder() {
+    std::vector<std::unique_ptr<Piece>> batch;
+    std::vector<iovec> parts;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
       writable_.wait(lock, [&] { return quit_ || (!queued_.empty() && queued_.front()->ready); });
       if (queued_.empty() || !queued_.front()->ready) return;
-      std::unique_ptr<Piece> piece = std::move(queued_.front());
-      queued_.pop_front();
+      batch.clear();
+      parts.clear();
+      while (!queued_.empty() && queued_.front()->ready && batch.size() < kPiecesAWrite) {
+        batch.push_back(std::move(queued_.front()));
+        queued_.pop_front();
+        parts.push_back({batch.back()->text.data(), batch.back()->text.size()});
+      }
       busy_ = true;
       int error = error_;
       lock.unlock();
       // After a failed write nothing more is written: the file is not whole either way.
-      if (error == 0) error = WriteAll(fd_, piece->text, [&] { return giveUp_.load(); });
-      piece->text.clear();
+      if (error == 0) error = WriteAll(fd_, parts, [&] { return giveUp_.load(); });
+      for (std::unique_ptr<Piece>& piece : batch) {
+        if (piece->job) largestJob_ = std::max(largestJob_, piece->text.size());
+        piece->text.clear();
+      }
       lock.lock();
       if (error_ == 0) error_ = error;
       failed_ = error_;
       busy_ = false;
-      piece->ready = false;
-      if (piece->job) {
-        --jobs_;
-        spareJobs_.push_back(std::move(piece));  // with its text's room, for the next job
-      } else {
-        spare_.push_back(std::move(piece->text));
-        sparePlain_.push_back(std::move(piece));
+      for (std::unique_ptr<Piece>& piece : batch) {
+        piece->ready = false;
+        if (piece->job) {
+          --jobs_;
+          spareJobs_.push_back(std::move(piece));  // with its text's room, for the next job
+        } else {
+          spare_.push_back(std::move(piece->text));
+          sparePlain_.push_back(std::move(piece));
+        }
       }
-      room_.notify_one();
+      // The caller is woken only once what it waits for has come.
+      if (roomWanted_ != nullptr && (*roomWanted_)()) room_.notify_one();
     }
   }
 
   int fd_;
   std::mutex mutex_;
-  std::condition_variable writable_;           // the writer's: the oldest piece is ready
-  std::condition_variable work_;               // the workers': a job is queued
-  std::condition_variable room_;               // the caller's: a piece has been written
-  std::deque<std::unique_ptr<Piece>> queued_;  // pieces to be written, oldest first
-  std::deque<Piece*> todo_;                    // the jobs among them not yet begun
-  std::vector<std::string> spare_;             // written buffers, kept for their room
+  std::condition_variable writable_;                   // the writer's: the oldest piece is ready
+  std::condition_variable work_;                       // the workers': a job is queued
+  std::condition_variable room_;                       // the caller's: a piece has been written
+  const std::function<bool()>* roomWanted_ = nullptr;  // what the waiting caller waits for
+  std::deque<std::unique_ptr<Piece>> queued_;          // pieces to be written, oldest first
+  std::deque<Piece*> todo_;                            // the jobs among them not yet begun
+  std::vector<std::string> spare_;                     // written buffers, kept for their room
   std::vector<std::unique_ptr<Piece>> spareJobs_, sparePlain_;
-  size_t made_ = 1;    // the buffers made: the caller's own first
-  size_t jobs_ = 0;    // jobs queued and not yet written
-  bool busy_ = false;  // a piece is being written
+  size_t made_ = 1;        // the buffers made: the caller's own first
+  size_t jobs_ = 0;        // jobs queued and not yet written
+  size_t largestJob_ = 0;  // the text of the largest job written
+  bool busy_ = false;      // a piece is being written
   bool quit_ = false;
   int error_;  // the first write error since the file was opened
   std::atomic<int> failed_{0};

@@ -399,6 +399,66 @@ TEST(Mesh2, CompactNumbers) {
   }
 }
 
+// A fan's points are written from the tokens of its file when they are plain decimals, and
+// converted and formatted otherwise: either way each point is the text of the values the
+// file's numbers convert to.
+TEST(Mesh2, CoordinateTokensGiveTheTextsOfTheirValues) {
+  std::vector<std::string> lines = {"+5 -0",
+                                    "-0.000 007.50",
+                                    ".5 -.5",
+                                    "5. 0",
+                                    "000 -000.000",
+                                    "123456789.123456 -999999999.999999",
+                                    "1234567890 1.1234567",
+                                    "-1.0000004 1e3",
+                                    "5.5\r",
+                                    "2,\t3",
+                                    "7",
+                                    "",
+                                    "- +",
+                                    ". -.",
+                                    "12abc 0x10",
+                                    "1.5 2.5 3.5",
+                                    "0.000001 -0.000001",
+                                    "999999999 -1"};
+  std::srand(7);
+  auto digits = [](int n) {
+    std::string d;
+    for (int i = 0; i < n; ++i) d += static_cast<char>('0' + std::rand() % 10);
+    return d;
+  };
+  for (int i = 0; i < 3000; ++i) {
+    std::string line;
+    for (int k = 0; k < 2; ++k) {
+      const char* signs[] = {"", "-", "+"};
+      if (k != 0) line.push_back(' ');
+      line.append(signs[std::rand() % 3]);
+      line.append(digits(std::rand() % 12));
+      if (std::rand() % 4 != 0) line.append(".").append(digits(std::rand() % 9));
+    }
+    lines.push_back(line);
+  }
+  std::string coords, expected;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    coords += lines[i] + "\n";
+    double v[2];
+    SplitNumbers(lines[i].c_str(), v, 2);
+    std::string entry = "<";
+    mesh2::AppendCompact(entry, v[0]);
+    entry += ",";
+    mesh2::AppendCompact(entry, v[1]);
+    expected += entry + ",5>";
+    if (i % 8 == 7 || i + 1 == lines.size()) expected += "\n";
+  }
+  Mesh2Run run(coords, "y\nn\n5\nn\nk");
+  ConstPoly();
+  std::string mesh = run.Mesh();
+  std::string head = "\tmesh2 {\n\t  vertex_vectors { " + std::to_string(lines.size()) + ",\n";
+  ASSERT_EQ(mesh.substr(0, head.size()), head);
+  EXPECT_EQ(mesh.substr(head.size(), expected.size()), expected);
+  EXPECT_EQ(mesh.substr(head.size() + expected.size(), 21), "\t  }\n\t  face_indices ");
+}
+
 // The normal of a cone's surface at a point of it, the cone rising from radius r0 at height 0
 // to radius r1 at height 1.
 Vec ConeNormal(const Vec& p, double r0, double r1) {
