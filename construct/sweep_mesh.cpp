@@ -1,8 +1,11 @@
 // The sweep surface's mesh: the triangles of its bands, or one mesh2 block.
 #include "construct/sweep_mesh.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "console/console.h"
 #include "construct/ring.h"
@@ -47,62 +50,133 @@ struct Profile {
   long first;
 };
 
+// The cosines and sines of the edges, for the workers that format the entries; none past
+// the angles the program keeps, whose edges are then worked out one by one.
+using Trigs = std::shared_ptr<const std::vector<EdgeTrig>>;
+
+Trigs TrigsOf(const SweepTurn& turn) {
+  long double inc = turn.arc / turn.seg;
+  const EdgeTrig* kept = EdgeTrigs(inc, turn.seg);
+  if (kept == nullptr) return nullptr;
+  return std::make_shared<const std::vector<EdgeTrig>>(kept, kept + turn.seg + 1);
+}
+
+EdgeTrig EdgeOf(const Trigs& trigs, long e, long double inc) {
+  return trigs ? (*trigs)[static_cast<size_t>(e)] : EdgeTrigAt(static_cast<int>(e), inc);
+}
+
+// The faces of the band between two profile points, `a` the nearer the axis, with the vertex
+// order of the triangle statements: per segment (a, c, b) and (c, b, d), or (axis, d, b) from
+// a point on the axis; none between two points on the axis or two equal points, whose
+// triangles would have two equal vertices.
+long BandFaceCount(const Profile& a, const Profile& b, int seg) {
+  if ((a.onAxis && b.onAxis) || (a.h == b.h && a.d == b.d)) return 0;
+  return a.onAxis ? seg : 2L * seg;
+}
+void BandFace(const Profile& a, const Profile& b, long f, long* abc) {
+  if (a.onAxis) {
+    abc[0] = a.first;
+    abc[1] = b.first + f;
+    abc[2] = b.first + f + 1;
+    return;
+  }
+  long s = f / 2;
+  if (f % 2 == 0) {
+    abc[0] = a.first + s + 1;
+    abc[1] = a.first + s;
+    abc[2] = b.first + s + 1;
+  } else {
+    abc[0] = a.first + s;
+    abc[1] = b.first + s + 1;
+    abc[2] = b.first + s;
+  }
+}
+
+// The entries of a list gathered in runs, each formatted by one job on the scene file's
+// workers: an item gives its entries `from` to `to` through `format(text, item, from, to)`.
+// An item of more entries than a run is cut between runs.
+template <typename Item, typename Format>
+class Runs {
+ public:
+  Runs(mesh2::List& list, Format format) : list_(list), format_(std::move(format)) {}
+
+  void Add(const Item& item, long entries) {
+    for (long from = 0; from < entries;) {
+      long take = std::min(entries - from, kRun - size_);
+      parts_.push_back({item, from, from + take});
+      size_ += take;
+      from += take;
+      if (size_ == kRun) Put();
+    }
+  }
+  // Hands the gathered entries on.
+  void Put() {
+    if (size_ == 0) return;
+    list_.Text(size_,
+               [parts = std::move(parts_), format = format_](std::string& out, long first, long n) {
+                 mesh2::EntryText text(out, first);
+                 for (const Part& p : parts) {
+                   long to = std::min(p.to, p.from + n);
+                   format(text, p.item, p.from, to);
+                   n -= to - p.from;
+                 }
+               });
+    parts_.clear();
+    size_ = 0;
+  }
+
+ private:
+  // About as many entries as a run of records.
+  static constexpr long kRun = 6144;
+  struct Part {
+    Item item;
+    long from, to;
+  };
+  mesh2::List& list_;
+  Format format_;
+  std::vector<Part> parts_;
+  long size_ = 0;
+};
+
 // The profile walked with each point's neighbours known: every point is met with the one
 // before and the one after it (where there are), and every band with its two points.
 class ProfileWalk : public SweepMesh {
  public:
   explicit ProfileWalk(const SweepTurn& turn, double side = 1)
-      : seg_(turn.seg), inc_(turn.arc / turn.seg), side_(side), trigs_(EdgeTrigs(inc_, seg_)) {}
+      : seg_(turn.seg), inc_(turn.arc / turn.seg), side_(side) {}
   Comments CommentLines() const override { return Comments::Skip; }
   void ProfilePoint(long double h, long double d) override {
     Profile next{h, d, !(d > kAxisLimit), 0};
     if (points_ > 0) {
       next.first = current_.first + PointsOf(current_);
       AtPoint(points_ > 1 ? &before_ : nullptr, current_, &next);
-      AtBand(current_, next);
+      Profile a = current_, b = next;
+      if (a.d > b.d) std::swap(a, b);
+      CheckInterrupt(
+          static_cast<unsigned long long>(seg_));  // once a segment, as the progress counts
+      AtBand(a, b);
       before_ = current_;
     }
     current_ = next;
     ++points_;
   }
   // The last point, whose neighbour after it never came.
-  void Finish() {
+  virtual void Finish() {
     if (points_ > 0) AtPoint(points_ > 1 ? &before_ : nullptr, current_, nullptr);
   }
 
  protected:
   virtual void AtPoint(const Profile* before, const Profile& p, const Profile* after) = 0;
+  // The band between two points, `a` the nearer the axis.
   virtual void AtBand(const Profile& a, const Profile& b) = 0;
 
   long PointsOf(const Profile& p) const { return p.onAxis ? 1 : static_cast<long>(seg_) + 1; }
-  EdgeTrig Edge(long e) const {
-    return trigs_ != nullptr ? trigs_[e] : EdgeTrigAt(static_cast<int>(e), inc_);
-  }
-
-  // The faces of the band, with the vertex order of the triangle statements: per segment
-  // (a, c, b) and (c, b, d), or (axis, d, b) from a point on the axis; none between two points
-  // on the axis or two equal points, whose triangles would have two equal vertices.
-  template <typename FaceFn>
-  void BandFaces(Profile a, Profile b, FaceFn face) const {
-    if ((a.onAxis && b.onAxis) || (a.h == b.h && a.d == b.d)) return;
-    if (a.d > b.d) std::swap(a, b);
-    for (long s = 0; s < seg_; ++s) {
-      CheckInterrupt();
-      if (a.onAxis) {
-        face(a.first, b.first + s, b.first + s + 1);
-      } else {
-        face(a.first + s + 1, a.first + s, b.first + s + 1);
-        face(a.first + s, b.first + s + 1, b.first + s);
-      }
-    }
-  }
 
   int seg_;
   long double inc_;
   double side_;  // 1, or -1 where the profile's normals are turned the other way
 
  private:
-  const EdgeTrig* trigs_;
   Profile before_{}, current_{};
   long points_ = 0;
 };
@@ -125,29 +199,45 @@ class CountWalk : public ProfileWalk {
   }
   long double firstH_ = 0, lastH_ = 0;
   void AtBand(const Profile& a, const Profile& b) override {
-    BandFaces(a, b, [this](long, long, long) { ++counts.faces; });
+    counts.faces += BandFaceCount(a, b, seg_);
+  }
+};
+
+// The points of a profile point: one on the axis, else one at every segment edge.
+struct PointFormat {
+  Trigs trigs;
+  long double inc;
+  void operator()(mesh2::EntryText& text, const Profile& p, long from, long to) const {
+    double h = static_cast<double>(p.h);
+    if (p.onAxis) {
+      const double v[3] = {0, h, 0};
+      text.Vector(v);
+      return;
+    }
+    for (long e = from; e < to; ++e) {
+      EdgeTrig at = EdgeOf(trigs, e, inc);
+      const double v[3] = {static_cast<double>(p.d * at.cosA), h,
+                           static_cast<double>(p.d * at.sinA)};
+      text.Vector(v);
+    }
   }
 };
 
 class PointWalk : public ProfileWalk {
  public:
-  PointWalk(const SweepTurn& turn, double side, mesh2::List& list)
-      : ProfileWalk(turn, side), list_(list) {}
+  PointWalk(const SweepTurn& turn, double side, mesh2::List& list, const Trigs& trigs)
+      : ProfileWalk(turn, side), runs_(list, PointFormat{trigs, inc_}) {}
+  void Finish() override {
+    ProfileWalk::Finish();
+    runs_.Put();
+  }
 
  private:
   void AtPoint(const Profile*, const Profile& p, const Profile*) override {
-    double h = static_cast<double>(p.h);
-    if (p.onAxis) {
-      list_.Vector(0, h, 0);
-      return;
-    }
-    for (long e = 0; e <= seg_; ++e) {
-      EdgeTrig at = Edge(e);
-      list_.Vector(static_cast<double>(p.d * at.cosA), h, static_cast<double>(p.d * at.sinA));
-    }
+    runs_.Add(p, PointsOf(p));
   }
   void AtBand(const Profile&, const Profile&) override {}
-  mesh2::List& list_;
+  Runs<Profile, PointFormat> runs_;
 };
 
 // The unit direction from (r1, h1) to (r2, h2) in the profile's plane; false for no length.
@@ -199,51 +289,89 @@ void ProfileNormal(const Profile* before, const Profile& p, const Profile* after
   *nh = -tr / length;
 }
 
+// A profile point's normal in its plane, turned with it to every segment edge.
+struct ProfileNormalAt {
+  bool onAxis;
+  double nr, nh;
+};
+
+struct NormalFormat {
+  Trigs trigs;
+  long double inc;
+  void operator()(mesh2::EntryText& text, const ProfileNormalAt& n, long from, long to) const {
+    if (n.onAxis) {
+      // One point for the whole turn: only the height part of the normal is the same at
+      // every angle.
+      const double v[3] = {0, n.nh < 0 ? -1.0 : 1.0, 0};
+      text.Vector(v);
+      return;
+    }
+    for (long e = from; e < to; ++e) {
+      EdgeTrig at = EdgeOf(trigs, e, inc);
+      const double v[3] = {n.nr * static_cast<double>(at.cosA), n.nh,
+                           n.nr * static_cast<double>(at.sinA)};
+      text.Vector(v);
+    }
+  }
+};
+
 class NormalWalk : public ProfileWalk {
  public:
-  NormalWalk(const SweepTurn& turn, double side, mesh2::List& list)
-      : ProfileWalk(turn, side), list_(list) {}
+  NormalWalk(const SweepTurn& turn, double side, mesh2::List& list, const Trigs& trigs)
+      : ProfileWalk(turn, side), runs_(list, NormalFormat{trigs, inc_}) {}
+  void Finish() override {
+    ProfileWalk::Finish();
+    runs_.Put();
+  }
 
  private:
   void AtPoint(const Profile* before, const Profile& p, const Profile* after) override {
     double nr, nh;
     ProfileNormal(before, p, after, &nr, &nh);
-    nr *= side_;
-    nh *= side_;
-    if (p.onAxis) {
-      // One point for the whole turn: only the height part of the normal is the same at
-      // every angle.
-      list_.Vector(0, nh < 0 ? -1 : 1, 0);
-      return;
-    }
-    for (long e = 0; e <= seg_; ++e) {
-      EdgeTrig at = Edge(e);
-      list_.Vector(nr * static_cast<double>(at.cosA), nh, nr * static_cast<double>(at.sinA));
-    }
+    runs_.Add({p.onAxis, nr * side_, nh * side_}, PointsOf(p));
   }
   void AtBand(const Profile&, const Profile&) override {}
-  mesh2::List& list_;
+  Runs<ProfileNormalAt, NormalFormat> runs_;
+};
+
+struct Band {
+  Profile a, b;
+};
+
+struct FaceFormat {
+  void operator()(mesh2::EntryText& text, const Band& band, long from, long to) const {
+    long abc[3];
+    for (long f = from; f < to; ++f) {
+      BandFace(band.a, band.b, f, abc);
+      text.Indices(abc[0], abc[1], abc[2]);
+    }
+  }
 };
 
 class FaceWalk : public ProfileWalk {
  public:
-  FaceWalk(const SweepTurn& turn, double side, mesh2::List& list)
-      : ProfileWalk(turn, side), list_(list) {}
+  FaceWalk(const SweepTurn& turn, double side, mesh2::List& list, const Trigs&)
+      : ProfileWalk(turn, side), runs_(list, FaceFormat{}) {}
+  void Finish() override {
+    ProfileWalk::Finish();
+    runs_.Put();
+  }
 
  private:
   void AtPoint(const Profile*, const Profile&, const Profile*) override {}
   void AtBand(const Profile& a, const Profile& b) override {
-    BandFaces(a, b, [this](long i, long j, long k) { list_.Indices(i, j, k); });
+    runs_.Add({a, b}, BandFaceCount(a, b, seg_));
   }
-  mesh2::List& list_;
+  Runs<Band, FaceFormat> runs_;
 };
 
 // One list of the block: the walk told the profile again from the file's start.
 template <typename Walk>
 std::function<void(mesh2::List&)> Tell(const SweepTurn& turn, double side,
-                                       const SweepSource& source, const Rewind& rewind) {
-  return [&turn, side, &source, &rewind](mesh2::List& list) {
-    Walk walk(turn, side, list);
+                                       const SweepSource& source, const Rewind& rewind,
+                                       const Trigs& trigs) {
+  return [&turn, side, &source, &rewind, trigs](mesh2::List& list) {
+    Walk walk(turn, side, list, trigs);
     if (!rewind()) return;
     source(walk);
     walk.Finish();
@@ -268,18 +396,19 @@ bool WriteSweepMesh(const SweepTurn& turn, const SweepSource& source, const Rewi
   const MeshCounts& counts = counting.counts;
   if (counts.faces == 0) return true;
   double side = counting.Side();
+  Trigs trigs = TrigsOf(turn);
   mesh2::ListPlan points{"vertex_vectors", counts.points, true,
-                         Tell<PointWalk>(turn, side, source, rewind)};
+                         Tell<PointWalk>(turn, side, source, rewind, trigs)};
   mesh2::ListPlan faces{"face_indices", counts.faces, false,
-                        Tell<FaceWalk>(turn, side, source, rewind)};
+                        Tell<FaceWalk>(turn, side, source, rewind, trigs)};
   if (turn.smooth == 0) {
     mesh2::WriteBlock({points, faces});
   } else {
     // As many normals as points: POV-Ray takes the face indices for them too.
-    mesh2::WriteBlock(
-        {points,
-         {"normal_vectors", counts.points, true, Tell<NormalWalk>(turn, side, source, rewind)},
-         faces});
+    mesh2::WriteBlock({points,
+                       {"normal_vectors", counts.points, true,
+                        Tell<NormalWalk>(turn, side, source, rewind, trigs)},
+                       faces});
   }
   return true;
 }
