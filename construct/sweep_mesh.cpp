@@ -203,41 +203,62 @@ class CountWalk : public ProfileWalk {
   }
 };
 
-// The points of a profile point: one on the axis, else one at every segment edge.
-struct PointFormat {
-  Trigs trigs;
-  long double inc;
-  void operator()(mesh2::EntryText& text, const Profile& p, long from, long to) const {
-    double h = static_cast<double>(p.h);
-    if (p.onAxis) {
-      const double v[3] = {0, h, 0};
-      text.Vector(v);
-      return;
-    }
-    for (long e = from; e < to; ++e) {
-      EdgeTrig at = EdgeOf(trigs, e, inc);
-      const double v[3] = {static_cast<double>(p.d * at.cosA), h,
-                           static_cast<double>(p.d * at.sinA)};
-      text.Vector(v);
-    }
-  }
-};
-
-class PointWalk : public ProfileWalk {
+// A walk that gives one list its entries in runs of items.
+template <typename Item, typename Format>
+class ListWalk : public ProfileWalk {
  public:
-  PointWalk(const SweepTurn& turn, double side, mesh2::List& list, const Trigs& trigs)
-      : ProfileWalk(turn, side), runs_(list, PointFormat{trigs, inc_}) {}
+  ListWalk(const SweepTurn& turn, double side, mesh2::List& list, Format format)
+      : ProfileWalk(turn, side), runs_(list, std::move(format)) {}
   void Finish() override {
     ProfileWalk::Finish();
     runs_.Put();
   }
 
+ protected:
+  void AtPoint(const Profile*, const Profile&, const Profile*) override {}
+  void AtBand(const Profile&, const Profile&) override {}
+  Runs<Item, Format> runs_;
+};
+
+// A vector of a profile point turned about the axis to every segment edge, (r cos, h, r sin)
+// worked out in the precision of R; for a point on the axis, the one vector (0, axisH, 0).
+template <typename R>
+struct Turned {
+  bool onAxis;
+  R r;
+  double h, axisH;
+};
+
+template <typename R>
+struct TurnedFormat {
+  Trigs trigs;
+  long double inc;
+  void operator()(mesh2::EntryText& text, const Turned<R>& t, long from, long to) const {
+    if (t.onAxis) {
+      const double v[3] = {0, t.axisH, 0};
+      text.Vector(v);
+      return;
+    }
+    for (long e = from; e < to; ++e) {
+      EdgeTrig at = EdgeOf(trigs, e, inc);
+      const double v[3] = {static_cast<double>(t.r * static_cast<R>(at.cosA)), t.h,
+                           static_cast<double>(t.r * static_cast<R>(at.sinA))};
+      text.Vector(v);
+    }
+  }
+};
+
+// The points: the profile point's distance turned, at its height.
+class PointWalk : public ListWalk<Turned<long double>, TurnedFormat<long double>> {
+ public:
+  PointWalk(const SweepTurn& turn, double side, mesh2::List& list, const Trigs& trigs)
+      : ListWalk(turn, side, list, {trigs, turn.arc / turn.seg}) {}
+
  private:
   void AtPoint(const Profile*, const Profile& p, const Profile*) override {
-    runs_.Add(p, PointsOf(p));
+    double h = static_cast<double>(p.h);
+    runs_.Add({p.onAxis, p.d, h, h}, PointsOf(p));
   }
-  void AtBand(const Profile&, const Profile&) override {}
-  Runs<Profile, PointFormat> runs_;
 };
 
 // The unit direction from (r1, h1) to (r2, h2) in the profile's plane; false for no length.
@@ -289,49 +310,21 @@ void ProfileNormal(const Profile* before, const Profile& p, const Profile* after
   *nh = -tr / length;
 }
 
-// A profile point's normal in its plane, turned with it to every segment edge.
-struct ProfileNormalAt {
-  bool onAxis;
-  double nr, nh;
-};
-
-struct NormalFormat {
-  Trigs trigs;
-  long double inc;
-  void operator()(mesh2::EntryText& text, const ProfileNormalAt& n, long from, long to) const {
-    if (n.onAxis) {
-      // One point for the whole turn: only the height part of the normal is the same at
-      // every angle.
-      const double v[3] = {0, n.nh < 0 ? -1.0 : 1.0, 0};
-      text.Vector(v);
-      return;
-    }
-    for (long e = from; e < to; ++e) {
-      EdgeTrig at = EdgeOf(trigs, e, inc);
-      const double v[3] = {n.nr * static_cast<double>(at.cosA), n.nh,
-                           n.nr * static_cast<double>(at.sinA)};
-      text.Vector(v);
-    }
-  }
-};
-
-class NormalWalk : public ProfileWalk {
+// The normals: the profile's normal in its plane turned with the point. On the axis, where
+// one point serves the whole turn, only the height part of it is the same at every angle.
+class NormalWalk : public ListWalk<Turned<double>, TurnedFormat<double>> {
  public:
   NormalWalk(const SweepTurn& turn, double side, mesh2::List& list, const Trigs& trigs)
-      : ProfileWalk(turn, side), runs_(list, NormalFormat{trigs, inc_}) {}
-  void Finish() override {
-    ProfileWalk::Finish();
-    runs_.Put();
-  }
+      : ListWalk(turn, side, list, {trigs, turn.arc / turn.seg}) {}
 
  private:
   void AtPoint(const Profile* before, const Profile& p, const Profile* after) override {
     double nr, nh;
     ProfileNormal(before, p, after, &nr, &nh);
-    runs_.Add({p.onAxis, nr * side_, nh * side_}, PointsOf(p));
+    nr *= side_;
+    nh *= side_;
+    runs_.Add({p.onAxis, nr, nh, nh < 0 ? -1.0 : 1.0}, PointsOf(p));
   }
-  void AtBand(const Profile&, const Profile&) override {}
-  Runs<ProfileNormalAt, NormalFormat> runs_;
 };
 
 struct Band {
@@ -348,21 +341,15 @@ struct FaceFormat {
   }
 };
 
-class FaceWalk : public ProfileWalk {
+class FaceWalk : public ListWalk<Band, FaceFormat> {
  public:
   FaceWalk(const SweepTurn& turn, double side, mesh2::List& list, const Trigs&)
-      : ProfileWalk(turn, side), runs_(list, FaceFormat{}) {}
-  void Finish() override {
-    ProfileWalk::Finish();
-    runs_.Put();
-  }
+      : ListWalk(turn, side, list, FaceFormat{}) {}
 
  private:
-  void AtPoint(const Profile*, const Profile&, const Profile*) override {}
   void AtBand(const Profile& a, const Profile& b) override {
     runs_.Add({a, b}, BandFaceCount(a, b, seg_));
   }
-  Runs<Band, FaceFormat> runs_;
 };
 
 // One list of the block: the walk told the profile again from the file's start.
