@@ -620,32 +620,34 @@ TEST(NodeChunks, TheBlockReaderFindsWhatIsWrong) {
 
 // Between the counting and the block the file changes: the block keeps the counts, whole.
 TEST(NodeChunks, AFileChangedAfterItsCountStillGivesAWholeBlock) {
+  // A comment line, then the 60 nodes "100 0.5" to "159 59.5", node i on line i + 2.
   std::string text = "/* c */\n";
   for (int i = 0; i < 60; ++i) text += std::to_string(100 + i) + " " + std::to_string(i) + ".5\n";
-  const long lines = 61;
   const std::string shrunk = text.substr(0, text.find("130 "));  // 30 nodes kept
-  std::string bad = text;
-  const size_t badAt = bad.find("\n140 ") + 1;  // line 42, the 41st node
-  bad.replace(badAt, 7, "1e400 1");             // as long as "140 40."
-  bad[badAt + 7] = ' ';
-  ASSERT_EQ(bad.size(), text.size());
+  // The text with the line of node `i` changed to hold 1e400, the same length as before.
+  auto bad = [](std::string changed, int i) {
+    size_t at = changed.find("\n" + std::to_string(100 + i) + " ") + 1;
+    changed.replace(at, 8, "1e400 1 ");
+    return changed;
+  };
+  ASSERT_EQ(bad(text, 40).size(), text.size());
   struct Row {
     std::string what, changed;
     long keptNodes;  // the nodes read as counted, from the first
-    bool throws;
+    long badLine;    // the line named by the CoordNumberNotFinite thrown, or 0
   };
-  const Row rows[] = {{"shrunk to its first lines", shrunk, 30, false},
-                      {"shrunk to nothing", "", 0, false},
-                      {"grown", text + "1 2\n3 4\n/* more */\n", 60, false},
-                      {"a line holding 1e400", bad, 40, true}};
+  const Row rows[] = {{"shrunk to its first lines", shrunk, 30, 0},
+                      {"shrunk to nothing", "", 0, 0},
+                      {"grown", text + "1 2\n3 4\n/* more */\n", 60, 0},
+                      {"a line holding 1e400", bad(text, 40), 40, 42},
+                      {"two lines holding 1e400, far apart", bad(bad(text, 45), 5), 5, 7}};
   for (const Row& row : rows) {
     for (const Shape& s : Shapes()) {
       if (s.Flat()) continue;
-      OldReading old = ReadLineByLine(text, s.is3D, Comments::CopyClosed);
-      ExpectedMesh expected = Expected(old, s);
-      // The points of the nodes the file no longer holds are origins.
-      size_t kept = static_cast<size_t>(row.keptNodes) * (s.TwoPoints() ? 2 : 1) +
-                    (s.form == Form::FanAroundCentre ? 1 : 0);
+      const ExpectedMesh expected = Expected(ReadLineByLine(text, s.is3D, Comments::CopyClosed), s);
+      const size_t perNode = s.TwoPoints() ? 2 : 1;
+      const size_t kept =
+          static_cast<size_t>(row.keptNodes) * perNode + (s.form == Form::FanAroundCentre ? 1 : 0);
       for (size_t chunk : {size_t{7}, size_t{64}, kNodeChunk}) {
         SCOPED_TRACE(row.what + ", " + s.what + ", chunk " + std::to_string(chunk));
         ChunkRun run(text);
@@ -662,28 +664,36 @@ TEST(NodeChunks, AFileChangedAfterItsCountStillGivesAWholeBlock) {
         } catch (const CoordNumberNotFinite& e) {
           thrown = e;
         }
+        // Thrown or not, the block is there whole, its counts those of the counting.
         std::string scene = run.Written();
         Block block;
         ASSERT_EQ(ReadBlock(scene, &block), "") << scene;
         EXPECT_EQ(scene.substr(0, scene.find("\tmesh2")), "/* c */\n");
         ASSERT_EQ(block.points, static_cast<long>(expected.points.size()));
-        EXPECT_EQ(block.faces, static_cast<long>(expected.faces.size()));
-        ASSERT_EQ(thrown.has_value(), row.throws);
-        if (row.throws) {
-          EXPECT_EQ(thrown->line, lines - 60 + 41);
+        ASSERT_EQ(block.faces, static_cast<long>(expected.faces.size()));
+        for (size_t i = 0; i < expected.faces.size(); ++i) {
+          const auto& f = expected.faces[i];
+          EXPECT_EQ(block.faceEntries[i], "<" + std::to_string(f[0]) + "," + std::to_string(f[1]) +
+                                              "," + std::to_string(f[2]) + ">");
+        }
+        ASSERT_EQ(thrown.has_value(), row.badLine != 0);
+        if (thrown) {
+          EXPECT_EQ(thrown->line, row.badLine);
           EXPECT_EQ(thrown->text, "1e400");
           // The nodes before it as they were, its own points origins.
           for (size_t i = 0; i < kept; ++i) {
             EXPECT_EQ(block.pointEntries[i], ExpectedMesh::Entry(expected.points[i])) << i;
           }
-          for (size_t i = kept; i < kept + (s.TwoPoints() ? 2 : 1); ++i) {
+          for (size_t i = kept; i < kept + perNode; ++i) {
             EXPECT_EQ(block.pointEntries[i], "<0,0,0>") << i;
           }
+          EXPECT_TRUE(CloseCoordFile());  // no read error kept
           continue;
         }
         ExpectedMesh origins = expected;
         for (size_t i = kept; i < origins.points.size(); ++i) origins.points[i] = {0, 0, 0};
         EXPECT_EQ(scene, origins.Text());
+        EXPECT_TRUE(CloseCoordFile());
       }
     }
   }
