@@ -699,4 +699,50 @@ TEST(NodeChunks, AFileChangedAfterItsCountStillGivesAWholeBlock) {
   }
 }
 
+// The same on a file of several MB, whose points the scene file's workers format side by
+// side: of two lines changed to hold 1e400, the first is named, though it ends a chunk and
+// the other begins the next, which a worker of its own may well read first.
+TEST(NodeChunks, ALargeFileChangedAfterItsCountNamesTheFirstBadLine) {
+  const long nodes = 400000;
+  std::string text;
+  for (long i = 0; i < nodes; ++i) text += std::to_string(i) + " " + std::to_string(i) + ".5\n";
+  const size_t edge = 28 * kNodeChunk;
+  const size_t second = text.find('\n', edge - 1) + 1;  // the first line of the next chunk
+  const size_t first = text.rfind('\n', second - 2) + 1;
+  const long firstNode = LinesOf(text.substr(0, first));
+  std::string changed = text;
+  for (size_t at : {first, second}) changed.replace(at, 7, "1e400 1");
+  ASSERT_EQ(changed.size(), text.size());
+  ASSERT_LT(first, edge);
+  ASSERT_GE(second, edge);
+  const Shape& s = Shapes()[0];  // the fan around the first node, 2D
+  const ExpectedMesh expected = Expected(ReadLineByLine(text, s.is3D, Comments::CopyClosed), s);
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE(run);
+    ChunkRun chunkRun(text);
+    ASSERT_TRUE(OpenCoordFile());
+    NodeChunks chunks;
+    ASSERT_EQ(chunks.Count(false, Comments::CopyClosed, false).count, nodes);
+    WriteFile(chunkRun.path, changed);
+    try {
+      chunks.WriteBlock(MeshOf(s), nullptr);
+      ADD_FAILURE() << "nothing thrown";
+    } catch (const CoordNumberNotFinite& bad) {
+      EXPECT_EQ(bad.line, firstNode + 1);
+      EXPECT_EQ(bad.text, "1e400");
+    }
+    std::string scene = chunkRun.Written();
+    Block block;
+    ASSERT_EQ(ReadBlock(scene, &block), "") << scene.substr(0, 400);
+    ASSERT_EQ(block.points, nodes);
+    ASSERT_EQ(block.faces, static_cast<long>(expected.faces.size()));
+    const size_t bad = static_cast<size_t>(firstNode);
+    for (size_t i : {size_t{0}, bad / 2, bad - 1, size_t{nodes - 1}}) {
+      EXPECT_EQ(block.pointEntries[i], ExpectedMesh::Entry(expected.points[i])) << i;
+    }
+    EXPECT_EQ(block.pointEntries[bad], "<0,0,0>");
+    EXPECT_EQ(block.pointEntries[bad + 1], "<0,0,0>");
+  }
+}
+
 }  // namespace
