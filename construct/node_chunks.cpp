@@ -422,11 +422,14 @@ void PointsOfChunk(const ChunkPlace& c, long lineBase, const NodePoints& points,
     }
     double node[3], made3[6];
     std::string bad;
-    if (!NodeText(begin, width, node, &bad)) {
+    if (NodeText(begin, width, node, &bad)) {
+      count = points.Of(node, made3);
+    } else {
+      // Told once the block is written; the node's points are origins.
       problems.Bad(lineBase + lines, bad);
-      return false;
+      count = points.PerNode();
+      std::fill(made3, made3 + 3 * count, 0.0);
     }
-    count = points.Of(node, made3);
     for (int j = 0; j < count && made < n; ++j, ++made) text.Vector(made3 + 3 * j);
     return made < n;
   });

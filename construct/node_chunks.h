@@ -61,8 +61,10 @@ class NodeChunks {
   // The block of `mesh` from the counted nodes, `leading` (the fan's centre) its first point
   // when given. False when the file holds fewer than `mesh.fewestNodes` nodes; a block of no
   // face is not written. When the file no longer holds what was counted, the lists still
-  // have their counts: a number that is not finite then gives an origin, is reported by a
-  // CoordNumberNotFinite thrown once the block is written, and so is a read error.
+  // have their counts: each chunk gives the points of as many nodes as were counted in it,
+  // origins for those it no longer holds and for a node with a number that is not finite,
+  // which is reported by a CoordNumberNotFinite thrown once the block is written; a read
+  // error is kept for CloseCoordFile.
   bool WriteBlock(const NodeMesh& mesh, const MeshPoint* leading);
 
   // The problems the points' readings met, on the scene file's workers.

@@ -673,8 +673,10 @@ TEST(NodeChunks, AFileChangedAfterItsCountStillGivesAWholeBlock) {
         ASSERT_EQ(block.faces, static_cast<long>(expected.faces.size()));
         for (size_t i = 0; i < expected.faces.size(); ++i) {
           const auto& f = expected.faces[i];
-          EXPECT_EQ(block.faceEntries[i], "<" + std::to_string(f[0]) + "," + std::to_string(f[1]) +
-                                              "," + std::to_string(f[2]) + ">");
+          std::string entry = "<";
+          entry.append(std::to_string(f[0])).append(",").append(std::to_string(f[1]));
+          entry.append(",").append(std::to_string(f[2])).append(">");
+          EXPECT_EQ(block.faceEntries[i], entry);
         }
         ASSERT_EQ(thrown.has_value(), row.badLine != 0);
         if (thrown) {
