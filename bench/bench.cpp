@@ -7,9 +7,10 @@
 //
 //   ondrel_bench            every construction at about 1, 30 and 200 MB of scene text
 //
-// At the largest size each surface is also written as a POV 1.0 file and, with --pov 3.7, as
-// one mesh2 block (size, speed, memory), and a 100,000-triangle smooth sweep written both ways
-// is parsed by POV-Ray 3.7.
+// At every size each construction also runs with --pov 3.7 on a coordinate file sized for a
+// mesh2 block of that size, against the 1.0 row's speed; at the largest size each surface is
+// written as a POV 1.0 file and as one mesh2 block (size, speed, memory), and a 100,000-triangle
+// smooth sweep written both ways is parsed by POV-Ray 3.7.
 //
 // ONDREL_BENCH_SIZES sets the sizes in MB ("1 30 200"), ONDREL_BENCH_RUNS the runs of the
 // program and of the copy per row (5), ONDREL_BENCH_PROGRAM another build of the program to
