@@ -490,10 +490,11 @@ NodeSums NodeChunks::Count(bool is3D, Comments comments, bool sum) {
     return false;
   };
   std::unique_ptr<CountingCrew> crew;
-  if (chunks > 1 && CountingThreads() > 0) {
+  // No more threads than chunks: a small file starts few.
+  const int threads = static_cast<int>(std::min<size_t>(CountingThreads(), chunks));
+  if (chunks > 1 && threads > 0) {
     try {
-      crew = std::make_unique<CountingCrew>(CountingThreads(),
-                                            2 * static_cast<size_t>(CountingThreads()),
+      crew = std::make_unique<CountingCrew>(threads, 2 * static_cast<size_t>(threads),
                                             [&](size_t i, std::vector<char>& buf, Found& f) {
                                               CountChunk(place(i), width, sum, buf, f);
                                             });

@@ -1,7 +1,9 @@
-// Fuzzes the block reading of a coordinate file's nodes and their sums against a reading line
-// by line: the same count, the same nodes and sums bit for bit, the comment lines copied in
-// the same places among the nodes, the same number that stops it on the same line, whatever
-// the size of the blocks.
+// Fuzzes the block reading of a coordinate file's nodes and their sums, and its reading in
+// chunks for a mesh2 block, against a reading line by line: the same count, the same nodes and
+// sums bit for bit, the comment lines copied in the same places among the nodes, the same
+// number that stops it on the same line, the same points in the block, whatever the size of
+// the blocks and the chunks.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -13,6 +15,8 @@
 
 #include "app/ondrel.h"
 #include "construct/coordfile.h"
+#include "construct/node_chunks.h"
+#include "odlib/mesh_writer.h"
 #include "odlib/odlib.h"
 #include "tests/support/line_by_line.h"
 
@@ -32,9 +36,28 @@ std::string FuzzPath() {
   return "/tmp/ondrel-fuzz-" + std::to_string(getpid()) + ".nodes";
 }
 
+// The scene file, a file of its own, as a block read in chunks is written out before it ends.
+std::string ScenePath() {
+  return FuzzPath() + ".pov";
+}
+
 struct RemoveAtExit {
-  ~RemoveAtExit() { std::remove(FuzzPath().c_str()); }
+  ~RemoveAtExit() {
+    for (const std::string& path : {FuzzPath(), ScenePath(), ScenePath() + "~"}) {
+      std::remove(path.c_str());
+    }
+  }
 } removeAtExit;
+
+std::string SceneFrom(long offset) {
+  std::string text;
+  std::FILE* f = std::fopen(ScenePath().c_str(), "rb");
+  Require(f != nullptr && std::fseek(f, offset, SEEK_SET) == 0, "read the scene file");
+  char piece[4096];
+  for (size_t n; (n = std::fread(piece, 1, sizeof piece, f)) > 0;) text.append(piece, n);
+  std::fclose(f);
+  return text;
+}
 
 struct Outcome {
   NodeSums sums;
@@ -86,6 +109,43 @@ void Compare(const Outcome& got, const Outcome& expected) {
   Require(got.copied == expected.copied, "the comment lines and nodes written");
 }
 
+// The vertex list of a block of the file's nodes as points (z 0 in a 2D file), each point the
+// compact text of the numbers the line-by-line reading gives.
+std::string ExpectedPoints(const std::vector<double>& values) {
+  std::string text = "\t  vertex_vectors { " + std::to_string(values.size() / 3) + ",\n";
+  for (size_t i = 0; i < values.size(); i += 3) {
+    text += "<";
+    for (size_t j = 0; j < 3; ++j) {
+      mesh2::AppendCompact(text, values[i + j]);
+      text += j < 2 ? "," : ">";
+    }
+    if ((i / 3) % 8 == 7 || i + 3 == values.size()) text += "\n";
+  }
+  return text + "\t  }\n";
+}
+
+// The block of the file's nodes read in chunks of `chunk` bytes, points only (one face 0 0 0),
+// as the scene file has it once written out.
+std::string ChunkedPoints(bool is3D, size_t chunk) {
+  pf->FileIn = FuzzPath();
+  Require(OpenCoordFile(), "open the coordinate file");
+  NodeChunks chunks(chunk);
+  NodeSums sums = chunks.Count(is3D, Comments::Skip, false);
+  NodeMesh mesh;
+  mesh.points.is3D = is3D;
+  mesh.counts = [](long nodes) { return MeshCounts{nodes, 1}; };
+  mesh.faces = [](const MeshCounts&) {
+    return [](long, long* abc) { abc[0] = abc[1] = abc[2] = 0; };
+  };
+  Require(pf->out.Flush(), "the scene file written");
+  struct stat before {};
+  Require(stat(ScenePath().c_str(), &before) == 0, "the scene file's size");
+  Require(chunks.WriteBlock(mesh, nullptr) == (sums.count > 0), "a block of every node");
+  Require(pf->out.Flush(), "the block written");
+  pf->in.reset();
+  return SceneFrom(static_cast<long>(before.st_size));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -102,8 +162,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(f && std::fwrite(data + 1, 1, size - 1, f) == size - 1, "write input");
   std::fclose(f);
   pf->FileFormat = "POV";
-  pf->FileName = "/dev/null";
-  Require(odSFile() == 0 && odAInc() == 0, "open /dev/null");
+  pf->FileName = ScenePath();
+  Require(odSFile() == 0 && odAInc() == 0, "open the scene file");
   Outcome expected = Reading([&] { return LineByLine(is3D, comments); });
   const int width = is3D ? 3 : 2;
   Outcome expectedNodes = Reading([&] {
@@ -132,6 +192,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       return seen;
     });
     Compare(nodes, expectedNodes);
+    for (bool sum : {true, false}) {
+      Outcome want = expected;
+      if (!sum) want.sums.x = want.sums.y = want.sums.z = 0;
+      Compare(Reading([&] { return NodeChunks(each).Count(is3D, comments, sum); }), want);
+    }
+  }
+  if (!expected.bad && expected.sums.count > 0) {
+    std::vector<double> values;
+    Reading([&] { return LineByLine(is3D, Comments::Skip, &values); });
+    std::string points = ExpectedPoints(values);
+    for (size_t each : {block, kNodeChunk}) {
+      std::string written = ChunkedPoints(is3D, each);
+      Require(written.compare(0, 9 + points.size(), "\tmesh2 {\n" + points) == 0,
+              "the points of the block");
+    }
   }
   Require(odEFile() == 0, "the scene file is closed whole");
   return 0;
