@@ -342,10 +342,11 @@ class CountingCrew {
   bool quit_ = false;
 };
 
-// The threads a large file's counting takes besides the calling thread.
+// The threads a large file's counting takes besides the calling thread: the counting is all
+// there is to do while it lasts, and the fan around its centre converts every number in it.
 int CountingThreads() {
   unsigned cores = std::thread::hardware_concurrency();
-  return static_cast<int>(std::min(cores > 1 ? cores - 1 : 0U, 8U));
+  return static_cast<int>(std::min(cores > 1 ? cores - 1 : 0U, 14U));
 }
 
 // Copies the comment lines of `text`, one after the other, into the scene file.
