@@ -17,6 +17,7 @@
 #include "odlib/mesh_writer.h"
 #include "support/harness.h"
 #include "support/line_by_line.h"
+#include "support/mesh2_block.h"
 
 namespace {
 
@@ -536,88 +537,6 @@ TEST(NodeChunks, ALargeFileOfLinesOfEveryLengthGivesTheLineByLineBlock) {
   }
 }
 
-// A mesh2 block read back: each list's count and entries, its lines of at most eight.
-struct Block {
-  long points = -1, faces = -1;
-  std::vector<std::string> pointEntries, faceEntries;
-};
-
-// The block of `scene`, behind its comment lines; "" when it is whole, else what is wrong.
-std::string ReadBlock(const std::string& scene, Block* block) {
-  size_t open = scene.find("\tmesh2 {\n");
-  if (open == std::string::npos) return "no block";
-  if (scene.size() < 4 || scene.compare(scene.size() - 4, 4, "\n\t}\n") != 0) {
-    return "the block is not closed at the end";
-  }
-  size_t at = open + 9;
-  auto list = [&](const std::string& name, long* count, std::vector<std::string>* entries) {
-    std::string head = "\t  " + name + " { ";
-    if (scene.compare(at, head.size(), head) != 0) return name + " missing";
-    at += head.size();
-    size_t comma = scene.find(",\n", at);
-    if (comma == std::string::npos) return name + " has no count";
-    *count = std::stol(scene.substr(at, comma - at));
-    at = comma + 2;
-    while (at < scene.size() && scene.compare(at, 5, "\t  }\n") != 0) {
-      size_t end = scene.find('\n', at);
-      if (end == std::string::npos) return name + " not closed";
-      std::string line = scene.substr(at, end - at);
-      size_t onLine = 0;
-      for (size_t from = 0; from < line.size(); ++onLine) {
-        size_t close = line.find('>', from);
-        if (line[from] != '<' || close == std::string::npos) return name + ": entry " + line;
-        entries->push_back(line.substr(from, close + 1 - from));
-        from = close + 1;
-      }
-      if (onLine == 0 || onLine > 8) return name + ": a line of " + std::to_string(onLine);
-      at = end + 1;
-    }
-    if (at >= scene.size()) return name + " not closed";
-    at += 5;
-    return std::string();
-  };
-  std::string fault = list("vertex_vectors", &block->points, &block->pointEntries);
-  if (fault.empty()) fault = list("face_indices", &block->faces, &block->faceEntries);
-  if (fault.empty() && scene.substr(at) != "\t}\n") fault = "more behind the lists";
-  if (fault.empty() && block->points != static_cast<long>(block->pointEntries.size())) {
-    fault = "point count";
-  }
-  if (fault.empty() && block->faces != static_cast<long>(block->faceEntries.size())) {
-    fault = "face count";
-  }
-  for (const std::string& f : block->faceEntries) {
-    long abc[3];
-    if (!fault.empty()) break;
-    if (std::sscanf(f.c_str(), "<%ld,%ld,%ld>", &abc[0], &abc[1], &abc[2]) != 3) fault = f;
-    for (long i : abc) {
-      if (fault.empty() && (i < 0 || i >= block->points)) fault = "index out of range " + f;
-    }
-  }
-  return fault;
-}
-
-TEST(NodeChunks, TheBlockReaderFindsWhatIsWrong) {
-  const std::string good =
-      "/* c */\n\tmesh2 {\n\t  vertex_vectors { 3,\n<0,0,0><1,0,0><0,1,0>\n\t  }\n"
-      "\t  face_indices { 1,\n<0,1,2>\n\t  }\n\t}\n";
-  struct Row {
-    std::string from, to, fault;
-  };
-  const Row rows[] = {{"", "", ""},
-                      {"vertex_vectors { 3", "vertex_vectors { 4", "point count"},
-                      {"face_indices { 1", "face_indices { 2", "face count"},
-                      {"<0,1,2>", "<0,1,3>", "index out of range <0,1,3>"},
-                      {"\t}\n", "\t", "the block is not closed at the end"},
-                      {"<0,1,0>\n", "<0,1,0>\n\n", "vertex_vectors: a line of 0"}};
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.fault);
-    std::string text = good;
-    if (!row.from.empty()) text.replace(text.rfind(row.from), row.from.size(), row.to);
-    Block block;
-    EXPECT_EQ(ReadBlock(text, &block), row.fault);
-  }
-}
-
 // Between the counting and the block the file changes: the block keeps the counts, whole.
 TEST(NodeChunks, AFileChangedAfterItsCountStillGivesAWholeBlock) {
   // A comment line, then the 60 nodes "100 0.5" to "159 59.5", node i on line i + 2.
@@ -666,17 +585,19 @@ TEST(NodeChunks, AFileChangedAfterItsCountStillGivesAWholeBlock) {
         }
         // Thrown or not, the block is there whole, its counts those of the counting.
         std::string scene = run.Written();
-        Block block;
-        ASSERT_EQ(ReadBlock(scene, &block), "") << scene;
+        Mesh2 block;
+        ASSERT_EQ(ReadMesh2(scene, &block), "") << scene;
+        ASSERT_TRUE(scene.ends_with("\t  }\n\t}\n")) << scene;
+        ASSERT_EQ(CountFault(block), "") << scene;
         EXPECT_EQ(scene.substr(0, scene.find("\tmesh2")), "/* c */\n");
-        ASSERT_EQ(block.points, static_cast<long>(expected.points.size()));
-        ASSERT_EQ(block.faces, static_cast<long>(expected.faces.size()));
+        ASSERT_EQ(block.pointCount, static_cast<long>(expected.points.size()));
+        ASSERT_EQ(block.faceCount, static_cast<long>(expected.faces.size()));
         for (size_t i = 0; i < expected.faces.size(); ++i) {
           const auto& f = expected.faces[i];
           std::string entry = "<";
           entry.append(std::to_string(f[0])).append(",").append(std::to_string(f[1]));
           entry.append(",").append(std::to_string(f[2])).append(">");
-          EXPECT_EQ(block.faceEntries[i], entry);
+          EXPECT_EQ(block.faceTexts[i], entry);
         }
         ASSERT_EQ(thrown.has_value(), row.badLine != 0);
         if (thrown) {
@@ -684,10 +605,10 @@ TEST(NodeChunks, AFileChangedAfterItsCountStillGivesAWholeBlock) {
           EXPECT_EQ(thrown->text, "1e400");
           // The nodes before it as they were, its own points origins.
           for (size_t i = 0; i < kept; ++i) {
-            EXPECT_EQ(block.pointEntries[i], ExpectedMesh::Entry(expected.points[i])) << i;
+            EXPECT_EQ(block.pointTexts[i], ExpectedMesh::Entry(expected.points[i])) << i;
           }
           for (size_t i = kept; i < kept + perNode; ++i) {
-            EXPECT_EQ(block.pointEntries[i], "<0,0,0>") << i;
+            EXPECT_EQ(block.pointTexts[i], "<0,0,0>") << i;
           }
           EXPECT_TRUE(CloseCoordFile());  // no read error kept
           continue;
@@ -734,16 +655,18 @@ TEST(NodeChunks, ALargeFileChangedAfterItsCountNamesTheFirstBadLine) {
       EXPECT_EQ(bad.text, "1e400");
     }
     std::string scene = chunkRun.Written();
-    Block block;
-    ASSERT_EQ(ReadBlock(scene, &block), "") << scene.substr(0, 400);
-    ASSERT_EQ(block.points, nodes);
-    ASSERT_EQ(block.faces, static_cast<long>(expected.faces.size()));
+    Mesh2 block;
+    ASSERT_EQ(ReadMesh2(scene, &block), "") << scene.substr(0, 400);
+    ASSERT_TRUE(scene.ends_with("\t  }\n\t}\n"));
+    ASSERT_EQ(CountFault(block), "");
+    ASSERT_EQ(block.pointCount, nodes);
+    ASSERT_EQ(block.faceCount, static_cast<long>(expected.faces.size()));
     const size_t bad = static_cast<size_t>(firstNode);
     for (size_t i : {size_t{0}, bad / 2, bad - 1, size_t{nodes - 1}}) {
-      EXPECT_EQ(block.pointEntries[i], ExpectedMesh::Entry(expected.points[i])) << i;
+      EXPECT_EQ(block.pointTexts[i], ExpectedMesh::Entry(expected.points[i])) << i;
     }
-    EXPECT_EQ(block.pointEntries[bad], "<0,0,0>");
-    EXPECT_EQ(block.pointEntries[bad + 1], "<0,0,0>");
+    EXPECT_EQ(block.pointTexts[bad], "<0,0,0>");
+    EXPECT_EQ(block.pointTexts[bad + 1], "<0,0,0>");
   }
 }
 

@@ -1,0 +1,32 @@
+// A mesh2 block of a scene file read back, for the tests of the POV 3.7 meshes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct Vec {
+  double x, y, z;
+};
+
+// A mesh2 block read back: each list's count as written (-1 for a list it does not have), its
+// entries, and the entries' texts as they stand.
+struct Mesh2 {
+  long pointCount = -1, normalCount = -1, faceCount = -1;
+  std::vector<Vec> points, normals;
+  std::vector<std::vector<long>> faces;
+  std::vector<std::string> pointTexts, faceTexts;
+  bool hasNormalIndices = false;
+};
+
+// The one mesh2 block of `scene`; "" when its lists are whole (a count, then "<a,b,c>"
+// entries eight to a line with nothing between them, the last line holding the rest), else
+// what is wrong with it.
+std::string ReadMesh2(const std::string& scene, Mesh2* mesh);
+
+// What is wrong with the block's counts: counts that differ from the entries written, an index
+// out of range; "" when nothing.
+std::string CountFault(const Mesh2& mesh);
+
+// CountFault, and then what is wrong with the block's structure: no face, a face with two equal
+// points (by number or by place), normals that are neither one per point nor unit long.
+std::string StructureFault(const Mesh2& mesh);
