@@ -126,7 +126,10 @@ std::string MixedFile(int lines, unsigned seed, bool shortLines = false) {
   return text;
 }
 
-TEST(NodeSums, EqualTheLineByLineSumsBitForBitWhateverTheBlocks) {
+// The texts the block readings are checked on, each read in every form, with every handling
+// of comment lines and in blocks of every size: `check(text, is3D, comments, block)`.
+template <typename Check>
+void ForEveryReading(Check check) {
   std::string longLine = std::string(300, ' ') + "12.5 " + std::string(200, ' ') + "-4 9\n";
   struct Row {
     std::string what;
@@ -136,6 +139,7 @@ TEST(NodeSums, EqualTheLineByLineSumsBitForBitWhateverTheBlocks) {
       {"mixed lines", MixedFile(1500, 7)},
       {"mixed lines, the last without line end", MixedFile(1000, 11) + "5.5 6.5 7.5"},
       {"a line longer than a block among others", MixedFile(500, 3) + longLine + MixedFile(500, 4)},
+      {"short lines", MixedFile(3000, 31, true)},
       {"only comments", "/* a */\n/* b\n"},
       {"empty", ""},
       {"one line, no line end", "1 2 3"},
@@ -143,16 +147,22 @@ TEST(NodeSums, EqualTheLineByLineSumsBitForBitWhateverTheBlocks) {
   for (const Row& row : rows) {
     for (bool is3D : {true, false}) {
       for (Comments comments : {Comments::CopyClosed, Comments::Copy, Comments::Skip}) {
-        Outcome expected = Reading(row.text, [&] { return LineByLine(is3D, comments); });
         for (size_t block : {size_t{16}, size_t{61}, size_t{256}, size_t{4096}, kNodeBlock}) {
           SCOPED_TRACE(row.what + (is3D ? ", 3D" : ", 2D") + ", comments " +
                        std::to_string(static_cast<int>(comments)) + ", block " +
                        std::to_string(block));
-          ExpectSame(Reading(row.text, [&] { return SumNodes(is3D, comments, block); }), expected);
+          check(row.text, is3D, comments, block);
         }
       }
     }
   }
+}
+
+TEST(NodeSums, EqualTheLineByLineSumsBitForBitWhateverTheBlocks) {
+  ForEveryReading([](const std::string& text, bool is3D, Comments comments, size_t block) {
+    Outcome expected = Reading(text, [&] { return LineByLine(is3D, comments); });
+    ExpectSame(Reading(text, [&] { return SumNodes(is3D, comments, block); }), expected);
+  });
 }
 
 TEST(NodeSums, TheFileIsOneWhoseSumsDependOnTheirOrder) {
@@ -286,35 +296,10 @@ NodeSums NodesInBlocks(bool is3D, Comments comments, size_t block) {
 }
 
 TEST(NodeBlocks, HandOnTheLineByLineNodesAndCommentsInTheirOrderWhateverTheBlocks) {
-  std::string longLine = std::string(300, ' ') + "12.5 " + std::string(200, ' ') + "-4 9\n";
-  struct Row {
-    std::string what;
-    std::string text;
-  };
-  std::vector<Row> rows = {
-      {"mixed lines", MixedFile(1500, 17)},
-      {"mixed lines, the last without line end", MixedFile(1000, 19) + "5.5 6.5 7.5"},
-      {"a line longer than a block among others",
-       MixedFile(500, 23) + longLine + MixedFile(500, 29)},
-      {"short lines", MixedFile(3000, 31, true)},
-      {"only comments", "/* a */\n/* b\n"},
-      {"empty", ""},
-      {"one line, no line end", "1 2 3"},
-  };
-  for (const Row& row : rows) {
-    for (bool is3D : {true, false}) {
-      for (Comments comments : {Comments::CopyClosed, Comments::Copy, Comments::Skip}) {
-        Outcome expected = Reading(row.text, [&] { return NodesLineByLine(is3D, comments); });
-        for (size_t block : {size_t{16}, size_t{61}, size_t{256}, size_t{4096}, kNodeBlock}) {
-          SCOPED_TRACE(row.what + (is3D ? ", 3D" : ", 2D") + ", comments " +
-                       std::to_string(static_cast<int>(comments)) + ", block " +
-                       std::to_string(block));
-          ExpectSame(Reading(row.text, [&] { return NodesInBlocks(is3D, comments, block); }),
-                     expected);
-        }
-      }
-    }
-  }
+  ForEveryReading([](const std::string& text, bool is3D, Comments comments, size_t block) {
+    Outcome expected = Reading(text, [&] { return NodesLineByLine(is3D, comments); });
+    ExpectSame(Reading(text, [&] { return NodesInBlocks(is3D, comments, block); }), expected);
+  });
 }
 
 TEST(NodeBlocks, ANumberThatIsNotFiniteStopsAfterTheNodesAndCommentsBeforeItsLine) {
