@@ -202,22 +202,14 @@ TEST(Mesh2, ALargeFanFormattedByTheWorkersKeepsItsOrder) {
   for (long i = 1; i + 1 < nodes; ++i) {
     faces.push_back("<0," + std::to_string(i) + "," + std::to_string(i + 1) + ">");
   }
-  auto list = [](const std::string& name, const std::vector<std::string>& entries) {
-    std::string text = "\t  " + name + " { " + std::to_string(entries.size()) + ",\n";
-    for (size_t i = 0; i < entries.size(); ++i) {
-      text += entries[i];
-      if (i % 8 == 7 || i + 1 == entries.size()) text += "\n";
-    }
-    return text + "\t  }\n";
-  };
   Mesh2Run run(coords, "y\nn\n5\nn\nk");
   int before = ThreadCount();
   ConstPoly();
   EXPECT_GT(ThreadCount(), before + 1);  // the writer and the workers, while the file is open
   std::string mesh = run.Mesh();
   ASSERT_GT(mesh.size(), 4u << 20);
-  EXPECT_TRUE(mesh == "\tmesh2 {\n" + list("vertex_vectors", points) + list("face_indices", faces) +
-                          "\t}\n")
+  EXPECT_TRUE(mesh == "\tmesh2 {\n" + Mesh2ListText("vertex_vectors", points) +
+                          Mesh2ListText("face_indices", faces) + "\t}\n")
       << mesh.substr(0, 400);
 }
 
@@ -328,25 +320,23 @@ TEST(Mesh2, CoordinateTokensGiveTheTextsOfTheirValues) {
     }
     lines.push_back(line);
   }
-  std::string coords, expected;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    coords += lines[i] + "\n";
+  std::string coords;
+  std::vector<std::string> points;
+  for (const std::string& line : lines) {
+    coords += line + "\n";
     double v[2];
-    SplitNumbers(lines[i].c_str(), v, 2);
+    SplitNumbers(line.c_str(), v, 2);
     std::string entry = "<";
     mesh2::AppendCompact(entry, v[0]);
     entry += ",";
     mesh2::AppendCompact(entry, v[1]);
-    expected += entry + ",5>";
-    if (i % 8 == 7 || i + 1 == lines.size()) expected += "\n";
+    points.push_back(entry + ",5>");
   }
   Mesh2Run run(coords, "y\nn\n5\nn\nk");
   ConstPoly();
-  std::string mesh = run.Mesh();
-  std::string head = "\tmesh2 {\n\t  vertex_vectors { " + std::to_string(lines.size()) + ",\n";
-  ASSERT_EQ(mesh.substr(0, head.size()), head);
-  EXPECT_EQ(mesh.substr(head.size(), expected.size()), expected);
-  EXPECT_EQ(mesh.substr(head.size() + expected.size(), 21), "\t  }\n\t  face_indices ");
+  std::string expected =
+      "\tmesh2 {\n" + Mesh2ListText("vertex_vectors", points) + "\t  face_indices ";
+  EXPECT_EQ(run.Mesh().substr(0, expected.size()), expected);
 }
 
 // The normal of a cone's surface at a point of it, the cone rising from radius r0 at height 0

@@ -240,21 +240,14 @@ struct ExpectedMesh {
 
   std::string Text() const {
     if (faces.empty()) return comments;
-    auto list = [](const std::string& name, const std::vector<std::string>& entries) {
-      std::string text = "\t  " + name + " { " + std::to_string(entries.size()) + ",\n";
-      for (size_t i = 0; i < entries.size(); ++i) {
-        text += entries[i];
-        if (i % 8 == 7 || i + 1 == entries.size()) text += "\n";
-      }
-      return text + "\t  }\n";
-    };
     std::vector<std::string> p, f;
     for (const Vector& v : points) p.push_back(Entry(v));
     for (const auto& abc : faces) {
       f.push_back("<" + std::to_string(abc[0]) + "," + std::to_string(abc[1]) + "," +
                   std::to_string(abc[2]) + ">");
     }
-    return comments + "\tmesh2 {\n" + list("vertex_vectors", p) + list("face_indices", f) + "\t}\n";
+    return comments + "\tmesh2 {\n" + Mesh2ListText("vertex_vectors", p) +
+           Mesh2ListText("face_indices", f) + "\t}\n";
   }
   static std::string Entry(const Vector& v) {
     std::string text = "<";

@@ -19,6 +19,7 @@
 #include "odlib/mesh_writer.h"
 #include "odlib/odlib.h"
 #include "tests/support/line_by_line.h"
+#include "tests/support/mesh2_block.h"
 
 namespace {
 
@@ -112,16 +113,16 @@ void Compare(const Outcome& got, const Outcome& expected) {
 // The vertex list of a block of the file's nodes as points (z 0 in a 2D file), each point the
 // compact text of the numbers the line-by-line reading gives.
 std::string ExpectedPoints(const std::vector<double>& values) {
-  std::string text = "\t  vertex_vectors { " + std::to_string(values.size() / 3) + ",\n";
+  std::vector<std::string> points;
   for (size_t i = 0; i < values.size(); i += 3) {
-    text += "<";
+    std::string text = "<";
     for (size_t j = 0; j < 3; ++j) {
       mesh2::AppendCompact(text, values[i + j]);
       text += j < 2 ? "," : ">";
     }
-    if ((i / 3) % 8 == 7 || i + 3 == values.size()) text += "\n";
+    points.push_back(text);
   }
-  return text + "\t  }\n";
+  return Mesh2ListText("vertex_vectors", points);
 }
 
 // The block of the file's nodes read in chunks of `chunk` bytes, points only (one face 0 0 0),

@@ -18,6 +18,17 @@ struct Mesh2 {
   bool hasNormalIndices = false;
 };
 
+// The text of the list `name` of these entries as the program writes it: the count, then the
+// entries eight to a line with nothing between them, the last line holding the rest.
+inline std::string Mesh2ListText(const std::string& name, const std::vector<std::string>& entries) {
+  std::string text = "\t  " + name + " { " + std::to_string(entries.size()) + ",\n";
+  for (size_t i = 0; i < entries.size(); ++i) {
+    text += entries[i];
+    if (i % 8 == 7 || i + 1 == entries.size()) text += "\n";
+  }
+  return text + "\t  }\n";
+}
+
 // The one mesh2 block of `scene`; "" when its lists are whole (a count, then "<a,b,c>"
 // entries eight to a line with nothing between them, the last line holding the rest), else
 // what is wrong with it.
