@@ -227,17 +227,31 @@ TEST(NodeSums, APipeIsReadToItsEnd) {
   }
 }
 
-TEST(NodeSums, AFileThatCannotBeReadLeavesItsReasonForTheClose) {
-  StateFixture state;
-  state.UseInput("z");
-  state.file.FileIn = "/proc/self/mem";  // opens, but its first read fails
-  ASSERT_TRUE(OpenCoordFile());
-  NodeSums sums = SumNodes(true, Comments::Skip, 64);
-  EXPECT_EQ(sums.count, 0);
-  EXPECT_FALSE(CloseCoordFile());
-  EXPECT_EQ(state.Screen(),
-            "\nError: Coordinate File could not be read: Input/output error\n\nPress Enter to "
-            "Return");
+TEST(NodeSums, AFileThatCannotBeReadGivesNoNodeAndLeavesItsReasonForTheClose) {
+  struct Row {
+    std::string what;
+    long long (*nodes)();  // the nodes the reading gives
+  };
+  const Row rows[] = {{"the sums", [] { return SumNodes(true, Comments::Skip, 64).count; }},
+                      {"the nodes handed on", [] {
+                         long long handed = 0;
+                         ReadNodes(
+                             true, Comments::Copy,
+                             [&](const double*, size_t count) { handed += count; }, 64);
+                         return handed;
+                       }}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    StateFixture state;
+    state.UseInput("z");
+    state.file.FileIn = "/proc/self/mem";  // opens, but its first read fails
+    ASSERT_TRUE(OpenCoordFile());
+    EXPECT_EQ(row.nodes(), 0);
+    EXPECT_FALSE(CloseCoordFile());
+    EXPECT_EQ(state.Screen(),
+              "\nError: Coordinate File could not be read: Input/output error\n\nPress Enter to "
+              "Return");
+  }
 }
 
 TEST(NodeSums, TheCentreFanOfALargeFileNamesTheLineOfABadNumber) {
@@ -345,21 +359,6 @@ TEST(NodeBlocks, APipeIsReadToItsEnd) {
   ASSERT_NO_FATAL_FAILURE(ReadingThroughPipe(
       text, 555, [&] { return NodesInBlocks(true, Comments::Copy, 128); }, &got));
   ExpectSame(got, expected);
-}
-
-TEST(NodeBlocks, AFileThatCannotBeReadHandsOnNothingAndLeavesItsReason) {
-  StateFixture state;
-  state.UseInput("z");
-  state.file.FileIn = "/proc/self/mem";
-  ASSERT_TRUE(OpenCoordFile());
-  long long handed = 0;
-  ReadNodes(
-      true, Comments::Copy, [&](const double*, size_t count) { handed += count; }, 64);
-  EXPECT_EQ(handed, 0);
-  EXPECT_FALSE(CloseCoordFile());
-  EXPECT_EQ(state.Screen(),
-            "\nError: Coordinate File could not be read: Input/output error\n\nPress Enter to "
-            "Return");
 }
 
 TEST(NodeBlocks, TheFansAndTheExtrusionOfALargeFileNameTheLineOfABadNumber) {
