@@ -1,4 +1,5 @@
 // ConstPoly: a polygon outline from a coordinate file, fanned into flat triangles.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -142,9 +143,10 @@ int ConstPoly2() {
   // needs its counts before it: then the comment lines go before it in this same reading,
   // which counts the file's chunks for the block when it is a regular file.
   bool mesh2 = SceneTakesMesh2();
-  NodeChunks chunks;
-  bool chunked = mesh2 && chunks.Usable();
-  NodeSums sums = chunked ? chunks.Count(answers.is3D, Comments::CopyClosed, true)
+  std::optional<NodeChunks> chunks;
+  if (mesh2) chunks.emplace();
+  bool chunked = chunks && chunks->Usable();
+  NodeSums sums = chunked ? chunks->Count(answers.is3D, Comments::CopyClosed, true)
                           : SumNodes(answers.is3D, mesh2 ? Comments::CopyClosed : Comments::Skip);
   long long numNodes = sums.count;
   MeshPoint centre{0, 0, answers.plane};
@@ -161,7 +163,7 @@ int ConstPoly2() {
   NodeMesh mesh = FanMesh(answers, false);
   bool written = false;
   if (chunked) {
-    written = chunks.WriteBlock(mesh, &centre);
+    written = chunks->WriteBlock(mesh, &centre);
   } else if (mesh2) {
     MeshCounts counts = mesh.counts(static_cast<long>(numNodes));
     written = numNodes > 0 && WriteFlatMesh(fan, RewindCoordFile, &counts, mesh.faces);
