@@ -243,10 +243,6 @@ struct SceneFile::Writer {
       lock.unlock();
       // After a failed write nothing more is written: the file is not whole either way.
       if (error == 0) error = WriteAll(fd_, parts, [&] { return giveUp_.load(); });
-      for (std::unique_ptr<Piece>& piece : batch) {
-        if (piece->job) largestJob_ = std::max(largestJob_, piece->text.size());
-        piece->text.clear();
-      }
       lock.lock();
       if (error_ == 0) error_ = error;
       failed_ = error_;
@@ -254,9 +250,12 @@ struct SceneFile::Writer {
       for (std::unique_ptr<Piece>& piece : batch) {
         piece->ready = false;
         if (piece->job) {
+          largestJob_ = std::max(largestJob_, piece->text.size());
+          piece->text.clear();
           --jobs_;
           spareJobs_.push_back(std::move(piece));  // with its text's room, for the next job
         } else {
+          piece->text.clear();
           spare_.push_back(std::move(piece->text));
           sparePlain_.push_back(std::move(piece));
         }
