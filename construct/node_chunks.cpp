@@ -102,40 +102,129 @@ ssize_t ReadToLineEnd(int fd, off_t from, std::vector<char>& buf, size_t filled)
   }
 }
 
-// Hands each line that begins within the chunk to `line(begin, end)`, `end` behind its line
-// end if it has one and a byte of room behind it; `line` returns false to stop. The chunk and
-// the rest of its last line are read into `buf`. The read error met, or 0.
-template <typename Line>
-int ForEachChunkLine(const ChunkPlace& c, std::vector<char>& buf, Line&& line) {
+// The lines that begin within a chunk, read into a buffer: from `begin` to `end`, behind the
+// last one's line end or at the end of the file, with a byte of room behind.
+struct ChunkLines {
+  char* begin = nullptr;
+  char* end = nullptr;
+  int error = 0;  // the read error met, or 0
+};
+
+// Reads the chunk and the rest of its last line into `buf`.
+ChunkLines ReadChunkLines(const ChunkPlace& c, std::vector<char>& buf) {
   const size_t lead = c.at > c.start ? 1 : 0;  // the byte before, to know if a line begins
   const size_t end = lead + c.length;          // where the chunk ends in `buf`
   const off_t from = c.at - static_cast<off_t>(lead);
   if (buf.size() < end + kRunOn + 1) buf.resize(end + kRunOn + 1);
   ssize_t n = ReadAt(c.fd, buf.data(), end, from);
-  if (n < 0) return errno;
+  if (n < 0) return {nullptr, nullptr, errno};
   size_t filled = static_cast<size_t>(n);
   size_t first = 0;
   if (lead != 0) {
     const char* newline =
         static_cast<const char*>(std::memchr(buf.data(), '\n', std::min(filled, end)));
-    if (newline == nullptr) return 0;
+    if (newline == nullptr) return {};
     first = static_cast<size_t>(newline - buf.data()) + 1;
-    if (first >= end) return 0;
+    if (first >= end) return {};
   }
   if (filled == end && buf[end - 1] != '\n') {
     n = ReadToLineEnd(c.fd, from, buf, filled);
-    if (n < 0) return errno;
+    if (n < 0) return {nullptr, nullptr, errno};
     filled = static_cast<size_t>(n);
   }
   buf[filled] = '\0';
-  for (size_t at = first; at < end && at < filled;) {
-    char* begin = buf.data() + at;
-    char* newline = static_cast<char*>(std::memchr(begin, '\n', filled - at));
-    size_t lineEnd = newline != nullptr ? static_cast<size_t>(newline - buf.data()) + 1 : filled;
-    if (!line(begin, buf.data() + lineEnd)) break;
-    at = lineEnd;
+  if (first >= filled) return {};
+  // The last line that begins within the chunk ends at the first line end from its last byte.
+  const size_t last = std::min(end, filled) - 1;
+  const char* newline =
+      static_cast<const char*>(std::memchr(buf.data() + last, '\n', filled - last));
+  const size_t stop = newline != nullptr ? static_cast<size_t>(newline - buf.data()) + 1 : filled;
+  return {buf.data() + first, buf.data() + stop, 0};
+}
+
+// Hands each of the lines to `line(begin, end)`, `end` behind its line end if it has one and
+// a byte of room behind it; `line` returns false to stop. The read error met, or 0.
+template <typename Line>
+int ForEachLine(const ChunkLines& lines, Line&& line) {
+  for (char* begin = lines.begin; begin < lines.end;) {
+    char* newline = static_cast<char*>(std::memchr(begin, '\n', lines.end - begin));
+    char* end = newline != nullptr ? newline + 1 : lines.end;
+    if (!line(begin, end)) break;
+    begin = end;
   }
-  return 0;
+  return lines.error;
+}
+
+// The same for the lines that begin within the chunk, read into `buf`.
+template <typename Line>
+int ForEachChunkLine(const ChunkPlace& c, std::vector<char>& buf, Line&& line) {
+  return ForEachLine(ReadChunkLines(c, buf), line);
+}
+
+// The bytes of data lines whose numbers can all be seen to be finite at a glance: digits,
+// signs, points, blanks, commas, tabs and line ends.
+bool IsPlainByte(unsigned char c) {
+  return static_cast<unsigned char>(c - '0') < 10 || static_cast<unsigned char>(c - '+') < 4 ||
+         c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Sixteen bytes at once, in the compiler's vector form, which the machine's vector registers
+// hold where it has them. A comparison gives all ones in the bytes where it holds.
+using ByteLanes = unsigned char __attribute__((vector_size(16)));
+
+ByteLanes Lanes(const unsigned char* p) {
+  ByteLanes v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// The sum of the lanes, each below 32.
+uint32_t LaneSum(ByteLanes v) {
+  uint64_t half[2];
+  std::memcpy(half, &v, sizeof half);
+  constexpr uint64_t kOnes = 0x0101010101010101;
+  return static_cast<uint32_t>(((half[0] * kOnes) >> 56) + ((half[1] * kOnes) >> 56));
+}
+
+bool AnyLane(ByteLanes v) {
+  uint64_t half[2];
+  std::memcpy(half, &v, sizeof half);
+  return (half[0] | half[1]) != 0;
+}
+
+// The lines from `begin` to `end` when every one is a data line of such bytes, shorter than
+// a line that could hold a number beyond a double's range; 0 for lines of any other kind,
+// which are read one by one. Blocks of bytes are tested whole, each of which must hold a line
+// end, so that no line is longer than two blocks.
+uint32_t PlainDataLines(const char* begin, const char* end) {
+  constexpr size_t kLanes = sizeof(ByteLanes), kBlock = 8 * kLanes;
+  static_assert(2 * kBlock < 308, "a line of two blocks holds no number beyond a double");
+  const auto* p = reinterpret_cast<const unsigned char*>(begin);
+  const size_t size = static_cast<size_t>(end - begin);
+  uint32_t lineEnds = 0;
+  size_t at = 0;
+  for (; at + kBlock <= size; at += kBlock) {
+    ByteLanes odd = {}, ends = {};
+    for (size_t i = at; i < at + kBlock; i += kLanes) {
+      const ByteLanes v = Lanes(p + i);
+      const auto newline = static_cast<ByteLanes>(v == '\n');
+      const auto plain = static_cast<ByteLanes>(
+          static_cast<ByteLanes>(static_cast<ByteLanes>(v - '0') < 10) |
+          static_cast<ByteLanes>(static_cast<ByteLanes>(v - '+') < 4) |
+          static_cast<ByteLanes>(v == ' ') | static_cast<ByteLanes>(v == '\t') | newline |
+          static_cast<ByteLanes>(v == '\r'));
+      odd |= ~plain;
+      ends -= newline;  // one more in each lane that holds a line end
+    }
+    const uint32_t blockEnds = LaneSum(ends);
+    if (AnyLane(odd) || blockEnds == 0) return 0;
+    lineEnds += blockEnds;
+  }
+  for (; at < size; ++at) {
+    if (!IsPlainByte(p[at])) return 0;
+    lineEnds += p[at] == '\n' ? 1 : 0;
+  }
+  return lineEnds + (end[-1] == '\n' ? 0 : 1);
 }
 
 // A data line's text ends at its line end.
@@ -222,10 +311,15 @@ bool PlainNumbers(const char* line, int width, double* values, Coordinate* texts
   return true;
 }
 
+// The comment text a chunk's counting keeps for the caller; a chunk of more is read once more
+// by the caller for its comments, so that the chunks counted ahead take little memory.
+constexpr size_t kCommentsKept = 4096;
+
 // What the counting reading found in a chunk.
 struct Found {
   uint32_t lines = 0, nodes = 0;
   std::string comments;         // its comment lines, one after the other
+  bool commentsCut = false;     // it holds more than kCommentsKept of them
   std::vector<double> numbers;  // with sums: the numbers of its nodes
   bool bad = false;             // it holds a number that is not finite, on line `badLine`
   uint32_t badLine = 0;
@@ -233,15 +327,33 @@ struct Found {
   int readError = 0;
 };
 
+bool IsComment(const char* begin, const char* end) {
+  return IsCommentLine({begin, static_cast<size_t>(end - begin)});
+}
+
 void CountChunk(const ChunkPlace& c, int width, bool sum, std::vector<char>& buf, Found& f) {
   f.lines = f.nodes = 0;
   f.comments.clear();
+  f.commentsCut = false;
   f.numbers.clear();
   f.bad = false;
-  f.readError = ForEachChunkLine(c, buf, [&](char* begin, char* end) {
+  const ChunkLines lines = ReadChunkLines(c, buf);
+  if (!sum && lines.begin != lines.end) {
+    // The usual chunk is counted by its line ends alone.
+    f.lines = f.nodes = PlainDataLines(lines.begin, lines.end);
+    if (f.lines != 0) {
+      f.readError = lines.error;
+      return;
+    }
+  }
+  f.readError = ForEachLine(lines, [&](char* begin, char* end) {
     ++f.lines;
-    if (IsCommentLine({begin, static_cast<size_t>(end - begin)})) {
-      f.comments.append(begin, end);
+    if (IsComment(begin, end)) {
+      if (f.comments.size() + static_cast<size_t>(end - begin) > kCommentsKept) {
+        f.commentsCut = true;
+      } else if (!f.commentsCut) {
+        f.comments.append(begin, end);
+      }
       return true;
     }
     EndText(end);
@@ -262,14 +374,29 @@ void CountChunk(const ChunkPlace& c, int width, bool sum, std::vector<char>& buf
   });
 }
 
-// Threads that count numbered chunks, at most `window` ahead of the caller, who takes what
-// each found in the chunks' order.
+// The comment lines of a chunk's first `lines` lines, one after the other.
+std::string ChunkComments(const ChunkPlace& c, uint32_t lines) {
+  std::vector<char> buf;
+  std::string comments;
+  uint32_t seen = 0;
+  ForEachChunkLine(c, buf, [&](char* begin, char* end) {
+    if (IsComment(begin, end)) comments.append(begin, end);
+    return ++seen < lines;
+  });
+  return comments;
+}
+
+// Threads that count the chunks of a file, each thread taking the next chunk not yet taken,
+// at most `window` chunks ahead of the caller, who takes what each found in the chunks' order.
+// The caller hands out no chunk and wakes the threads only once for several chunks taken:
+// waking a thread costs about as much as counting a chunk.
 class CountingCrew {
  public:
   using Work = std::function<void(size_t chunk, std::vector<char>& buf, Found& found)>;
 
   // Throws std::system_error when no thread can be started.
-  CountingCrew(int threads, size_t window, Work work) : slots_(window), work_(std::move(work)) {
+  CountingCrew(int threads, size_t chunks, size_t window, Work work)
+      : chunks_(chunks), slots_(window), work_(std::move(work)) {
     try {
       for (int i = 0; i < threads; ++i) threads_.push_back(StartQuietThread([this] { Serve(); }));
     } catch (const std::system_error&) {
@@ -281,29 +408,24 @@ class CountingCrew {
       std::lock_guard<std::mutex> lock(mutex_);
       quit_ = true;
     }
-    queued_.notify_all();
+    room_.notify_all();
     for (std::thread& t : threads_) t.join();
   }
   CountingCrew(const CountingCrew&) = delete;
   CountingCrew& operator=(const CountingCrew&) = delete;
 
-  size_t Window() const { return slots_.size(); }
-
-  // Chunk `chunk - Window()` must have been taken.
-  void Queue(size_t chunk) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      slots_[chunk % slots_.size()].done = false;
-      todo_.push_back(chunk);
-    }
-    queued_.notify_one();
-  }
-  // What chunk `chunk` found, once it is counted; kept until its slot is queued again.
+  // What chunk `chunk` found, once it is counted. The chunks before it must have been taken;
+  // what it found is kept until the next one is taken.
   Found& Take(size_t chunk) {
     Slot& slot = slots_[chunk % slots_.size()];
     std::unique_lock<std::mutex> lock(mutex_);
+    taken_ = chunk;
+    if (taken_ >= wakeAt_) {
+      wakeAt_ = kNone;
+      room_.notify_all();
+    }
     waitingFor_ = chunk;
-    done_.wait(lock, [&] { return slot.done; });
+    done_.wait(lock, [&] { return slot.counted == chunk + 1; });
     waitingFor_ = kNone;
     return slot.found;
   }
@@ -311,36 +433,48 @@ class CountingCrew {
  private:
   static constexpr size_t kNone = static_cast<size_t>(-1);
   struct Slot {
-    bool done = false;
+    size_t counted = 0;  // the chunk whose findings it holds, plus one
     Found found;
   };
 
   void Serve() {
     std::vector<char> buf;
     std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-      queued_.wait(lock, [&] { return quit_ || !todo_.empty(); });
-      if (quit_) return;
-      size_t chunk = todo_.front();
-      todo_.pop_front();
+    while (!quit_ && next_ < chunks_) {
+      const size_t chunk = next_++;
+      // Out of room, a thread waits until half the window is free again.
+      if (chunk >= taken_ + slots_.size()) {
+        const size_t half = slots_.size() / 2;
+        while (!quit_ && chunk >= taken_ + half) {
+          wakeAt_ = std::min(wakeAt_, chunk - half + 1);
+          room_.wait(lock);
+        }
+        if (quit_) return;
+      }
       Slot& slot = slots_[chunk % slots_.size()];
       lock.unlock();
       work_(chunk, buf, slot.found);
       lock.lock();
-      slot.done = true;
+      slot.counted = chunk + 1;
       if (waitingFor_ == chunk) done_.notify_one();
     }
   }
 
+  const size_t chunks_;
   std::vector<Slot> slots_;
   Work work_;
   std::vector<std::thread> threads_;
   std::mutex mutex_;
-  std::condition_variable queued_, done_;
-  std::deque<size_t> todo_;
-  size_t waitingFor_ = kNone;
+  std::condition_variable room_, done_;
+  size_t next_ = 0;            // the next chunk to count
+  size_t taken_ = 0;           // the chunk the caller takes or took last
+  size_t wakeAt_ = kNone;      // the chunk whose taking gives a waiting thread room
+  size_t waitingFor_ = kNone;  // the chunk the caller waits for
   bool quit_ = false;
 };
+
+// How far the counting threads may run ahead of the caller when they keep no numbers.
+constexpr size_t kChunksAhead = 256;
 
 // The threads a large file's counting takes besides the calling thread: the counting is all
 // there is to do while it lasts, and the fan around its centre converts every number in it.
@@ -413,7 +547,7 @@ void PointsOfChunk(const ChunkPlace& c, long lineBase, const NodePoints& points,
   long lines = 0;
   int error = ForEachChunkLine(c, buf, [&](char* begin, char* end) {
     ++lines;
-    if (IsCommentLine({begin, static_cast<size_t>(end - begin)})) return true;
+    if (IsComment(begin, end)) return true;
     EndText(end);
     Coordinate coordinates[6];
     int count = plain.Of(begin, coordinates);
@@ -470,9 +604,11 @@ NodeSums NodeChunks::Count(bool is3D, Comments comments, bool sum) {
     return ChunkPlace{fd_->fd, start_, start_ + static_cast<off_t>(i * chunk_), chunk_};
   };
   // What a chunk found, in the file's order; false once the reading is to stop.
-  auto take = [&](const Found& f) {
+  auto take = [&](size_t chunk, const Found& f) {
     CheckInterrupt(f.lines);
-    if (comments != Comments::Skip) CopyComments(f.comments, comments);
+    if (comments != Comments::Skip) {
+      CopyComments(f.commentsCut ? ChunkComments(place(chunk), f.lines) : f.comments, comments);
+    }
     if (sum) {
       for (size_t i = 0; i < f.numbers.size(); i += static_cast<size_t>(width)) {
         sums.x += f.numbers[i];
@@ -495,7 +631,9 @@ NodeSums NodeChunks::Count(bool is3D, Comments comments, bool sum) {
   const int threads = static_cast<int>(std::min<size_t>(CountingThreads(), chunks));
   if (chunks > 1 && threads > 0) {
     try {
-      crew = std::make_unique<CountingCrew>(threads, 2 * static_cast<size_t>(threads),
+      // The numbers of the chunks ahead are held for the sums; the rest is a few bytes.
+      const size_t window = sum ? 2 * static_cast<size_t>(threads) : kChunksAhead;
+      crew = std::make_unique<CountingCrew>(threads, chunks, window,
                                             [&](size_t i, std::vector<char>& buf, Found& f) {
                                               CountChunk(place(i), width, sum, buf, f);
                                             });
@@ -508,15 +646,12 @@ NodeSums NodeChunks::Count(bool is3D, Comments comments, bool sum) {
     Found f;
     for (size_t i = 0; i < chunks; ++i) {
       CountChunk(place(i), width, sum, buf, f);
-      if (!take(f)) break;
+      if (!take(i, f)) break;
     }
     return sums;
   }
-  const size_t window = crew->Window();
-  size_t queued = 0;
-  for (size_t taken = 0; taken < chunks; ++taken) {
-    while (queued < chunks && queued < taken + window) crew->Queue(queued++);
-    if (!take(crew->Take(taken))) break;
+  for (size_t i = 0; i < chunks; ++i) {
+    if (!take(i, crew->Take(i))) break;
   }
   return sums;
 }

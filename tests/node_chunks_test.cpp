@@ -433,6 +433,10 @@ TEST(NodeChunks, ANumberBeyondADoubleStopsTheCountAtItsLine) {
   const std::string digits(309, '9');
   const std::string head = "/* a */\n/* open\n1 2\n";  // three lines
   const std::string longLine = "1" + std::string(250, ' ') + "2\n";
+  constexpr long kManyComments = 400;  // about 8 kB of comment lines
+  std::string manyComments;
+  for (long i = 0; i < kManyComments; ++i)
+    manyComments += "/* comment " + std::to_string(i) + " */\n";
   struct Row {
     std::string what, text;
     long line;
@@ -457,6 +461,11 @@ TEST(NodeChunks, ANumberBeyondADoubleStopsTheCountAtItsLine) {
       {"the last line, no line end", head + "2 1e400", 4, "1e400", "/* a */\n// open\n"},
       {"the first of two, chunks apart", head + "1e400 1\n" + PadTo(head, 300) + "1e500 1\n", 4,
        "1e400", "/* a */\n// open\n"},
+      {"among data lines of plain numbers only", PadTo("", 150) + "1 1e400\n" + PadTo("", 150),
+       LinesOf(PadTo("", 150)) + 1, "1e400", ""},
+      {"after more comment text than a chunk's count keeps",
+       head + manyComments + "1e400 2\n/* after */\n", 4 + kManyComments, "1e400",
+       "/* a */\n// open\n" + manyComments},
   };
   for (const Row& row : rows) {
     OldReading old;
