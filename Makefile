@@ -1,5 +1,6 @@
 # Wraps CMake: `make run` builds and starts the program, `make test` builds and runs every test,
-# `make check` runs them again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# `make check` runs them again under AddressSanitizer and UndefinedBehaviorSanitizer, `make race`
+# the tests of its threads under ThreadSanitizer,
 # `make fuzz` runs the libFuzzer targets and `make bench` measures the mesh writers.
 BUILD_DIR ?= build
 SAN_DIR ?= build-asan
@@ -16,7 +17,7 @@ EXAMPLES := $(basename $(notdir $(wildcard examples/*.session)))
 # POV-Ray 3.7 reads the program's POV files only in its 1.0 language mode (+MV1.0).
 POVRAY_FLAGS ?= +MV1.0 +W320 +H240 +A0.3 -D -V
 
-.PHONY: all build run test check fuzz deps fuzz-deps clean examples bench exactness
+.PHONY: all build run test check race fuzz deps fuzz-deps clean examples bench exactness
 
 all: build
 
@@ -65,6 +66,17 @@ check: deps
 	@if [ -n "$$(ls -A $(SAN_LOGS))" ]; then cat $(SAN_LOGS)/*; echo "sanitizer reports above"; exit 1; fi
 	@echo "no sanitizer reports"
 
+# The tests of the threads (the scene file's writer and workers, the coordinate file's
+# readers, the meshes they serve) again under ThreadSanitizer: a data race fails them.
+RACE_DIR ?= build-tsan
+# An address-space limit leaves the sanitizer no room: the running-out-of-memory test is left out.
+RACE_TESTS = SceneFile.*:NodeChunks.*:NodeSums.*:NodeBlocks.*:LargeMesh.*:Mesh2.*:Faults.*:Soak.*:Construct.*-Faults.RunningOutOfMemory*
+race: deps
+	cmake -S . -B $(RACE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DONDREL_TSAN=ON
+	cmake --build $(RACE_DIR) -j $(JOBS)
+	cd $(RACE_DIR) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	  ./tests/ondrel_tests --gtest_filter='$(RACE_TESTS)'
+
 # Each fuzzer for FUZZ_SECONDS on its seed corpus (tests/fuzz/corpus/<target>), which it only
 # reads; what it finds goes to $(FUZZ_DIR)/corpus. A crash, a hang of more than 10 s or a
 # sanitizer report fails, with the input kept in $(FUZZ_DIR)/artifacts.
@@ -110,4 +122,4 @@ bench:
 	./$(BUILD_DIR)/bench/ondrel_bench
 
 clean:
-	rm -rf $(BUILD_DIR) $(SAN_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(SAN_DIR) $(RACE_DIR) $(FUZZ_DIR)
