@@ -121,11 +121,12 @@ struct SceneFile::Writer {
   void QueueJob(std::function<void(std::string&)> format) {
     std::unique_lock<std::mutex> lock(mutex_);
     if (workers_.empty()) StartWorkers();
-    // Once every job place is taken, the caller waits until there are no more jobs than a
-    // job for each worker and two ready to be written, so that it is woken once for several
-    // pieces written rather than for each, while the workers still have a job each.
+    // Once every job place is taken, the caller waits until a few are free again, so that it
+    // is woken once for several pieces written rather than for each, while the pieces still
+    // queued keep the writer and the workers going.
+    constexpr size_t kRefill = 4;
     if (jobs_ >= JobPlaces()) {
-      WaitUntil(lock, [&] { return jobs_ <= workers_.size() + 2; });
+      WaitUntil(lock, [&] { return jobs_ + kRefill <= JobPlaces(); });
     }
     std::unique_ptr<Piece> piece = NewPiece(spareJobs_);
     piece->format = std::move(format);
@@ -144,6 +145,9 @@ struct SceneFile::Writer {
     size_t fewest = workers_.size() + 3, most = 2 * workers_.size() + 2;
     return std::clamp(kJobText / std::max<size_t>(largestJob_, 1), fewest, most);
   }
+
+  // The room a job's text is given: that of the largest job written so far and a little.
+  size_t TextRoom() const { return largestJob_ + largestJob_ / 16; }
 
   // Waits until everything queued is written; the first write error, or 0.
   int Drain() {
@@ -204,9 +208,14 @@ struct SceneFile::Writer {
       if (todo_.empty()) return;
       Piece* piece = todo_.front();
       todo_.pop_front();
+      const size_t room = TextRoom();
       lock.unlock();
       bool formatted = true;
       try {
+        // A piece's text is given the room of the largest piece written so far, not grown
+        // by doubling to twice the text it holds, for every job place keeps its room.
+        if (piece->text.capacity() > 2 * room) piece->text = std::string();
+        piece->text.reserve(room);
         piece->format(piece->text);
       } catch (const std::bad_alloc&) {
         formatted = false;
