@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -318,10 +319,9 @@ constexpr size_t kCommentsKept = 4096;
 // What the counting reading found in a chunk.
 struct Found {
   uint32_t lines = 0, nodes = 0;
-  std::string comments;         // its comment lines, one after the other
-  bool commentsCut = false;     // it holds more than kCommentsKept of them
-  std::vector<double> numbers;  // with sums: the numbers of its nodes
-  bool bad = false;             // it holds a number that is not finite, on line `badLine`
+  std::string comments;      // its comment lines, one after the other
+  bool commentsCut = false;  // it holds more than kCommentsKept of them
+  bool bad = false;          // it holds a number that is not finite, on line `badLine`
   uint32_t badLine = 0;
   std::string badText;
   int readError = 0;
@@ -331,14 +331,13 @@ bool IsComment(const char* begin, const char* end) {
   return IsCommentLine({begin, static_cast<size_t>(end - begin)});
 }
 
-void CountChunk(const ChunkPlace& c, int width, bool sum, std::vector<char>& buf, Found& f) {
+void CountChunk(const ChunkPlace& c, int width, std::vector<char>& buf, Found& f) {
   f.lines = f.nodes = 0;
   f.comments.clear();
   f.commentsCut = false;
-  f.numbers.clear();
   f.bad = false;
   const ChunkLines lines = ReadChunkLines(c, buf);
-  if (!sum && lines.begin != lines.end) {
+  if (lines.begin != lines.end) {
     // The usual chunk is counted by its line ends alone.
     f.lines = f.nodes = PlainDataLines(lines.begin, lines.end);
     if (f.lines != 0) {
@@ -357,18 +356,11 @@ void CountChunk(const ChunkPlace& c, int width, bool sum, std::vector<char>& buf
       return true;
     }
     EndText(end);
-    double node[3];
-    Coordinate texts[3];
-    CoordinateRoom room[3];
-    bool finite = !sum ? NodeTextFinite(begin, width, &f.badText)
-                       : PlainNumbers(begin, width, node, texts, room) ||
-                             NodeText(begin, width, node, &f.badText);
-    if (!finite) {
+    if (!NodeTextFinite(begin, width, &f.badText)) {
       f.bad = true;
       f.badLine = f.lines;
       return false;
     }
-    if (sum) f.numbers.insert(f.numbers.end(), node, node + width);
     ++f.nodes;
     return true;
   });
@@ -473,11 +465,12 @@ class CountingCrew {
   bool quit_ = false;
 };
 
-// How far the counting threads may run ahead of the caller when they keep no numbers.
+// How far the counting threads may run ahead of the caller: what a chunk's counting found is
+// a few bytes.
 constexpr size_t kChunksAhead = 256;
 
 // The threads a large file's counting takes besides the calling thread: the counting is all
-// there is to do while it lasts, and the fan around its centre converts every number in it.
+// there is to do while it lasts.
 int CountingThreads() {
   unsigned cores = std::thread::hardware_concurrency();
   return static_cast<int>(std::min(cores > 1 ? cores - 1 : 0U, 14U));
@@ -535,7 +528,8 @@ class PlainPoints {
 // The vector entries of the nodes of a chunk, `n` of them numbered from `first`; a node whose
 // number is not finite, and the nodes the chunk no longer holds, give origins.
 void PointsOfChunk(const ChunkPlace& c, long lineBase, const NodePoints& points,
-                   NodeChunks::Problems& problems, std::string& out, long first, long n) {
+                   NodeChunks::Problems& problems, std::string& out, long first, long n,
+                   std::vector<double>* numbers) {
   thread_local std::vector<char> buf;
   // Room for the entries at once: a text grown by doubling would take up to twice its size.
   constexpr size_t kEntryRoom = 40;
@@ -552,10 +546,13 @@ void PointsOfChunk(const ChunkPlace& c, long lineBase, const NodePoints& points,
     Coordinate coordinates[6];
     int count = plain.Of(begin, coordinates);
     if (count != 0) {
+      if (numbers != nullptr) {
+        for (int i = 0; i < width; ++i) numbers->push_back(coordinates[i].value);
+      }
       for (int j = 0; j < count && made < n; ++j, ++made) text.Vector(coordinates + 3 * j);
       return made < n;
     }
-    double node[3], made3[6];
+    double node[3] = {0, 0, 0}, made3[6];
     std::string bad;
     if (NodeText(begin, width, node, &bad)) {
       count = points.Of(node, made3);
@@ -564,7 +561,9 @@ void PointsOfChunk(const ChunkPlace& c, long lineBase, const NodePoints& points,
       problems.Bad(lineBase + lines, bad);
       count = points.PerNode();
       std::fill(made3, made3 + 3 * count, 0.0);
+      std::fill(node, node + 3, 0.0);
     }
+    if (numbers != nullptr) numbers->insert(numbers->end(), node, node + width);
     for (int j = 0; j < count && made < n; ++j, ++made) text.Vector(made3 + 3 * j);
     return made < n;
   });
@@ -574,6 +573,58 @@ void PointsOfChunk(const ChunkPlace& c, long lineBase, const NodePoints& points,
 }
 
 }  // namespace
+
+// The sums of the nodes' numbers in the file's order, from the numbers that each chunk's
+// reading for its points hands over, on whichever thread and in whatever order. The thread
+// that hands over the chunk next in the file's order adds it, and the chunks handed over
+// before it that follow it: so no thread waits for another, and only chunks read out of turn
+// are kept, as many as there are chunks being read at once.
+class NodeChunks::OrderedSums {
+ public:
+  explicit OrderedSums(int width) : width_(static_cast<size_t>(width)) {}
+
+  // The numbers of the nodes of the `chunk`th chunk read, `width` of them a node.
+  void Hand(size_t chunk, std::vector<double> numbers) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    waiting_.emplace(chunk, std::move(numbers));
+    if (adding_) return;  // the adding thread finds it
+    adding_ = true;
+    for (auto next = waiting_.find(added_); next != waiting_.end(); next = waiting_.find(added_)) {
+      std::vector<double> them = std::move(next->second);
+      waiting_.erase(next);
+      lock.unlock();
+      Add(them);
+      lock.lock();
+      ++added_;
+    }
+    adding_ = false;
+    done_.notify_all();
+  }
+
+  // The sums of the first `chunks` chunks, once every one has been handed over.
+  NodeSums Of(size_t chunks) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [&] { return added_ >= chunks; });
+    return sums_;
+  }
+
+ private:
+  void Add(const std::vector<double>& numbers) {
+    for (size_t i = 0; i + width_ <= numbers.size(); i += width_) {
+      sums_.x += numbers[i];
+      sums_.y += numbers[i + 1];
+      if (width_ == 3) sums_.z += numbers[i + 2];
+    }
+  }
+
+  const size_t width_;
+  std::mutex mutex_;
+  std::condition_variable done_;
+  std::map<size_t, std::vector<double>> waiting_;  // chunks handed over out of turn
+  size_t added_ = 0;                               // the chunks added
+  bool adding_ = false;                            // a thread adds chunks
+  NodeSums sums_;                                  // of the chunks added
+};
 
 NodeChunks::NodeChunks(size_t chunk)
     : chunk_(std::max<size_t>(chunk, 1)), problems_(std::make_shared<Problems>()) {
@@ -592,11 +643,11 @@ NodeChunks::NodeChunks(size_t chunk)
   firstLine_ = LinesRead();
 }
 
-NodeSums NodeChunks::Count(bool is3D, Comments comments, bool sum) {
+long long NodeChunks::Count(bool is3D, Comments comments) {
   const int width = is3D ? 3 : 2;
   const size_t chunks =
       size_ > start_ ? (static_cast<size_t>(size_ - start_) + chunk_ - 1) / chunk_ : 0;
-  NodeSums sums;
+  nodeCount_ = 0;
   nodes_.clear();
   lines_.clear();
   long lineBase = firstLine_;
@@ -609,17 +660,9 @@ NodeSums NodeChunks::Count(bool is3D, Comments comments, bool sum) {
     if (comments != Comments::Skip) {
       CopyComments(f.commentsCut ? ChunkComments(place(chunk), f.lines) : f.comments, comments);
     }
-    if (sum) {
-      for (size_t i = 0; i < f.numbers.size(); i += static_cast<size_t>(width)) {
-        sums.x += f.numbers[i];
-        sums.y += f.numbers[i + 1];
-        if (is3D) sums.z += f.numbers[i + 2];
-      }
-    }
-    sums.count += f.nodes;
+    nodeCount_ += f.nodes;
     nodes_.push_back(f.nodes);
     lines_.push_back(f.lines);
-    nodeCount_ = sums.count;
     if (f.bad) throw CoordNumberNotFinite{lineBase + static_cast<long>(f.badLine), f.badText};
     lineBase += static_cast<long>(f.lines);
     if (f.readError == 0) return true;
@@ -631,12 +674,9 @@ NodeSums NodeChunks::Count(bool is3D, Comments comments, bool sum) {
   const int threads = static_cast<int>(std::min<size_t>(CountingThreads(), chunks));
   if (chunks > 1 && threads > 0) {
     try {
-      // The numbers of the chunks ahead are held for the sums; the rest is a few bytes.
-      const size_t window = sum ? 2 * static_cast<size_t>(threads) : kChunksAhead;
-      crew = std::make_unique<CountingCrew>(threads, chunks, window,
-                                            [&](size_t i, std::vector<char>& buf, Found& f) {
-                                              CountChunk(place(i), width, sum, buf, f);
-                                            });
+      crew = std::make_unique<CountingCrew>(
+          threads, chunks, kChunksAhead,
+          [&](size_t i, std::vector<char>& buf, Found& f) { CountChunk(place(i), width, buf, f); });
     } catch (const std::system_error&) {
       // No thread to be had: this one counts alone.
     }
@@ -645,31 +685,50 @@ NodeSums NodeChunks::Count(bool is3D, Comments comments, bool sum) {
     std::vector<char> buf;
     Found f;
     for (size_t i = 0; i < chunks; ++i) {
-      CountChunk(place(i), width, sum, buf, f);
+      CountChunk(place(i), width, buf, f);
       if (!take(i, f)) break;
     }
-    return sums;
+    return nodeCount_;
   }
   for (size_t i = 0; i < chunks; ++i) {
     if (!take(i, crew->Take(i))) break;
   }
-  return sums;
+  return nodeCount_;
 }
 
-void NodeChunks::TellPoints(mesh2::List& list, const NodePoints& points) const {
+size_t NodeChunks::TellPoints(mesh2::List& list, const NodePoints& points,
+                              const std::shared_ptr<OrderedSums>& sums) const {
   long lineBase = firstLine_;
+  size_t told = 0;
   for (size_t i = 0; i < nodes_.size(); ++i) {
     CheckInterrupt(lines_[i]);
     if (nodes_[i] != 0) {
       ChunkPlace c{fd_->fd, start_, start_ + static_cast<off_t>(i * chunk_), chunk_};
-      list.Text(static_cast<long>(nodes_[i]) * points.PerNode(),
-                [c, fd = fd_, lineBase, points, problems = problems_](std::string& out, long first,
-                                                                      long n) {
-                  PointsOfChunk(c, lineBase, points, *problems, out, first, n);
-                });
+      list.Text(
+          static_cast<long>(nodes_[i]) * points.PerNode(),
+          [c, fd = fd_, lineBase, points, problems = problems_, sums, chunk = told](
+              std::string& out, long first, long n) {
+            if (!sums) {
+              PointsOfChunk(c, lineBase, points, *problems, out, first, n, nullptr);
+              return;
+            }
+            std::vector<double> numbers;
+            // As many numbers as the counted nodes have, and no more room: every chunk
+            // read out of turn keeps its numbers until they are added.
+            numbers.reserve(static_cast<size_t>(n / points.PerNode()) * (points.is3D ? 3 : 2));
+            try {
+              PointsOfChunk(c, lineBase, points, *problems, out, first, n, &numbers);
+            } catch (...) {
+              sums->Hand(chunk, {});  // so that nobody waits for them
+              throw;
+            }
+            sums->Hand(chunk, std::move(numbers));
+          });
+      ++told;
     }
     lineBase += static_cast<long>(lines_[i]);
   }
+  return told;
 }
 
 void NodeChunks::TellProblems() const {
@@ -679,21 +738,26 @@ void NodeChunks::TellProblems() const {
   if (problems_->bad) throw CoordNumberNotFinite{problems_->line, problems_->text};
 }
 
-bool NodeChunks::WriteBlock(const NodeMesh& mesh, const MeshPoint* leading) {
+bool NodeChunks::WriteBlock(const NodeMesh& mesh, const CentreOfSums& centre) {
   if (nodeCount_ < mesh.fewestNodes) return false;
   const MeshCounts counts = mesh.counts(static_cast<long>(nodeCount_));
   if (counts.faces == 0) return true;
   const FaceRule rule = mesh.faces(counts);
-  mesh2::WriteBlock({{"vertex_vectors", counts.points, true,
-                      [&](mesh2::List& list) {
-                        if (leading != nullptr) {
-                          list.Text(1, [p = *leading](std::string& out, long first, long) {
-                            const double at[3] = {p.x, p.y, p.z};
-                            mesh2::EntryText(out, first).Vector(at);
-                          });
-                        }
-                        TellPoints(list, mesh.points);
-                      }},
+  auto tellPoints = [&](mesh2::List& list) {
+    if (!centre) {
+      TellPoints(list, mesh.points, nullptr);
+      return;
+    }
+    auto sums = std::make_shared<OrderedSums>(mesh.points.is3D ? 3 : 2);
+    const size_t chunks = TellPoints(list, mesh.points, sums);
+    NodeSums all = sums->Of(chunks);
+    all.count = nodeCount_;
+    list.Text(1, [p = centre(all)](std::string& out, long first, long) {
+      const double at[3] = {p.x, p.y, p.z};
+      mesh2::EntryText(out, first).Vector(at);
+    });
+  };
+  mesh2::WriteBlock({{"vertex_vectors", counts.points, true, tellPoints},
                      {"face_indices", counts.faces, false,
                       [&](mesh2::List& list) { mesh2::TellFaces(list, counts.faces, rule); }}});
   TellProblems();
