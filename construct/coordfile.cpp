@@ -305,6 +305,35 @@ bool RewindCoordFile() {
   return false;
 }
 
+bool SpoolCoordFile() {
+  std::FILE* in = pf->in.get();
+  struct stat info {};
+  if (in == nullptr || (fstat(fileno(in), &info) == 0 && S_ISREG(info.st_mode))) return true;
+  // An unnamed file, gone with the run.
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> spool(std::tmpfile(), std::fclose);
+  if (!spool) {
+    KeepReadError(errno != 0 ? errno : EIO);
+    return false;
+  }
+  std::vector<char> buf(1 << 20);
+  for (;;) {
+    size_t n = std::fread(buf.data(), 1, buf.size(), in);
+    if (n > 0 && std::fwrite(buf.data(), 1, n, spool.get()) != n) {
+      KeepReadError(errno != 0 ? errno : EIO);
+      return false;
+    }
+    if (n < buf.size()) break;
+  }
+  if (std::ferror(in) || std::fflush(spool.get()) != 0 ||
+      std::fseek(spool.get(), 0, SEEK_SET) != 0) {
+    KeepReadError(errno != 0 ? errno : EIO);
+    return false;
+  }
+  pf->in.reset(spool.release());
+  __fsetlocking(pf->in.get(), FSETLOCKING_BYCALLER);
+  return true;
+}
+
 namespace {
 
 // A comment line that is one whole comment: its one "/*" closed by the one "*/" at its end

@@ -88,6 +88,10 @@ bool CloseCoordFile();
 // Puts the coordinate file back at its start for another reading; false, with the reason kept
 // for CloseCoordFile, when it cannot be.
 bool RewindCoordFile();
+// A coordinate file that cannot be read twice (a pipe), copied from where it stands into a
+// temporary file of its own, which takes its place; a regular file is left as it is. False,
+// the error kept for CloseCoordFile, when it cannot be read or copied.
+bool SpoolCoordFile();
 
 // Reads up to the next data line, copying the comment lines on the way into the scene file
 // (or skipping them); false at the end of the file.

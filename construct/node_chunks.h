@@ -101,6 +101,9 @@ class NodeChunks {
 template <typename Source>
 bool WriteNodeMesh(const Source& source, const NodeMesh& mesh) {
   if (SceneTakesMesh2()) {
+    // The block reads its file twice: a pipe's is copied first. One that cannot be copied
+    // writes nothing; its error is told on closing the file.
+    if (!SpoolCoordFile()) return true;
     // Chunks of about the same text whatever the points a node gives: the text of a chunk's
     // points is in memory until it is written.
     NodeChunks chunks(kNodeChunk / static_cast<size_t>(mesh.points.PerNode()));

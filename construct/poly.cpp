@@ -176,6 +176,9 @@ int ConstPoly2() {
   // regular file the centre follows the nodes in the block, added up as their points are
   // read; from a stream a first reading finds the centre and the number of nodes.
   const bool mesh2 = SceneTakesMesh2();
+  // The block reads its file twice: a pipe's is copied first. One that cannot be copied
+  // writes nothing; its error is told on closing the file.
+  if (mesh2 && !SpoolCoordFile()) return CloseCoordFile() ? 0 : 1;
   std::optional<NodeChunks> chunks;
   if (mesh2) chunks.emplace();
   if (chunks && chunks->Usable()) {

@@ -39,6 +39,13 @@ void ConstSweep() {
   AskInt("Smooth Triangles (1=yes 0-no) ", &smooth);
   LongWork work;
   if (!work.Begin([&](const FileLines& file) { return SweepSize(file, seg, smooth != 0); })) return;
+  // A mesh2 block reads its profile more than once: a pipe's is copied first. One that cannot
+  // be copied writes nothing; its error is told on closing the file.
+  if (SceneTakesMesh2() && !SpoolCoordFile()) {
+    work.End();
+    CloseCoordFile();
+    return;
+  }
   if (!WriteSweepMesh({arc, seg, smooth}, TellProfile, RewindCoordFile)) {
     TooFewNodes();
     return;

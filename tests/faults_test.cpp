@@ -907,3 +907,43 @@ TEST(Faults, KeysAreReadAtOnceAgainAfterTheProgramWasStoppedAndContinued) {
 }
 
 }  // namespace
+
+// A mesh2 block reads its coordinate file more than once: from a pipe, whose text can be read
+// only once, each construction still writes the block it writes from a regular file.
+TEST(Faults, AMesh2BlockFromACoordinateFileThatIsAPipeHoldsItsPoints) {
+  struct Row {
+    std::string what, key, coords, answers;
+  };
+  const std::string square = "/* a square */\n0 0\n2 0\n2 1.5\n0 1.5\n";
+  const Row rows[] = {{"a smooth sweep", "s", "0 0\n1 2\n/* top */\n2 2.5\n3 0\n", "360\n8\n1\n\n"},
+                      {"a fan around the first node", "p", square, "y\nn\n5\ny\n\n"},
+                      {"a fan around the centre", "p", square, "n\nn\n5\ny\n\n"},
+                      {"a 3D extrusion", "e", "0 0 1\n2 0 1\n/* far */\n2 1 2\n", "y\n-2\ny\n"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    auto session = [&](const std::string& coords) {
+      return "ff\ns.pov\no\nT\nu\nqc" + row.key + "\n" + coords + "\n" + row.answers + "qx\n";
+    };
+    TempDir regular;
+    WriteFile(regular.File("c.txt"), row.coords);
+    ASSERT_EQ(RunSession(regular.path(), session("c.txt"), {"--pov", "3.7"}).status, 0);
+    const std::string expected = ReadFile(regular.File("s.pov"));
+    ASSERT_NE(expected.find("mesh2"), std::string::npos);
+
+    TempDir dir;
+    const std::string pipe = dir.File("c.txt");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    std::thread writer([&] {
+      int fd = open(pipe.c_str(), O_WRONLY);  // waits for the program to open it
+      if (fd < 0) return;
+      EXPECT_EQ(write(fd, row.coords.data(), row.coords.size()),
+                static_cast<ssize_t>(row.coords.size()));
+      close(fd);
+    });
+    RunResult run = RunSession(dir.path(), session("c.txt"), {"--pov", "3.7"});
+    writer.join();
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.screen.find("Error"), std::string::npos) << run.screen;
+    EXPECT_EQ(ReadFile(dir.File("s.pov")), expected);
+  }
+}
