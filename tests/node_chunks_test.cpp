@@ -76,7 +76,13 @@ void ExpectSameSums(const NodeSums& got, const NodeSums& expected) {
 std::string PadTo(std::string text, size_t offset) {
   while (text.size() < offset) {
     size_t room = offset - text.size();
-    text += room >= 3 ? "7" + std::string(room - 3, ' ') + "8\n" : std::string("\n");
+    if (room < 3) {
+      text += '\n';
+      continue;
+    }
+    text += '7';
+    text.append(room - 3, ' ');
+    text += "8\n";
   }
   return text;
 }
@@ -243,12 +249,16 @@ struct ExpectedMesh {
     if (faces.empty()) return comments;
     std::vector<std::string> p, f;
     for (const Vector& v : points) p.push_back(Entry(v));
-    for (const auto& abc : faces) {
-      f.push_back("<" + std::to_string(abc[0]) + "," + std::to_string(abc[1]) + "," +
-                  std::to_string(abc[2]) + ">");
-    }
+    for (const auto& abc : faces) f.push_back(FaceEntry(abc));
     return comments + "\tmesh2 {\n" + Mesh2ListText("vertex_vectors", p) +
            Mesh2ListText("face_indices", f) + "\t}\n";
+  }
+  // Built by appending: GCC 12 takes the strings added with + here for overlapping copies.
+  static std::string FaceEntry(const std::array<long, 3>& abc) {
+    std::string entry(1, '<');
+    entry.append(std::to_string(abc[0])).append(",").append(std::to_string(abc[1]));
+    entry.append(",").append(std::to_string(abc[2])).append(">");
+    return entry;
   }
   static std::string Entry(const Vector& v) {
     std::string text = "<";
@@ -610,11 +620,7 @@ TEST(NodeChunks, AFileChangedAfterItsCountStillGivesAWholeBlock) {
         ASSERT_EQ(block.pointCount, static_cast<long>(expected.points.size()));
         ASSERT_EQ(block.faceCount, static_cast<long>(expected.faces.size()));
         for (size_t i = 0; i < expected.faces.size(); ++i) {
-          const auto& f = expected.faces[i];
-          std::string entry = "<";
-          entry.append(std::to_string(f[0])).append(",").append(std::to_string(f[1]));
-          entry.append(",").append(std::to_string(f[2])).append(">");
-          EXPECT_EQ(block.faceTexts[i], entry);
+          EXPECT_EQ(block.faceTexts[i], ExpectedMesh::FaceEntry(expected.faces[i]));
         }
         ASSERT_EQ(thrown.has_value(), row.badLine != 0);
         if (thrown) {
