@@ -302,6 +302,11 @@ void CloseList(List& list, bool vectors) {
 void WriteBlock(std::initializer_list<ListPlan> lists) {
   // A mesh of any size is not held back as the first member of an object.
   odSMember(MemberKind::Streamed);
+  // A large block's entries are formatted by the workers from its first one on.
+  constexpr long kLargeBlock = 200000;
+  long entries = 0;
+  for (const ListPlan& plan : lists) entries += plan.count;
+  if (entries >= kLargeBlock) pf->out.ExpectLarge();
   odEmit("\tmesh2 {\n");
   const ListPlan* plan = lists.begin();
   try {

@@ -349,6 +349,11 @@ void SceneFile::PassOn() {
   TellNewFailure();
 }
 
+void SceneFile::ExpectLarge() {
+  if (writer_ || fd_ < 0 || Holding()) return;
+  PassOn();
+}
+
 void SceneFile::QueueUpToHold() {
   if (!Holding()) {
     if (!buf_.empty()) writer_->Queue(buf_);

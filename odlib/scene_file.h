@@ -83,6 +83,10 @@ class SceneFile {
     return record;
   }
 
+  // A text of several MB is to come whose formatting is most of its time: the writer and the
+  // workers start now, rather than once a buffer has filled. Nothing while text is held.
+  void ExpectLarge();
+
   // Holds back what is written from now on: Flush writes only what came before, until
   // EndHold. `ifLetGo` is what goes in at the held point when the hold ends by itself: when
   // more than kHoldLimit bytes are held, and at Close. While text is held, everything is
