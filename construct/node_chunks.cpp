@@ -78,6 +78,10 @@ ssize_t ReadAt(int fd, char* into, size_t want, off_t offset) {
   return static_cast<ssize_t>(got);
 }
 
+// Digits are looked at this many at once: the text of a chunk's lines has this many bytes of
+// room behind it.
+constexpr size_t kDigitsAtOnce = 8;
+
 // Where a chunk's bytes stand in the file whose lines begin at `start`.
 struct ChunkPlace {
   int fd;
@@ -133,6 +137,8 @@ ChunkLines ReadChunkLines(const ChunkPlace& c, std::vector<char>& buf) {
     if (n < 0) return {nullptr, nullptr, errno};
     filled = static_cast<size_t>(n);
   }
+  // Bytes of room behind the text, so that a run of digits is looked at eight bytes at once.
+  if (buf.size() < filled + kDigitsAtOnce) buf.resize(filled + kDigitsAtOnce);
   buf[filled] = '\0';
   if (first >= filled) return {};
   // The last line that begins within the chunk ends at the first line end from its last byte.
@@ -236,12 +242,41 @@ void EndText(char* end) {
 bool IsTokenEnd(char c) {
   return c == ' ' || c == ',' || c == '\t' || c == '\n' || c == '\0';
 }
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
 
 // Powers of ten that a double holds exactly, up to the six decimals of a plain decimal.
 constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+
+// A mark in the high bit of each of the eight bytes of `word` that is no digit.
+uint64_t NonDigits(uint64_t word) {
+  constexpr uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fu, kHigh = 0x8080808080808080u;
+  uint64_t values = word ^ 0x3030303030303030u;  // a digit's byte is its value, 0 to 9
+  // 0x76 takes a value of 10 or more to the high bit, and no byte overflows into the next.
+  return (((values & kLow7) + 0x7676767676767676u) | values) & kHigh;
+}
+
+// Behind the run of digits that begins at `p`; the text has room behind it.
+const char* PastDigits(const char* p) {
+  for (;;) {
+    uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    if (uint64_t marks = NonDigits(word)) return p + __builtin_ctzll(marks) / 8;
+    p += sizeof word;
+  }
+}
+
+// The value of the `n` digits (at most 8) at `p`; the text has room behind them.
+uint64_t DigitsValue(const char* p, ptrdiff_t n) {
+  if (n == 0) return 0;
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  // The digits' values into the highest bytes, zeros before them; the first digit is the
+  // lowest byte of the word.
+  word = (word ^ 0x3030303030303030u) << (8 * (8 - n));
+  // Pairs, fours, then all eight: each step joins two neighbouring numbers into one.
+  word = (word * 10 + (word >> 8)) & 0x00ff00ff00ff00ffu;
+  word = (word * 100 + (word >> 16)) & 0x0000ffff0000ffffu;
+  return (word * 10000 + (word >> 32)) & 0xffffffffu;
+}
 
 // A plain decimal token, the usual coordinate: a sign, at most 9 digits before the point
 // (leading zeros aside) and at most 6 behind it, ended by a delimiter or the line's end.
@@ -249,7 +284,8 @@ constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
 // their quotient is the correctly rounded value), and `text`, of `length` characters, the
 // compact text of the mesh2 block for that value: a double this near a decimal of six
 // places prints back as that decimal, with the trailing zeros dropped and no minus before a
-// zero. `end` is moved behind the token. False for a token of any other form.
+// zero; none when `text` is null. `end` is moved behind the token. False for a token of any
+// other form.
 bool PlainDecimal(const char** end, char* text, size_t* length, double* value) {
   const char* p = *end;
   bool negative = *p == '-';
@@ -257,24 +293,27 @@ bool PlainDecimal(const char** end, char* text, size_t* length, double* value) {
   const char* digitsStart = p;
   const char* whole = p;  // the whole part without its leading zeros
   while (*whole == '0') ++whole;
-  while (IsDigit(*p)) ++p;
+  p = PastDigits(whole);
   const char* wholeEnd = p;
   const char* fraction = p;
   if (*p == '.') {
     fraction = ++p;
-    while (IsDigit(*p)) ++p;
+    p = PastDigits(p);
   }
   const char* fractionEnd = p;
   bool anyDigit = wholeEnd != digitsStart || fractionEnd != fraction;
   if (!anyDigit || !IsTokenEnd(*p)) return false;
-  if (wholeEnd - whole > 9 || fractionEnd - fraction > 6) return false;
-  uint64_t digits = 0;
-  for (const char* d = whole; d < wholeEnd; ++d)
-    digits = digits * 10 + static_cast<uint64_t>(*d - '0');
-  for (const char* d = fraction; d < fractionEnd; ++d)
-    digits = digits * 10 + static_cast<uint64_t>(*d - '0');
-  double magnitude = static_cast<double>(digits) / kPowersOfTen[fractionEnd - fraction];
+  const ptrdiff_t wholeDigits = wholeEnd - whole, fractionDigits = fractionEnd - fraction;
+  if (wholeDigits > 9 || fractionDigits > 6) return false;
+  uint64_t digits = wholeDigits == 9 ? static_cast<uint64_t>(whole[0] - '0') * 100000000 +
+                                           DigitsValue(whole + 1, 8)
+                                     : DigitsValue(whole, wholeDigits);
+  digits = digits * static_cast<uint64_t>(kPowersOfTen[fractionDigits]) +
+           DigitsValue(fraction, fractionDigits);
+  double magnitude = static_cast<double>(digits) / kPowersOfTen[fractionDigits];
   *value = negative ? -magnitude : magnitude;
+  *end = p;
+  if (text == nullptr) return true;
   const char* kept = fractionEnd;
   while (kept > fraction && kept[-1] == '0') --kept;
   char* t = text;
@@ -286,7 +325,6 @@ bool PlainDecimal(const char** end, char* text, size_t* length, double* value) {
     t = std::copy(fraction, kept, t);
   }
   *length = static_cast<size_t>(t - text);
-  *end = p;
   return true;
 }
 
@@ -294,20 +332,22 @@ using Coordinate = mesh2::EntryText::Coordinate;
 using CoordinateRoom = char[Coordinate::kTextRoom];
 
 // The first `width` numbers of a data line whose tokens are all plain decimals (a missing
-// one is 0), into `values`, and as coordinates into `texts`, their texts in `room`; false
-// for a line of any other token.
-bool PlainNumbers(const char* line, int width, double* values, Coordinate* texts,
-                  CoordinateRoom* room) {
+// one is 0), into `values`, and when `texts` is given as coordinates into it, their texts in
+// `room`; false for a line of any other token.
+bool PlainNumbers(const char* line, int width, double* values, Coordinate* texts = nullptr,
+                  CoordinateRoom* room = nullptr) {
   for (int i = 0; i < width; ++i) {
     while (IsTokenEnd(*line) && *line != '\0') ++line;
     if (*line == '\0') {
       values[i] = 0;
-      texts[i] = {"0", 1, 0};
+      if (texts != nullptr) texts[i] = {"0", 1, 0};
       continue;
     }
     size_t length = 0;
-    if (!PlainDecimal(&line, room[i], &length, &values[i])) return false;
-    texts[i] = {room[i], length, values[i]};
+    if (!PlainDecimal(&line, texts != nullptr ? room[i] : nullptr, &length, &values[i])) {
+      return false;
+    }
+    if (texts != nullptr) texts[i] = {room[i], length, values[i]};
   }
   return true;
 }
@@ -331,13 +371,16 @@ bool IsComment(const char* begin, const char* end) {
   return IsCommentLine({begin, static_cast<size_t>(end - begin)});
 }
 
-void CountChunk(const ChunkPlace& c, int width, std::vector<char>& buf, Found& f) {
+// Counts and checks a chunk; with `numbers`, its nodes' numbers go there, `width` a node.
+void CountChunk(const ChunkPlace& c, int width, std::vector<double>* numbers,
+                std::vector<char>& buf, Found& f) {
+  const bool sum = numbers != nullptr;
   f.lines = f.nodes = 0;
   f.comments.clear();
   f.commentsCut = false;
   f.bad = false;
   const ChunkLines lines = ReadChunkLines(c, buf);
-  if (lines.begin != lines.end) {
+  if (!sum && lines.begin != lines.end) {
     // The usual chunk is counted by its line ends alone.
     f.lines = f.nodes = PlainDataLines(lines.begin, lines.end);
     if (f.lines != 0) {
@@ -356,10 +399,17 @@ void CountChunk(const ChunkPlace& c, int width, std::vector<char>& buf, Found& f
       return true;
     }
     EndText(end);
-    if (!NodeTextFinite(begin, width, &f.badText)) {
+    double node[3];
+    bool finite =
+        !sum ? NodeTextFinite(begin, width, &f.badText)
+             : PlainNumbers(begin, width, node) || NodeText(begin, width, node, &f.badText);
+    if (!finite) {
       f.bad = true;
       f.badLine = f.lines;
       return false;
+    }
+    if (sum) {
+      for (int i = 0; i < width; ++i) numbers->push_back(node[i]);
     }
     ++f.nodes;
     return true;
@@ -377,6 +427,79 @@ std::string ChunkComments(const ChunkPlace& c, uint32_t lines) {
   });
   return comments;
 }
+
+// The sums of the nodes' numbers in the file's order, from the numbers that the counting of
+// each chunk hands over, on whichever thread and in whatever order. The thread that hands
+// over the chunk next in the file's order adds it, and the chunks handed over before it that
+// follow it: so no thread waits for another, the numbers are added where they were just read,
+// and only chunks counted out of turn are kept, no more than the counting runs ahead. The
+// adding stops after the chunk the counting stops at.
+class OrderedSums {
+ public:
+  explicit OrderedSums(int width) : width_(static_cast<size_t>(width)) {}
+
+  // The numbers of the nodes of chunk `chunk`, `width` of them a node; `last` when the
+  // counting stops at it.
+  void Hand(size_t chunk, std::vector<double> numbers, bool last) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    waiting_.emplace(chunk, Handed{std::move(numbers), last});
+    if (adding_) return;  // the adding thread finds it
+    adding_ = true;
+    for (auto next = waiting_.find(added_); !stopped_ && next != waiting_.end();
+         next = waiting_.find(added_)) {
+      Handed them = std::move(next->second);
+      waiting_.erase(next);
+      lock.unlock();
+      Add(them.numbers);
+      lock.lock();
+      ++added_;
+      stopped_ = them.last;
+      them.numbers.clear();
+      spare_.push_back(std::move(them.numbers));
+    }
+    adding_ = false;
+    done_.notify_all();
+  }
+
+  // An empty vector for a chunk's numbers, with the room of one added before.
+  std::vector<double> Room() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (spare_.empty()) return {};
+    std::vector<double> room = std::move(spare_.back());
+    spare_.pop_back();
+    return room;
+  }
+
+  // The sums of the first `chunks` chunks, once they have been added.
+  NodeSums Of(size_t chunks) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [&] { return added_ >= chunks && !adding_; });
+    return sums_;
+  }
+
+ private:
+  struct Handed {
+    std::vector<double> numbers;
+    bool last;
+  };
+  void Add(const std::vector<double>& numbers) {
+    for (size_t i = 0; i + width_ <= numbers.size(); i += width_) {
+      sums_.x += numbers[i];
+      sums_.y += numbers[i + 1];
+      if (width_ == 3) sums_.z += numbers[i + 2];
+    }
+  }
+
+  const size_t width_;
+  std::mutex mutex_;
+  std::condition_variable done_;
+  std::map<size_t, Handed> waiting_;        // chunks handed over out of turn
+  std::vector<std::vector<double>> spare_;  // the room of chunks added
+  size_t added_ = 0;                        // the chunks added
+  bool adding_ = false;                     // a thread adds chunks
+  bool stopped_ = false;                    // the chunk the counting stops at is added
+  NodeSums sums_;                           // of the chunks added
+};
 
 // Threads that count the chunks of a file, each thread taking the next chunk not yet taken,
 // at most `window` chunks ahead of the caller, who takes what each found in the chunks' order.
@@ -465,15 +588,17 @@ class CountingCrew {
   bool quit_ = false;
 };
 
-// How far the counting threads may run ahead of the caller: what a chunk's counting found is
-// a few bytes.
+// How far the counting threads may run ahead of the caller when they keep no numbers: what a
+// chunk's counting found is then a few bytes.
 constexpr size_t kChunksAhead = 256;
 
 // The threads a large file's counting takes besides the calling thread: the counting is all
-// there is to do while it lasts.
-int CountingThreads() {
+// there is to do while it lasts. With sums, fewer: the chunks counted out of turn keep their
+// numbers until the chunks before them are counted, and with more threads a slow one holds
+// up more of them.
+int CountingThreads(bool sum) {
   unsigned cores = std::thread::hardware_concurrency();
-  return static_cast<int>(std::min(cores > 1 ? cores - 1 : 0U, 14U));
+  return static_cast<int>(std::min(cores > 1 ? cores - 1 : 0U, sum ? 8U : 14U));
 }
 
 // Copies the comment lines of `text`, one after the other, into the scene file.
@@ -528,8 +653,7 @@ class PlainPoints {
 // The vector entries of the nodes of a chunk, `n` of them numbered from `first`; a node whose
 // number is not finite, and the nodes the chunk no longer holds, give origins.
 void PointsOfChunk(const ChunkPlace& c, long lineBase, const NodePoints& points,
-                   NodeChunks::Problems& problems, std::string& out, long first, long n,
-                   std::vector<double>* numbers) {
+                   NodeChunks::Problems& problems, std::string& out, long first, long n) {
   thread_local std::vector<char> buf;
   // Room for the entries at once: a text grown by doubling would take up to twice its size.
   constexpr size_t kEntryRoom = 40;
@@ -546,13 +670,10 @@ void PointsOfChunk(const ChunkPlace& c, long lineBase, const NodePoints& points,
     Coordinate coordinates[6];
     int count = plain.Of(begin, coordinates);
     if (count != 0) {
-      if (numbers != nullptr) {
-        for (int i = 0; i < width; ++i) numbers->push_back(coordinates[i].value);
-      }
       for (int j = 0; j < count && made < n; ++j, ++made) text.Vector(coordinates + 3 * j);
       return made < n;
     }
-    double node[3] = {0, 0, 0}, made3[6];
+    double node[3], made3[6];
     std::string bad;
     if (NodeText(begin, width, node, &bad)) {
       count = points.Of(node, made3);
@@ -561,9 +682,7 @@ void PointsOfChunk(const ChunkPlace& c, long lineBase, const NodePoints& points,
       problems.Bad(lineBase + lines, bad);
       count = points.PerNode();
       std::fill(made3, made3 + 3 * count, 0.0);
-      std::fill(node, node + 3, 0.0);
     }
-    if (numbers != nullptr) numbers->insert(numbers->end(), node, node + width);
     for (int j = 0; j < count && made < n; ++j, ++made) text.Vector(made3 + 3 * j);
     return made < n;
   });
@@ -573,58 +692,6 @@ void PointsOfChunk(const ChunkPlace& c, long lineBase, const NodePoints& points,
 }
 
 }  // namespace
-
-// The sums of the nodes' numbers in the file's order, from the numbers that each chunk's
-// reading for its points hands over, on whichever thread and in whatever order. The thread
-// that hands over the chunk next in the file's order adds it, and the chunks handed over
-// before it that follow it: so no thread waits for another, and only chunks read out of turn
-// are kept, as many as there are chunks being read at once.
-class NodeChunks::OrderedSums {
- public:
-  explicit OrderedSums(int width) : width_(static_cast<size_t>(width)) {}
-
-  // The numbers of the nodes of the `chunk`th chunk read, `width` of them a node.
-  void Hand(size_t chunk, std::vector<double> numbers) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    waiting_.emplace(chunk, std::move(numbers));
-    if (adding_) return;  // the adding thread finds it
-    adding_ = true;
-    for (auto next = waiting_.find(added_); next != waiting_.end(); next = waiting_.find(added_)) {
-      std::vector<double> them = std::move(next->second);
-      waiting_.erase(next);
-      lock.unlock();
-      Add(them);
-      lock.lock();
-      ++added_;
-    }
-    adding_ = false;
-    done_.notify_all();
-  }
-
-  // The sums of the first `chunks` chunks, once every one has been handed over.
-  NodeSums Of(size_t chunks) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [&] { return added_ >= chunks; });
-    return sums_;
-  }
-
- private:
-  void Add(const std::vector<double>& numbers) {
-    for (size_t i = 0; i + width_ <= numbers.size(); i += width_) {
-      sums_.x += numbers[i];
-      sums_.y += numbers[i + 1];
-      if (width_ == 3) sums_.z += numbers[i + 2];
-    }
-  }
-
-  const size_t width_;
-  std::mutex mutex_;
-  std::condition_variable done_;
-  std::map<size_t, std::vector<double>> waiting_;  // chunks handed over out of turn
-  size_t added_ = 0;                               // the chunks added
-  bool adding_ = false;                            // a thread adds chunks
-  NodeSums sums_;                                  // of the chunks added
-};
 
 NodeChunks::NodeChunks(size_t chunk)
     : chunk_(std::max<size_t>(chunk, 1)), problems_(std::make_shared<Problems>()) {
@@ -643,11 +710,11 @@ NodeChunks::NodeChunks(size_t chunk)
   firstLine_ = LinesRead();
 }
 
-long long NodeChunks::Count(bool is3D, Comments comments) {
+NodeSums NodeChunks::Count(bool is3D, Comments comments, bool sum) {
   const int width = is3D ? 3 : 2;
   const size_t chunks =
       size_ > start_ ? (static_cast<size_t>(size_ - start_) + chunk_ - 1) / chunk_ : 0;
-  nodeCount_ = 0;
+  NodeSums sums;
   nodes_.clear();
   lines_.clear();
   long lineBase = firstLine_;
@@ -660,23 +727,51 @@ long long NodeChunks::Count(bool is3D, Comments comments) {
     if (comments != Comments::Skip) {
       CopyComments(f.commentsCut ? ChunkComments(place(chunk), f.lines) : f.comments, comments);
     }
-    nodeCount_ += f.nodes;
+    sums.count += f.nodes;
     nodes_.push_back(f.nodes);
     lines_.push_back(f.lines);
+    nodeCount_ = sums.count;
     if (f.bad) throw CoordNumberNotFinite{lineBase + static_cast<long>(f.badLine), f.badText};
     lineBase += static_cast<long>(f.lines);
     if (f.readError == 0) return true;
     KeepReadError(f.readError);
     return false;
   };
+  // With sums, each chunk's numbers are added where they are read, in the file's order.
+  OrderedSums ordered(width);
+  auto count = [&](size_t i, std::vector<char>& buf, Found& f) {
+    if (!sum) {
+      CountChunk(place(i), width, nullptr, buf, f);
+      return;
+    }
+    std::vector<double> numbers = ordered.Room();
+    try {
+      CountChunk(place(i), width, &numbers, buf, f);
+    } catch (...) {
+      ordered.Hand(i, {}, true);  // the counting stops here
+      throw;
+    }
+    ordered.Hand(i, std::move(numbers), f.bad || f.readError != 0);
+  };
+  // What the counting found of the chunks taken, in the file's order.
+  auto counted = [&] {
+    if (sum) {
+      NodeSums added = ordered.Of(nodes_.size());
+      sums.x = added.x;
+      sums.y = added.y;
+      sums.z = added.z;
+    }
+    return sums;
+  };
   std::unique_ptr<CountingCrew> crew;
   // No more threads than chunks: a small file starts few.
-  const int threads = static_cast<int>(std::min<size_t>(CountingThreads(), chunks));
+  const int threads = static_cast<int>(std::min<size_t>(CountingThreads(sum), chunks));
   if (chunks > 1 && threads > 0) {
     try {
-      crew = std::make_unique<CountingCrew>(
-          threads, chunks, kChunksAhead,
-          [&](size_t i, std::vector<char>& buf, Found& f) { CountChunk(place(i), width, buf, f); });
+      // The numbers of the chunks counted out of turn are kept until they are added; what
+      // the rest found is a few bytes.
+      const size_t window = sum ? 3 * static_cast<size_t>(threads) : kChunksAhead;
+      crew = std::make_unique<CountingCrew>(threads, chunks, window, count);
     } catch (const std::system_error&) {
       // No thread to be had: this one counts alone.
     }
@@ -685,50 +780,31 @@ long long NodeChunks::Count(bool is3D, Comments comments) {
     std::vector<char> buf;
     Found f;
     for (size_t i = 0; i < chunks; ++i) {
-      CountChunk(place(i), width, buf, f);
+      count(i, buf, f);
       if (!take(i, f)) break;
     }
-    return nodeCount_;
+    return counted();
   }
   for (size_t i = 0; i < chunks; ++i) {
     if (!take(i, crew->Take(i))) break;
   }
-  return nodeCount_;
+  return counted();
 }
 
-size_t NodeChunks::TellPoints(mesh2::List& list, const NodePoints& points,
-                              const std::shared_ptr<OrderedSums>& sums) const {
+void NodeChunks::TellPoints(mesh2::List& list, const NodePoints& points) const {
   long lineBase = firstLine_;
-  size_t told = 0;
   for (size_t i = 0; i < nodes_.size(); ++i) {
     CheckInterrupt(lines_[i]);
     if (nodes_[i] != 0) {
       ChunkPlace c{fd_->fd, start_, start_ + static_cast<off_t>(i * chunk_), chunk_};
-      list.Text(
-          static_cast<long>(nodes_[i]) * points.PerNode(),
-          [c, fd = fd_, lineBase, points, problems = problems_, sums, chunk = told](
-              std::string& out, long first, long n) {
-            if (!sums) {
-              PointsOfChunk(c, lineBase, points, *problems, out, first, n, nullptr);
-              return;
-            }
-            std::vector<double> numbers;
-            // As many numbers as the counted nodes have, and no more room: every chunk
-            // read out of turn keeps its numbers until they are added.
-            numbers.reserve(static_cast<size_t>(n / points.PerNode()) * (points.is3D ? 3 : 2));
-            try {
-              PointsOfChunk(c, lineBase, points, *problems, out, first, n, &numbers);
-            } catch (...) {
-              sums->Hand(chunk, {});  // so that nobody waits for them
-              throw;
-            }
-            sums->Hand(chunk, std::move(numbers));
-          });
-      ++told;
+      list.Text(static_cast<long>(nodes_[i]) * points.PerNode(),
+                [c, fd = fd_, lineBase, points, problems = problems_](std::string& out, long first,
+                                                                      long n) {
+                  PointsOfChunk(c, lineBase, points, *problems, out, first, n);
+                });
     }
     lineBase += static_cast<long>(lines_[i]);
   }
-  return told;
 }
 
 void NodeChunks::TellProblems() const {
@@ -738,26 +814,21 @@ void NodeChunks::TellProblems() const {
   if (problems_->bad) throw CoordNumberNotFinite{problems_->line, problems_->text};
 }
 
-bool NodeChunks::WriteBlock(const NodeMesh& mesh, const CentreOfSums& centre) {
+bool NodeChunks::WriteBlock(const NodeMesh& mesh, const MeshPoint* leading) {
   if (nodeCount_ < mesh.fewestNodes) return false;
   const MeshCounts counts = mesh.counts(static_cast<long>(nodeCount_));
   if (counts.faces == 0) return true;
   const FaceRule rule = mesh.faces(counts);
-  auto tellPoints = [&](mesh2::List& list) {
-    if (!centre) {
-      TellPoints(list, mesh.points, nullptr);
-      return;
-    }
-    auto sums = std::make_shared<OrderedSums>(mesh.points.is3D ? 3 : 2);
-    const size_t chunks = TellPoints(list, mesh.points, sums);
-    NodeSums all = sums->Of(chunks);
-    all.count = nodeCount_;
-    list.Text(1, [p = centre(all)](std::string& out, long first, long) {
-      const double at[3] = {p.x, p.y, p.z};
-      mesh2::EntryText(out, first).Vector(at);
-    });
-  };
-  mesh2::WriteBlock({{"vertex_vectors", counts.points, true, tellPoints},
+  mesh2::WriteBlock({{"vertex_vectors", counts.points, true,
+                      [&](mesh2::List& list) {
+                        if (leading != nullptr) {
+                          list.Text(1, [p = *leading](std::string& out, long first, long) {
+                            const double at[3] = {p.x, p.y, p.z};
+                            mesh2::EntryText(out, first).Vector(at);
+                          });
+                        }
+                        TellPoints(list, mesh.points);
+                      }},
                      {"face_indices", counts.faces, false,
                       [&](mesh2::List& list) { mesh2::TellFaces(list, counts.faces, rule); }}});
   TellProblems();

@@ -52,33 +52,27 @@ class NodeChunks {
   // False when the file is not a regular file: then it is to be read as a stream.
   bool Usable() const { return fd_ != nullptr; }
 
-  // The counting reading: the nodes, the comment lines copied on the way as `comments` asks;
-  // a number that is not finite throws CoordNumberNotFinite from its line, the comment lines
-  // before it copied. A read error ends the reading there and is kept for CloseCoordFile.
-  long long Count(bool is3D, Comments comments);
+  // The counting reading: the nodes, and with `sum` the sums of their x, y and (3D) z added
+  // in the file's order, the comment lines copied on the way as `comments` asks; a number
+  // that is not finite throws CoordNumberNotFinite from its line, the comment lines before it
+  // copied. A read error ends the reading there and is kept for CloseCoordFile.
+  NodeSums Count(bool is3D, Comments comments, bool sum);
 
-  // The point that follows the nodes' points in a block (the fan's centre), from the sums of
-  // the nodes' x, y and (3D) z added in the file's order, and their count.
-  using CentreOfSums = std::function<MeshPoint(const NodeSums& sums)>;
-
-  // The block of `mesh` from the counted nodes, and with `centre` one more point after
-  // theirs. False when the file holds fewer than `mesh.fewestNodes` nodes; a block of no
+  // The block of `mesh` from the counted nodes, `leading` (the fan's centre) its first point
+  // when given. False when the file holds fewer than `mesh.fewestNodes` nodes; a block of no
   // face is not written. When the file no longer holds what was counted, the lists still
   // have their counts: each chunk gives the points of as many nodes as were counted in it,
   // origins for those it no longer holds and for a node with a number that is not finite,
   // which is reported by a CoordNumberNotFinite thrown once the block is written; a read
   // error is kept for CloseCoordFile.
-  bool WriteBlock(const NodeMesh& mesh, const CentreOfSums& centre = {});
+  bool WriteBlock(const NodeMesh& mesh, const MeshPoint* leading);
 
   // The problems the points' readings met, on the scene file's workers.
   struct Problems;
 
  private:
-  class OrderedSums;
-  // The points of the counted nodes into `list`, chunk by chunk, their numbers handed to
-  // `sums` when given; how many chunks were told.
-  size_t TellPoints(mesh2::List& list, const NodePoints& points,
-                    const std::shared_ptr<OrderedSums>& sums) const;
+  // The points of the counted nodes into `list`, chunk by chunk.
+  void TellPoints(mesh2::List& list, const NodePoints& points) const;
   // After the points are written: the problems they met, told.
   void TellProblems() const;
 
@@ -108,8 +102,8 @@ bool WriteNodeMesh(const Source& source, const NodeMesh& mesh) {
     // points is in memory until it is written.
     NodeChunks chunks(kNodeChunk / static_cast<size_t>(mesh.points.PerNode()));
     if (chunks.Usable()) {
-      chunks.Count(mesh.points.is3D, Comments::CopyClosed);
-      return chunks.WriteBlock(mesh);
+      chunks.Count(mesh.points.is3D, Comments::CopyClosed, false);
+      return chunks.WriteBlock(mesh, nullptr);
     }
   }
   return WriteFlatMesh(source, RewindCoordFile, nullptr, mesh.faces);

@@ -34,59 +34,47 @@ PolyAnswers AskPolyAnswers(std::string_view closePrompt) {
   return answers;
 }
 
-// The fan around its centre: each face joins the centre with a node before it and the node,
-// and the closing face the centre with the first and the last node. The points are numbered
-// in the order told: the centre is the first node of the file, point 0, or a centre given
-// before the nodes, told after them, as the mean of the nodes is known only then when their
-// text goes out as it is read.
+// The fan around its centre, point 0: the outline nodes are the points 1 to n, each face
+// joins the centre with a node before it and the node, and the closing face the centre with
+// the first and the last node.
 template <typename Mesh>
 class Fan {
  public:
   Fan(Mesh& mesh, bool closePoly) : mesh_(mesh), closePoly_(closePoly) {}
 
   void Centre(const MeshPoint& centre) {
+    mesh_.Point(centre);
     centre_ = centre;
-    centreNumber_ = kTold;
     hasCentre_ = true;
   }
   // The next outline node; the first node of all when no centre was given is the centre.
   void Node(const MeshPoint& node) {
     if (!hasCentre_) {
-      mesh_.Point(node);
-      centre_ = node;
-      hasCentre_ = true;
-      next_ = 1;
+      Centre(node);
       return;
     }
     mesh_.Point(node);
-    const long number = next_++;
-    if (number == firstNumber()) {
+    ++last_;
+    if (last_ == 1) {
       first_ = node;
     } else {
-      mesh_.Face(centreNumber_, number - 1, number, centre_, before_, node);
+      mesh_.Face(0, last_ - 1, last_, centre_, before_, node);
     }
     before_ = node;
   }
   // The closing face; false when the file held no outline node.
   bool Close() {
-    const long last = next_ - 1;
-    if (last < firstNumber()) return false;
-    if (centreNumber_ == kTold) mesh_.Point(centre_);
-    if (closePoly_) mesh_.Face(centreNumber_, firstNumber(), last, centre_, first_, before_);
+    if (last_ == 0) return false;
+    if (closePoly_) mesh_.Face(0, 1, last_, centre_, first_, before_);
     return true;
   }
 
  private:
-  // The number of a given centre while the nodes are told: none of theirs.
-  static constexpr long kTold = -1;
-  long firstNumber() const { return centreNumber_ == kTold ? 0 : 1; }
-
   Mesh& mesh_;
   bool closePoly_;
   bool hasCentre_ = false;
-  long centreNumber_ = 0;
   MeshPoint centre_{}, first_{}, before_{};
-  long next_ = 0;  // the number of the next point told
+  long last_ = 0;
 };
 
 // The fan of the file's nodes from where it stands, around `centre` or, with none, around
@@ -105,14 +93,13 @@ MeshCounts FanCounts(long outlineNodes, bool closePoly) {
   return {outlineNodes + 1, faces < 0 ? 0 : faces};
 }
 
-// The faces of TellFan by their number, for a fan of `outline` nodes numbered from `first`
-// and its centre: face k joins the nodes first + k and first + k + 1, the closing face the
-// first and the last node.
-FaceRule FanFaces(long outline, long first, long centre) {
-  return [outline, first, centre](long k, long* abc) {
-    abc[0] = centre;
-    abc[1] = first + (k + 1 < outline ? k : 0);
-    abc[2] = first + (k + 1 < outline ? k + 1 : outline - 1);
+// The faces of TellFan by their number, for a fan of `outline` nodes: face k joins the nodes
+// k + 1 and k + 2, the closing face the first and the last node.
+FaceRule FanFaces(long outline) {
+  return [outline](long k, long* abc) {
+    abc[0] = 0;
+    abc[1] = k + 1 < outline ? k + 1 : 1;
+    abc[2] = k + 1 < outline ? k + 2 : outline;
   };
 }
 
@@ -125,11 +112,7 @@ NodeMesh FanMesh(const PolyAnswers& answers, bool aroundFirstNode) {
   bool close = answers.closePoly;
   long first = aroundFirstNode ? 1 : 0;  // the nodes that are no outline node
   mesh.counts = [close, first](long nodes) { return FanCounts(nodes - first, close); };
-  // Around the first node the centre is point 0; a centre given follows the nodes.
-  mesh.faces = [aroundFirstNode](const MeshCounts& counts) {
-    const long outline = counts.points - 1;
-    return aroundFirstNode ? FanFaces(outline, 1, 0) : FanFaces(outline, 0, outline);
-  };
+  mesh.faces = [](const MeshCounts& counts) { return FanFaces(counts.points - 1); };
   mesh.fewestNodes = first + 1;
   return mesh;
 }
@@ -156,45 +139,40 @@ int ConstPoly2() {
   LongWork work;
   if (!work.Begin([&](const FileLines& f) { return FanSize(f, true, answers.closePoly); }))
     return 1;
-  // The mean of the nodes; with no node at all there is none, and the file is too short.
-  auto centreOf = [&answers](const NodeSums& sums) {
-    MeshPoint centre{0, 0, answers.plane};
-    if (sums.count > 0) {
-      const double n = static_cast<double>(sums.count);
-      centre.x = sums.x / n;
-      centre.y = sums.y / n;
-      if (answers.is3D) centre.z = sums.z / n;
-    }
-    pd->x1 = centre.x;
-    pd->y1 = centre.y;
-    pd->z1 = centre.z;
-    return centre;
-  };
-  NodeMesh mesh = FanMesh(answers, false);
-  bool written = false;
-  // A mesh2 block needs its counts before it, and the comment lines go before it. From a
-  // regular file the centre follows the nodes in the block, added up as their points are
-  // read; from a stream a first reading finds the centre and the number of nodes.
-  const bool mesh2 = SceneTakesMesh2();
+  // The first reading finds the centre and the number of nodes, nothing more. A mesh2 block
+  // needs its counts before it: then the comment lines go before it in this same reading,
+  // which counts the file's chunks for the block when it is a regular file.
+  bool mesh2 = SceneTakesMesh2();
   // The block reads its file twice: a pipe's is copied first. One that cannot be copied
   // writes nothing; its error is told on closing the file.
   if (mesh2 && !SpoolCoordFile()) return CloseCoordFile() ? 0 : 1;
   std::optional<NodeChunks> chunks;
   if (mesh2) chunks.emplace();
-  if (chunks && chunks->Usable()) {
-    chunks->Count(answers.is3D, Comments::CopyClosed);
-    written = chunks->WriteBlock(mesh, centreOf);
+  bool chunked = chunks && chunks->Usable();
+  NodeSums sums = chunked ? chunks->Count(answers.is3D, Comments::CopyClosed, true)
+                          : SumNodes(answers.is3D, mesh2 ? Comments::CopyClosed : Comments::Skip);
+  long long numNodes = sums.count;
+  MeshPoint centre{0, 0, answers.plane};
+  // With no node at all there is no centre; the next reading reports the file as too short.
+  if (numNodes > 0) {
+    centre.x = sums.x / static_cast<double>(numNodes);
+    centre.y = sums.y / static_cast<double>(numNodes);
+    if (answers.is3D) centre.z = sums.z / static_cast<double>(numNodes);
+  }
+  pd->x1 = centre.x;
+  pd->y1 = centre.y;
+  pd->z1 = centre.z;
+  auto fan = [&](auto& mesh) { return TellFan(mesh, answers, &centre); };
+  NodeMesh mesh = FanMesh(answers, false);
+  bool written = false;
+  if (chunked) {
+    written = chunks->WriteBlock(mesh, &centre);
+  } else if (mesh2) {
+    MeshCounts counts = mesh.counts(static_cast<long>(numNodes));
+    written = numNodes > 0 && WriteFlatMesh(fan, RewindCoordFile, &counts, mesh.faces);
   } else {
-    NodeSums sums = SumNodes(answers.is3D, mesh2 ? Comments::CopyClosed : Comments::Skip);
-    MeshPoint centre = centreOf(sums);
-    auto fan = [&](auto& m) { return TellFan(m, answers, &centre); };
-    if (mesh2) {
-      MeshCounts counts = mesh.counts(static_cast<long>(sums.count));
-      written = sums.count > 0 && WriteFlatMesh(fan, RewindCoordFile, &counts, mesh.faces);
-    } else {
-      if (!CloseCoordFile() || !OpenCoordFile()) return 1;
-      written = WriteFlatMesh(fan, RewindCoordFile);
-    }
+    if (!CloseCoordFile() || !OpenCoordFile()) return 1;
+    written = WriteFlatMesh(fan, RewindCoordFile);
   }
   if (!written) {
     TooFewNodes();

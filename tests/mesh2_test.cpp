@@ -127,8 +127,8 @@ TEST(Mesh2, ConstructionsToTheByte) {
       {"a fan around the centre", ConstPoly, "0 0\n/* far */\n2 0\n2 1\n0 1\n", "n\nn\n5\ny\nk",
        "/* far */\n"
        "\tmesh2 {\n"
-       "\t  vertex_vectors { 5,\n<0,0,5><2,0,5><2,1,5><0,1,5><1,0.5,5>\n\t  }\n"
-       "\t  face_indices { 4,\n<4,0,1><4,1,2><4,2,3><4,0,3>\n\t  }\n"
+       "\t  vertex_vectors { 5,\n<1,0.5,5><0,0,5><2,0,5><2,1,5><0,1,5>\n\t  }\n"
+       "\t  face_indices { 4,\n<0,1,2><0,2,3><0,3,4><0,1,4>\n\t  }\n"
        "\t}\n"},
       {"an extrusion", ConstExt, "/* base */\n0 0\n2 0\n2 1.5\n/* far */\n0 1.5\n",
        "n\n1\n-0.5\ny\n",

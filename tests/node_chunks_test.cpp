@@ -205,13 +205,12 @@ NodeMesh MeshOf(const Shape& s) {
       long faces = outline - 1 + (close && outline >= 2 ? 1 : 0);
       return MeshCounts{outline + 1, faces < 0 ? 0 : faces};
     };
-    // Around the first node the centre is point 0, a centre given is the last point.
-    mesh.faces = [first](const MeshCounts& counts) -> FaceRule {
-      long outline = counts.points - 1, centre = first == 1 ? 0 : outline;
-      return [outline, first, centre](long k, long* abc) {
-        abc[0] = centre;
-        abc[1] = first + (k + 1 < outline ? k : 0);
-        abc[2] = first + (k + 1 < outline ? k + 1 : outline - 1);
+    mesh.faces = [](const MeshCounts& counts) -> FaceRule {
+      long outline = counts.points - 1;
+      return [outline](long k, long* abc) {
+        abc[0] = 0;
+        abc[1] = k + 1 < outline ? k + 1 : 1;
+        abc[2] = k + 1 < outline ? k + 2 : outline;
       };
     };
     mesh.fewestNodes = first + 1;
@@ -295,47 +294,32 @@ ExpectedMesh Expected(const OldReading& old, const Shape& s) {
     if (s.close && nodes >= 2) wall(nodes - 1, 0);
     return mesh;
   }
-  for (long i = 0; i < nodes; ++i) mesh.points.push_back(node(i));
-  // Around the first node its point is the centre; a centre given follows the nodes.
-  long first = 1, centre = 0;
   if (s.form == Form::FanAroundCentre) {
     if (nodes == 0) return mesh;
     double n = static_cast<double>(nodes);
     mesh.points.push_back({old.sums.x / n, old.sums.y / n, s.is3D ? old.sums.z / n : s.plane});
-    first = 0;
-    centre = nodes;
   }
+  for (long i = 0; i < nodes; ++i) mesh.points.push_back(node(i));
   long outline = static_cast<long>(mesh.points.size()) - 1;
-  for (long k = 0; k + 1 < outline; ++k) mesh.faces.push_back({centre, first + k, first + k + 1});
-  if (s.close && outline >= 2) mesh.faces.push_back({centre, first, first + outline - 1});
+  for (long k = 1; k < outline; ++k) mesh.faces.push_back({0, k, k + 1});
+  if (s.close && outline >= 2) mesh.faces.push_back({0, 1, outline});
   return mesh;
 }
 
-// The centre of a fan around its centre, from the sums the block added up, which it keeps.
-NodeChunks::CentreOfSums CentreKeepingSums(const Shape& s, std::optional<NodeSums>* kept) {
-  return [&s, kept](const NodeSums& sums) {
-    *kept = sums;
-    double n = static_cast<double>(sums.count);
-    return MeshPoint{sums.x / n, sums.y / n, s.is3D ? sums.z / n : s.plane};
-  };
-}
-
-// The shape's block written by NodeChunks of `chunk` bytes, as the construction drives it;
-// the sums of a fan around its centre into `sums`, when it is given and the block needs them.
-std::string ChunkedMesh(const std::string& text, const Shape& s, size_t chunk,
-                        std::optional<NodeSums>* sums = nullptr) {
+// The shape's block written by NodeChunks of `chunk` bytes, as the construction drives it.
+std::string ChunkedMesh(const std::string& text, const Shape& s, size_t chunk) {
   ChunkRun run(text);
   EXPECT_TRUE(OpenCoordFile());
   NodeChunks chunks(chunk);
   EXPECT_TRUE(chunks.Usable());
-  chunks.Count(s.is3D, Comments::CopyClosed);
-  std::optional<NodeSums> kept;
-  if (s.form == Form::FanAroundCentre) {
-    chunks.WriteBlock(MeshOf(s), CentreKeepingSums(s, &kept));
-  } else {
-    chunks.WriteBlock(MeshOf(s));
+  bool centre = s.form == Form::FanAroundCentre;
+  NodeSums sums = chunks.Count(s.is3D, Comments::CopyClosed, centre);
+  MeshPoint c{0, 0, s.plane};
+  if (centre && sums.count > 0) {
+    double n = static_cast<double>(sums.count);
+    c = {sums.x / n, sums.y / n, s.is3D ? sums.z / n : s.plane};
   }
-  if (sums != nullptr) *sums = kept;
+  chunks.WriteBlock(MeshOf(s), centre ? &c : nullptr);
   EXPECT_TRUE(CloseCoordFile());
   return run.Written();
 }
@@ -403,21 +387,35 @@ std::vector<Text> EdgeTexts() {
   return rows;
 }
 
-TEST(NodeChunks, CountTheNodesAndCommentsOfTheLineByLineReadingWhateverTheChunks) {
+TEST(NodeChunks, CountTheNodesCommentsAndSumsOfTheLineByLineReadingWhateverTheChunks) {
   for (const Text& row : EdgeTexts()) {
     for (bool is3D : {false, true}) {
       for (Comments comments : {Comments::CopyClosed, Comments::Copy, Comments::Skip}) {
         OldReading old = ReadLineByLine(row.text, is3D, comments);
-        for (size_t chunk : ChunksFor(row.text)) {
-          SCOPED_TRACE(row.what + (is3D ? ", 3D" : ", 2D") + ", comments " +
-                       std::to_string(static_cast<int>(comments)) + ", chunk " +
-                       std::to_string(chunk));
+        NodeSums blocks;
+        {
           ChunkRun run(row.text);
           ASSERT_TRUE(OpenCoordFile());
-          NodeChunks chunks(chunk);
-          ASSERT_TRUE(chunks.Usable());
-          EXPECT_EQ(chunks.Count(is3D, comments), old.sums.count);
-          EXPECT_EQ(run.Written(), old.copied);
+          blocks = SumNodes(is3D, comments);
+        }
+        for (size_t chunk : ChunksFor(row.text)) {
+          for (bool sum : {false, true}) {
+            SCOPED_TRACE(row.what + (is3D ? ", 3D" : ", 2D") + ", comments " +
+                         std::to_string(static_cast<int>(comments)) + ", chunk " +
+                         std::to_string(chunk) + (sum ? ", sums" : ""));
+            ChunkRun run(row.text);
+            ASSERT_TRUE(OpenCoordFile());
+            NodeChunks chunks(chunk);
+            ASSERT_TRUE(chunks.Usable());
+            NodeSums got = chunks.Count(is3D, comments, sum);
+            EXPECT_EQ(run.Written(), old.copied);
+            if (sum) {
+              ExpectSameSums(got, old.sums);
+              ExpectSameSums(got, blocks);
+            } else {
+              EXPECT_EQ(got.count, old.sums.count);
+            }
+          }
         }
       }
     }
@@ -429,19 +427,11 @@ TEST(NodeChunks, BlocksOfEveryChunkSizeAreTheConstructionsBytes) {
     for (const Shape& s : Shapes()) {
       SCOPED_TRACE(row.what + ", " + s.what);
       OldReading old = ReadLineByLine(row.text, s.is3D, Comments::CopyClosed);
-      const ExpectedMesh mesh = Expected(old, s);
-      const std::string expected = mesh.Text();
+      const std::string expected = Expected(old, s).Text();
       EXPECT_EQ(ConstructionMesh(row.text, s), expected);
       for (size_t chunk : ChunksFor(row.text)) {
         SCOPED_TRACE("chunk " + std::to_string(chunk));
-        std::optional<NodeSums> sums;
-        EXPECT_EQ(ChunkedMesh(row.text, s, chunk, &sums), expected);
-        // The centre's sums, added as the points were read, are the line-by-line sums bit
-        // for bit.
-        if (s.form == Form::FanAroundCentre && !mesh.faces.empty()) {
-          ASSERT_TRUE(sums.has_value());
-          ExpectSameSums(*sums, old.sums);
-        }
+        EXPECT_EQ(ChunkedMesh(row.text, s, chunk), expected);
       }
     }
   }
@@ -497,18 +487,20 @@ TEST(NodeChunks, ANumberBeyondADoubleStopsTheCountAtItsLine) {
       EXPECT_EQ(bad.text, row.token) << row.what;
     }
     for (size_t chunk : kChunks) {
-      SCOPED_TRACE(row.what + ", chunk " + std::to_string(chunk));
-      ChunkRun run(row.text);
-      ASSERT_TRUE(OpenCoordFile());
-      NodeChunks chunks(chunk);
-      try {
-        chunks.Count(true, Comments::CopyClosed);
-        ADD_FAILURE() << "not stopped";
-      } catch (const CoordNumberNotFinite& bad) {
-        EXPECT_EQ(bad.line, row.line);
-        EXPECT_EQ(bad.text, row.token);
+      for (bool sum : {false, true}) {
+        SCOPED_TRACE(row.what + ", chunk " + std::to_string(chunk) + (sum ? ", sums" : ""));
+        ChunkRun run(row.text);
+        ASSERT_TRUE(OpenCoordFile());
+        NodeChunks chunks(chunk);
+        try {
+          chunks.Count(true, Comments::CopyClosed, sum);
+          ADD_FAILURE() << "not stopped";
+        } catch (const CoordNumberNotFinite& bad) {
+          EXPECT_EQ(bad.line, row.line);
+          EXPECT_EQ(bad.text, row.token);
+        }
+        EXPECT_EQ(run.Written(), row.copied);
       }
-      EXPECT_EQ(run.Written(), row.copied);
     }
   }
 }
@@ -520,15 +512,11 @@ TEST(NodeChunks, AThirdNumberOfA2DLineIsNotRead) {
     ChunkRun run(text);
     ASSERT_TRUE(OpenCoordFile());
     NodeChunks chunks(chunk);
-    EXPECT_EQ(chunks.Count(false, Comments::CopyClosed), 2);
+    NodeSums sums = chunks.Count(false, Comments::CopyClosed, true);
+    EXPECT_EQ(sums.count, 2);
+    EXPECT_EQ(sums.x, 4);
+    EXPECT_EQ(sums.y, 6);
     EXPECT_EQ(run.Written(), "/* c */\n");
-    const Shape& aroundCentre = Shapes()[2];  // the fan around the centre, 2D
-    std::optional<NodeSums> sums;
-    EXPECT_TRUE(chunks.WriteBlock(MeshOf(aroundCentre), CentreKeepingSums(aroundCentre, &sums)));
-    ASSERT_TRUE(sums.has_value());
-    EXPECT_EQ(sums->count, 2);
-    EXPECT_EQ(sums->x, 4);
-    EXPECT_EQ(sums->y, 6);
   }
 }
 
@@ -589,24 +577,21 @@ TEST(NodeChunks, AFileChangedAfterItsCountStillGivesAWholeBlock) {
       if (s.Flat()) continue;
       const ExpectedMesh expected = Expected(ReadLineByLine(text, s.is3D, Comments::CopyClosed), s);
       const size_t perNode = s.TwoPoints() ? 2 : 1;
-      const size_t kept = static_cast<size_t>(row.keptNodes) * perNode;
-      // The centre given follows the nodes: the mean of the nodes as they were read.
-      const bool centre = s.form == Form::FanAroundCentre;
+      const size_t kept =
+          static_cast<size_t>(row.keptNodes) * perNode + (s.form == Form::FanAroundCentre ? 1 : 0);
       for (size_t chunk : {size_t{7}, size_t{64}, kNodeChunk}) {
         SCOPED_TRACE(row.what + ", " + s.what + ", chunk " + std::to_string(chunk));
         ChunkRun run(text);
         ASSERT_TRUE(OpenCoordFile());
         NodeChunks chunks(chunk);
-        ASSERT_EQ(chunks.Count(s.is3D, Comments::CopyClosed), 60);
+        bool centre = s.form == Form::FanAroundCentre;
+        NodeSums sums = chunks.Count(s.is3D, Comments::CopyClosed, centre);
+        ASSERT_EQ(sums.count, 60);
+        MeshPoint c{sums.x / 60, sums.y / 60, s.is3D ? sums.z / 60 : s.plane};
         WriteFile(run.path, row.changed);
         std::optional<CoordNumberNotFinite> thrown;
-        std::optional<NodeSums> sums;
         try {
-          if (centre) {
-            EXPECT_TRUE(chunks.WriteBlock(MeshOf(s), CentreKeepingSums(s, &sums)));
-          } else {
-            EXPECT_TRUE(chunks.WriteBlock(MeshOf(s)));
-          }
+          EXPECT_TRUE(chunks.WriteBlock(MeshOf(s), centre ? &c : nullptr));
         } catch (const CoordNumberNotFinite& e) {
           thrown = e;
         }
@@ -637,15 +622,7 @@ TEST(NodeChunks, AFileChangedAfterItsCountStillGivesAWholeBlock) {
           continue;
         }
         ExpectedMesh origins = expected;
-        const size_t nodePoints = origins.points.size() - (centre ? 1 : 0);
-        for (size_t i = kept; i < nodePoints; ++i) origins.points[i] = {0, 0, 0};
-        if (centre) {
-          Vector sum{0, 0, 0};
-          for (size_t i = 0; i < kept; ++i) {
-            for (int j = 0; j < 3; ++j) sum[j] += expected.points[i][j];
-          }
-          origins.points.back() = {sum[0] / 60, sum[1] / 60, s.is3D ? sum[2] / 60 : s.plane};
-        }
+        for (size_t i = kept; i < origins.points.size(); ++i) origins.points[i] = {0, 0, 0};
         EXPECT_EQ(scene, origins.Text());
         EXPECT_TRUE(CloseCoordFile());
       }
@@ -676,10 +653,10 @@ TEST(NodeChunks, ALargeFileChangedAfterItsCountNamesTheFirstBadLine) {
     ChunkRun chunkRun(text);
     ASSERT_TRUE(OpenCoordFile());
     NodeChunks chunks;
-    ASSERT_EQ(chunks.Count(false, Comments::CopyClosed), nodes);
+    ASSERT_EQ(chunks.Count(false, Comments::CopyClosed, false).count, nodes);
     WriteFile(chunkRun.path, changed);
     try {
-      chunks.WriteBlock(MeshOf(s));
+      chunks.WriteBlock(MeshOf(s), nullptr);
       ADD_FAILURE() << "nothing thrown";
     } catch (const CoordNumberNotFinite& bad) {
       EXPECT_EQ(bad.line, firstNode + 1);

@@ -126,31 +126,22 @@ std::string ExpectedPoints(const std::vector<double>& values) {
 }
 
 // The block of the file's nodes read in chunks of `chunk` bytes, points only (one face 0 0 0),
-// as the scene file has it once written out. With `sums`, a point follows the nodes' points,
-// the origin, made of the sums of the nodes' numbers, which go into `sums`.
-std::string ChunkedPoints(bool is3D, size_t chunk, std::optional<NodeSums>* sums) {
+// as the scene file has it once written out.
+std::string ChunkedPoints(bool is3D, size_t chunk) {
   pf->FileIn = FuzzPath();
   Require(OpenCoordFile(), "open the coordinate file");
   NodeChunks chunks(chunk);
-  long long count = chunks.Count(is3D, Comments::Skip);
+  NodeSums sums = chunks.Count(is3D, Comments::Skip, false);
   NodeMesh mesh;
   mesh.points.is3D = is3D;
-  const long centre = sums != nullptr ? 1 : 0;
-  mesh.counts = [centre](long nodes) { return MeshCounts{nodes + centre, 1}; };
+  mesh.counts = [](long nodes) { return MeshCounts{nodes, 1}; };
   mesh.faces = [](const MeshCounts&) {
     return [](long, long* abc) { abc[0] = abc[1] = abc[2] = 0; };
   };
   Require(pf->out.Flush(), "the scene file written");
   struct stat before {};
   Require(stat(ScenePath().c_str(), &before) == 0, "the scene file's size");
-  NodeChunks::CentreOfSums origin;
-  if (sums != nullptr) {
-    origin = [sums](const NodeSums& them) {
-      *sums = them;
-      return MeshPoint{0, 0, 0};
-    };
-  }
-  Require(chunks.WriteBlock(mesh, origin) == (count > 0), "a block of every node");
+  Require(chunks.WriteBlock(mesh, nullptr) == (sums.count > 0), "a block of every node");
   Require(pf->out.Flush(), "the block written");
   pf->in.reset();
   return SceneFrom(static_cast<long>(before.st_size));
@@ -202,34 +193,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       return seen;
     });
     Compare(nodes, expectedNodes);
-    Outcome counted = expected;
-    counted.sums.x = counted.sums.y = counted.sums.z = 0;
-    Compare(Reading([&] {
-              NodeSums count;
-              count.count = NodeChunks(each).Count(is3D, comments);
-              return count;
-            }),
-            counted);
+    for (bool sum : {true, false}) {
+      Outcome want = expected;
+      if (!sum) want.sums.x = want.sums.y = want.sums.z = 0;
+      Compare(Reading([&] { return NodeChunks(each).Count(is3D, comments, sum); }), want);
+    }
   }
   if (!expected.bad && expected.sums.count > 0) {
     std::vector<double> values;
     Reading([&] { return LineByLine(is3D, Comments::Skip, &values); });
     std::string points = ExpectedPoints(values);
-    values.insert(values.end(), {0, 0, 0});
-    std::string pointsAndCentre = ExpectedPoints(values);
     for (size_t each : {block, kNodeChunk}) {
-      std::string written = ChunkedPoints(is3D, each, nullptr);
+      std::string written = ChunkedPoints(is3D, each);
       Require(written.compare(0, 9 + points.size(), "\tmesh2 {\n" + points) == 0,
               "the points of the block");
-      // The sums for a centre, added as the points are read, are the line-by-line sums.
-      std::optional<NodeSums> sums;
-      written = ChunkedPoints(is3D, each, &sums);
-      Require(written.compare(0, 9 + pointsAndCentre.size(), "\tmesh2 {\n" + pointsAndCentre) == 0,
-              "the points of the block and its centre");
-      Require(sums.has_value() && sums->count == expected.sums.count &&
-                  SameBits(sums->x, expected.sums.x) && SameBits(sums->y, expected.sums.y) &&
-                  SameBits(sums->z, expected.sums.z),
-              "the sums for the centre, bit for bit");
     }
   }
   Require(odEFile() == 0, "the scene file is closed whole");
