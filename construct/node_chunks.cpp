@@ -588,6 +588,10 @@ class CountingCrew {
   bool quit_ = false;
 };
 
+// The chunks the calling thread counts alone: counted by their line ends, they take less time
+// than starting the threads.
+constexpr size_t kChunksAlone = 16;
+
 // How far the counting threads may run ahead of the caller when they keep no numbers: what a
 // chunk's counting found is then a few bytes.
 constexpr size_t kChunksAhead = 256;
@@ -766,7 +770,9 @@ NodeSums NodeChunks::Count(bool is3D, Comments comments, bool sum) {
   std::unique_ptr<CountingCrew> crew;
   // No more threads than chunks: a small file starts few.
   const int threads = static_cast<int>(std::min<size_t>(CountingThreads(sum), chunks));
-  if (chunks > 1 && threads > 0) {
+  // A file of a few chunks is counted sooner than threads start, but for its numbers.
+  const size_t fewestChunks = sum ? 2 : kChunksAlone;
+  if (chunks >= fewestChunks && threads > 0) {
     try {
       // The numbers of the chunks counted out of turn are kept until they are added; what
       // the rest found is a few bytes.
