@@ -40,6 +40,10 @@ long long SceneBytesWritten() {
 
 FileLines CountLines(const std::string& path) {
   FileLines count;
+  // Only a regular file is read for its lines here: opening a pipe again by its name would
+  // wait for a writer, or take the lines from the construction that reads them.
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return count;
   std::FILE* file = std::fopen(path.c_str(), "r");
   if (file == nullptr) return count;
   char chunk[1 << 16];

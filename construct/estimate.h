@@ -12,7 +12,7 @@ struct FileLines {
   unsigned long long lines = 0;
   unsigned long long dataLines = 0;
 };
-// Counts the lines of the file `path`; all zero when it cannot be read.
+// Counts the lines of the file `path`; all zero when it cannot be read or is no regular file.
 FileLines CountLines(const std::string& path);
 
 // The size of a construction's output: ticks of its loops, triangles and bytes.

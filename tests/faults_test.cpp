@@ -908,6 +908,33 @@ TEST(Faults, KeysAreReadAtOnceAgainAfterTheProgramWasStoppedAndContinued) {
 
 }  // namespace
 
+// Writes `text` into the pipe `path` from a thread of its own, once the program opens it for
+// reading; it gives up after ten seconds without a reader. Joined when it goes.
+class PipeFeeder {
+ public:
+  PipeFeeder(const std::string& path, const std::string& text)
+      : thread_([path, text] {
+          int fd = -1;
+          for (int tries = 0; tries < 1000 && fd < 0; ++tries) {
+            fd = open(path.c_str(), O_WRONLY | O_NONBLOCK);  // ENXIO while nobody reads
+            if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          }
+          if (fd < 0) return;
+          fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+          EXPECT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+          close(fd);
+        }) {}
+  ~PipeFeeder() { Join(); }
+  PipeFeeder(const PipeFeeder&) = delete;
+  PipeFeeder& operator=(const PipeFeeder&) = delete;
+  void Join() {
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  std::thread thread_;
+};
+
 // A mesh2 block reads its coordinate file more than once: from a pipe, whose text can be read
 // only once, each construction still writes the block it writes from a regular file.
 TEST(Faults, AMesh2BlockFromACoordinateFileThatIsAPipeHoldsItsPoints) {
@@ -933,17 +960,41 @@ TEST(Faults, AMesh2BlockFromACoordinateFileThatIsAPipeHoldsItsPoints) {
     TempDir dir;
     const std::string pipe = dir.File("c.txt");
     ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
-    std::thread writer([&] {
-      int fd = open(pipe.c_str(), O_WRONLY);  // waits for the program to open it
-      if (fd < 0) return;
-      EXPECT_EQ(write(fd, row.coords.data(), row.coords.size()),
-                static_cast<ssize_t>(row.coords.size()));
-      close(fd);
-    });
+    PipeFeeder feeder(pipe, row.coords);
     RunResult run = RunSession(dir.path(), session("c.txt"), {"--pov", "3.7"});
-    writer.join();
+    feeder.Join();
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.screen.find("Error"), std::string::npos) << run.screen;
     EXPECT_EQ(ReadFile(dir.File("s.pov")), expected);
   }
+}
+
+// On a terminal the construction first counts the lines of its coordinate file for the size
+// of its work. A pipe's lines cannot be counted without taking them from the construction:
+// its work is not sized, and every node still reaches the scene file.
+TEST(Faults, OnATerminalACoordinateFileThatIsAPipeKeepsItsNodes) {
+  TempDir dir;
+  const std::string pipe = dir.File("c.txt");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+  PipeFeeder feeder(pipe, "0 0\n2 0\n2 1.5\n0 1.5\n");
+  PtySession pty(dir.path());
+  StartInConstructMenu(pty, "s.pov");
+  pty.Send("p");
+  ASSERT_TRUE(pty.WaitFor("Enter Coordinate File Name "));
+  // A fan around the first node, 2D, closed.
+  pty.Send("c.txt\ry\rn\r5\ry\r");
+  feeder.Join();
+  EXPECT_TRUE(pty.WaitFor("Polygon Creation Complete - Press Enter to Return"))
+      << pty.Screen().substr(pty.Screen().size() > 600 ? pty.Screen().size() - 600 : 0);
+  EXPECT_EQ(pty.Screen().find("Error"), std::string::npos);
+  pty.Send("\rqx");
+  EXPECT_EQ(pty.Wait(), 0);
+  // Three outline nodes around the first, closed: three triangles.
+  const std::string scene = ReadFile(dir.File("s.pov"));
+  size_t triangles = 0;
+  for (size_t at = scene.find("triangle"); at != std::string::npos;
+       at = scene.find("triangle", at + 1)) {
+    ++triangles;
+  }
+  EXPECT_EQ(triangles, 3u) << scene;
 }
