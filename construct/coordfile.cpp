@@ -305,10 +305,14 @@ bool RewindCoordFile() {
   return false;
 }
 
+bool CoordFileIsRegular() {
+  struct stat info {};
+  return pf->in && fstat(fileno(pf->in.get()), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 bool SpoolCoordFile() {
   std::FILE* in = pf->in.get();
-  struct stat info {};
-  if (in == nullptr || (fstat(fileno(in), &info) == 0 && S_ISREG(info.st_mode))) return true;
+  if (in == nullptr || CoordFileIsRegular()) return true;
   // An unnamed file, gone with the run.
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> spool(std::tmpfile(), std::fclose);
   if (!spool) {

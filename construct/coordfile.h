@@ -88,6 +88,8 @@ bool CloseCoordFile();
 // Puts the coordinate file back at its start for another reading; false, with the reason kept
 // for CloseCoordFile, when it cannot be.
 bool RewindCoordFile();
+// Whether the open coordinate file is a regular file, which can be opened and read again.
+bool CoordFileIsRegular();
 // A coordinate file that cannot be read twice (a pipe), copied from where it stands into a
 // temporary file of its own, which takes its place; a regular file is left as it is. False,
 // the error kept for CloseCoordFile, when it cannot be read or copied.

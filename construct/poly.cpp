@@ -143,9 +143,10 @@ int ConstPoly2() {
   // needs its counts before it: then the comment lines go before it in this same reading,
   // which counts the file's chunks for the block when it is a regular file.
   bool mesh2 = SceneTakesMesh2();
-  // The block reads its file twice: a pipe's is copied first. One that cannot be copied
-  // writes nothing; its error is told on closing the file.
-  if (mesh2 && !SpoolCoordFile()) return CloseCoordFile() ? 0 : 1;
+  // The fan reads its file twice: a pipe's is copied first, and the copy is read again. One
+  // that cannot be copied writes nothing; its error is told on closing the file.
+  const bool regular = CoordFileIsRegular();
+  if (!SpoolCoordFile()) return CloseCoordFile() ? 0 : 1;
   std::optional<NodeChunks> chunks;
   if (mesh2) chunks.emplace();
   bool chunked = chunks && chunks->Usable();
@@ -171,7 +172,11 @@ int ConstPoly2() {
     MeshCounts counts = mesh.counts(static_cast<long>(numNodes));
     written = numNodes > 0 && WriteFlatMesh(fan, RewindCoordFile, &counts, mesh.faces);
   } else {
-    if (!CloseCoordFile() || !OpenCoordFile()) return 1;
+    // The second reading: the file opened again, or a pipe's copy from its start.
+    if (regular ? !CloseCoordFile() || !OpenCoordFile() : !RewindCoordFile()) {
+      if (!regular) CloseCoordFile();  // tells the read error
+      return 1;
+    }
     written = WriteFlatMesh(fan, RewindCoordFile);
   }
   if (!written) {

@@ -935,17 +935,22 @@ class PipeFeeder {
   std::thread thread_;
 };
 
-// A mesh2 block reads its coordinate file more than once: from a pipe, whose text can be read
-// only once, each construction still writes the block it writes from a regular file.
-TEST(Faults, AMesh2BlockFromACoordinateFileThatIsAPipeHoldsItsPoints) {
+// A mesh2 block reads its coordinate file more than once, and so does the fan around its
+// centre in a 1.0 file: from a pipe, whose text can be read only once, each construction still
+// writes what it writes from a regular file.
+TEST(Faults, AConstructionFromACoordinateFileThatIsAPipeWritesWhatARegularFileWrites) {
   struct Row {
     std::string what, key, coords, answers;
+    std::vector<std::string> args;
   };
   const std::string square = "/* a square */\n0 0\n2 0\n2 1.5\n0 1.5\n";
-  const Row rows[] = {{"a smooth sweep", "s", "0 0\n1 2\n/* top */\n2 2.5\n3 0\n", "360\n8\n1\n\n"},
-                      {"a fan around the first node", "p", square, "y\nn\n5\ny\n\n"},
-                      {"a fan around the centre", "p", square, "n\nn\n5\ny\n\n"},
-                      {"a 3D extrusion", "e", "0 0 1\n2 0 1\n/* far */\n2 1 2\n", "y\n-2\ny\n"}};
+  const std::vector<std::string> pov37 = {"--pov", "3.7"};
+  const Row rows[] = {
+      {"a smooth sweep, 3.7", "s", "0 0\n1 2\n/* top */\n2 2.5\n3 0\n", "360\n8\n1\n\n", pov37},
+      {"a fan around the first node, 3.7", "p", square, "y\nn\n5\ny\n\n", pov37},
+      {"a fan around the centre, 3.7", "p", square, "n\nn\n5\ny\n\n", pov37},
+      {"a 3D extrusion, 3.7", "e", "0 0 1\n2 0 1\n/* far */\n2 1 2\n", "y\n-2\ny\n", pov37},
+      {"a fan around the centre, 1.0", "p", square, "n\nn\n5\ny\n\n", {}}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     auto session = [&](const std::string& coords) {
@@ -953,15 +958,15 @@ TEST(Faults, AMesh2BlockFromACoordinateFileThatIsAPipeHoldsItsPoints) {
     };
     TempDir regular;
     WriteFile(regular.File("c.txt"), row.coords);
-    ASSERT_EQ(RunSession(regular.path(), session("c.txt"), {"--pov", "3.7"}).status, 0);
+    ASSERT_EQ(RunSession(regular.path(), session("c.txt"), row.args).status, 0);
     const std::string expected = ReadFile(regular.File("s.pov"));
-    ASSERT_NE(expected.find("mesh2"), std::string::npos);
+    ASSERT_NE(expected.find(row.args.empty() ? "triangle" : "mesh2"), std::string::npos);
 
     TempDir dir;
     const std::string pipe = dir.File("c.txt");
     ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
     PipeFeeder feeder(pipe, row.coords);
-    RunResult run = RunSession(dir.path(), session("c.txt"), {"--pov", "3.7"});
+    RunResult run = RunSession(dir.path(), session("c.txt"), row.args);
     feeder.Join();
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.screen.find("Error"), std::string::npos) << run.screen;
