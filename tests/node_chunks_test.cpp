@@ -18,6 +18,7 @@
 #include "support/harness.h"
 #include "support/line_by_line.h"
 #include "support/mesh2_block.h"
+#include "support/text_choices.h"
 
 namespace {
 
@@ -87,25 +88,13 @@ std::string PadTo(std::string text, size_t offset) {
   return text;
 }
 
-// The number of lines `text` begins before its end.
-long LinesOf(const std::string& text) {
-  long lines = 0;
-  for (char c : text) lines += c == '\n' ? 1 : 0;
-  return lines;
-}
-
 // Lines of every length and kind, about `bytes` of them: numbers of very different sizes (so
 // that sums in another order differ), comment lines closed and open, blank lines, CRLF line
 // ends, NUL bytes, lines padded to thousands of bytes and, every `longEvery` bytes, a line
 // longer than the default chunk.
 std::string VariedFile(size_t bytes, unsigned seed, size_t longEvery = 0) {
-  const double scales[] = {1e15, 1, 1e-3, 3e7, 0.1, 1e-12};
   std::string text;
-  unsigned state = seed;
-  auto next = [&state] {
-    state = state * 1103515245u + 12345u;
-    return (state >> 8) & 0xffff;
-  };
+  TextChoices choices(seed);
   size_t nextLong = longEvery;
   while (text.size() < bytes) {
     if (longEvery != 0 && text.size() >= nextLong) {
@@ -114,17 +103,17 @@ std::string VariedFile(size_t bytes, unsigned seed, size_t longEvery = 0) {
       nextLong += longEvery;
       continue;
     }
-    unsigned kind = next() % 20;
+    unsigned kind = choices.Next() % 20;
     char buf[200];
-    double a = (static_cast<double>(next()) - 32768) * scales[next() % 6];
-    double b = static_cast<double>(next()) * scales[next() % 6];
-    double c = -static_cast<double>(next()) * scales[next() % 6];
+    double abc[3];
+    choices.Numbers(abc);
+    const double a = abc[0], b = abc[1], c = abc[2];
     switch (kind) {
       case 0:
         text += "/* comment " + std::to_string(text.size()) + " */\n";
         break;
       case 1:
-        text += "/* open /* " + std::to_string(next()) + "\r\n";
+        text += "/* open /* " + std::to_string(choices.Next()) + "\r\n";
         break;
       case 2:
         text += "\n";
@@ -141,7 +130,7 @@ std::string VariedFile(size_t bytes, unsigned seed, size_t longEvery = 0) {
         break;
       case 6:
         std::snprintf(buf, sizeof buf, "%g", a);
-        text += buf + std::string(next() % 600, ' ');
+        text += buf + std::string(choices.Next() % 600, ' ');
         std::snprintf(buf, sizeof buf, "%.6e %.17g\n", b, c);
         text += buf;
         break;

@@ -15,6 +15,7 @@
 #include "construct/coordfile.h"
 #include "support/harness.h"
 #include "support/line_by_line.h"
+#include "support/text_choices.h"
 
 namespace {
 
@@ -90,15 +91,10 @@ std::string MixedFile(int lines, unsigned seed, bool shortLines = false) {
   const char* forms[] = {"%.17g %.17g %.17g\n", "%.3f,%.3f,%.3f\r\n",
                          "\t%.6e\t%.6e %.6e\n", "%g %g\n",
                          "%.1f,,%.1f,,%.1f\n",  "+%.2f -%.2f %.0f.\n"};
-  const double scales[] = {1e15, 1, 1e-3, 3e7, 0.1, 1e-12};
   std::string text;
-  unsigned state = seed;
-  auto next = [&state] {
-    state = state * 1103515245u + 12345u;
-    return (state >> 8) & 0xffff;
-  };
+  TextChoices choices(seed);
   for (int i = 0; i < lines; ++i) {
-    unsigned kind = next() % 16;
+    unsigned kind = choices.Next() % 16;
     if (shortLines) {
       const char* tiny[] = {"1\n", "\n", "3 4\n", "/*\n", "-2,5\n", "0.1 0.2 1e15\n"};
       text += tiny[kind % 6];
@@ -116,9 +112,9 @@ std::string MixedFile(int lines, unsigned seed, bool shortLines = false) {
       text += std::string("7 8\0 9\n", 7);  // its numbers end at the NUL
     } else {
       char buf[200];
-      double a = (static_cast<double>(next()) - 32768) * scales[next() % 6];
-      double b = static_cast<double>(next()) * scales[next() % 6];
-      double c = -static_cast<double>(next()) * scales[next() % 6];
+      double abc[3];
+      choices.Numbers(abc);
+      const double a = abc[0], b = abc[1], c = abc[2];
       std::snprintf(buf, sizeof buf, forms[kind % 6], a, b, c);
       text += buf;
     }
@@ -188,8 +184,7 @@ TEST(NodeSums, ManyShortLinesToABlock) {
 
 TEST(NodeSums, ANumberThatIsNotFiniteStopsAtItsLineInAnyBlock) {
   std::string head = MixedFile(2000, 9);
-  size_t headLines = 0;
-  for (char c : head) headLines += c == '\n' ? 1 : 0;
+  const size_t headLines = static_cast<size_t>(LinesOf(head));
   struct Row {
     std::string what;
     std::string text;
@@ -257,8 +252,7 @@ TEST(NodeSums, AFileThatCannotBeReadGivesNoNodeAndLeavesItsReasonForTheClose) {
 TEST(NodeSums, TheCentreFanOfALargeFileNamesTheLineOfABadNumber) {
   // Through the program: a file of several blocks, the bad number far into it.
   std::string head = MixedFile(120000, 21);
-  size_t headLines = 0;
-  for (char c : head) headLines += c == '\n' ? 1 : 0;
+  const size_t headLines = static_cast<size_t>(LinesOf(head));
   ASSERT_GT(head.size(), 2 * kNodeBlock);
   TempDir dir;
   WriteFile(dir.File("c.txt"), head + "0 1e400\n" + head);
@@ -318,8 +312,6 @@ TEST(NodeBlocks, HandOnTheLineByLineNodesAndCommentsInTheirOrderWhateverTheBlock
 
 TEST(NodeBlocks, ANumberThatIsNotFiniteStopsAfterTheNodesAndCommentsBeforeItsLine) {
   std::string head = MixedFile(2000, 37);
-  size_t headLines = 0;
-  for (char c : head) headLines += c == '\n' ? 1 : 0;
   struct Row {
     std::string what;
     std::string text;
@@ -364,8 +356,7 @@ TEST(NodeBlocks, APipeIsReadToItsEnd) {
 TEST(NodeBlocks, TheFansAndTheExtrusionOfALargeFileNameTheLineOfABadNumber) {
   // Through the program: the reading that makes the mesh stops at the bad number.
   std::string head = MixedFile(120000, 43);
-  size_t headLines = 0;
-  for (char c : head) headLines += c == '\n' ? 1 : 0;
+  const size_t headLines = static_cast<size_t>(LinesOf(head));
   ASSERT_GT(head.size(), 2 * kNodeBlock);
   struct Row {
     std::string what;

@@ -18,6 +18,7 @@
 #include "construct/construct.h"
 #include "construct/coordfile.h"
 #include "odlib/odlib.h"
+#include "tests/fuzz/fuzz_state.h"
 
 namespace {
 
@@ -208,11 +209,7 @@ void RunConstruction(int which, const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static POVData records{};
-  static POVFile file;
-  pd = &records;
-  pf = &file;
-  InitState();
+  FreshState();
   if (size == 0) return 0;
   std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
   int mode = (data[0] & 0x7f) % 11;

@@ -18,6 +18,7 @@
 #include "construct/node_chunks.h"
 #include "odlib/mesh_writer.h"
 #include "odlib/odlib.h"
+#include "tests/fuzz/fuzz_state.h"
 #include "tests/support/line_by_line.h"
 #include "tests/support/mesh2_block.h"
 
@@ -150,11 +151,7 @@ std::string ChunkedPoints(bool is3D, size_t chunk) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static POVData records{};
-  static POVFile file;
-  pd = &records;
-  pf = &file;
-  InitState();
+  FreshState();
   if (size == 0) return 0;
   bool is3D = (data[0] & 1) != 0;
   Comments comments = (data[0] & 2) != 0 ? Comments::CopyClosed : Comments::Skip;
