@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "console/console.h"
+#include "odlib/numfmt.h"
 #include "odlib/odlib.h"
 
 int NodePoints::Of(const double* numbers, double* into) const {
@@ -643,7 +644,7 @@ class PlainPoints {
  private:
   // A constant's coordinate: its compact text, when it is short enough.
   static Coordinate Fixed(double value, std::string& text) {
-    mesh2::AppendCompact(text, value);
+    AppendCompact6(text, value);
     if (text.size() > Coordinate::kTextRoom) return {nullptr, 0, value};
     return {text.data(), text.size(), value};
   }

@@ -18,42 +18,6 @@ namespace mesh2 {
 
 namespace {
 
-// The compact form of `value` written at `at`, which has kNumberRoom bytes: its end, or nullptr
-// for a value only printf prints.
-char* CompactAt(char* at, double value) {
-  char* end = FastFixed6(at, value);
-  if (end == nullptr) return nullptr;
-  // "%lf" ends in a point and six digits.
-  while (end[-1] == '0') --end;
-  if (end[-1] == '.') --end;
-  if (end - at == 2 && at[0] == '-' && at[1] == '0') {
-    at[0] = '0';
-    end = at + 1;
-  }
-  return end;
-}
-
-}  // namespace
-
-void AppendCompact(std::string& out, double value) {
-  char text[kNumberRoom];
-  char* end = CompactAt(text, value);
-  if (end != nullptr) {
-    out.append(text, static_cast<size_t>(end - text));
-    return;
-  }
-  std::string slow;
-  AppendFixed6(slow, value);
-  size_t point = slow.find('.');
-  if (point != std::string::npos) {
-    size_t last = slow.find_last_not_of('0');
-    slow.resize(last == point ? point : last + 1);
-  }
-  out.append(slow == "-0" ? "0" : slow);
-}
-
-namespace {
-
 void AppendIndex(std::string& out, long value) {
   char text[24];
   std::to_chars_result r = std::to_chars(text, text + sizeof text, value);
@@ -77,13 +41,13 @@ constexpr char kVectorForm = 'v', kIndexForm = 'i';
 // number is one only printf prints.
 char* VectorAt(char* at, const double* v) {
   *at++ = '<';
-  at = CompactAt(at, v[0]);
+  at = FastCompact6(at, v[0]);
   if (at == nullptr) return nullptr;
   *at++ = ',';
-  at = CompactAt(at, v[1]);
+  at = FastCompact6(at, v[1]);
   if (at == nullptr) return nullptr;
   *at++ = ',';
-  at = CompactAt(at, v[2]);
+  at = FastCompact6(at, v[2]);
   if (at == nullptr) return nullptr;
   *at++ = '>';
   return at;
@@ -91,11 +55,11 @@ char* VectorAt(char* at, const double* v) {
 
 void AppendVector(std::string& out, const double* v) {
   out.push_back('<');
-  AppendCompact(out, v[0]);
+  AppendCompact6(out, v[0]);
   out.push_back(',');
-  AppendCompact(out, v[1]);
+  AppendCompact6(out, v[1]);
   out.push_back(',');
-  AppendCompact(out, v[2]);
+  AppendCompact6(out, v[2]);
   out.push_back('>');
 }
 
@@ -105,7 +69,7 @@ void AppendCoordinates(std::string& out, const EntryText::Coordinate* xyz) {
     if (xyz[i].text != nullptr) {
       out.append(xyz[i].text, xyz[i].length);
     } else {
-      AppendCompact(out, xyz[i].value);
+      AppendCompact6(out, xyz[i].value);
     }
     out.push_back(i < 2 ? ',' : '>');
   }
@@ -141,7 +105,7 @@ void EntryText::Vector(const Coordinate* xyz) {
       std::memcpy(at, c.text, c.length);
       at += c.length;
     } else {
-      at = CompactAt(at, c.value);
+      at = FastCompact6(at, c.value);
       if (at == nullptr) {
         // A number only printf prints: the entry is made the long way.
         Finish();
@@ -157,14 +121,13 @@ void EntryText::Vector(const Coordinate* xyz) {
 }
 
 void EntryText::Indices(long a, long b, long c) {
-  // Each number takes at most 20 characters.
   char* at = at_;
   *at++ = '<';
-  at = std::to_chars(at, at + 20, a).ptr;
+  at = FastUnsigned(at, static_cast<uint64_t>(a));
   *at++ = ',';
-  at = std::to_chars(at, at + 20, b).ptr;
+  at = FastUnsigned(at, static_cast<uint64_t>(b));
   *at++ = ',';
-  at = std::to_chars(at, at + 20, c).ptr;
+  at = FastUnsigned(at, static_cast<uint64_t>(c));
   *at++ = '>';
   at_ = at;
   EntryDone();

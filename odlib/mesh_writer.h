@@ -76,7 +76,7 @@ class EntryText {
   EntryText& operator=(const EntryText&) = delete;
 
   void Vector(const double* v);
-  // A number of a vector entry given as its compact text (as AppendCompact makes it, at
+  // A number of a vector entry given as its compact text (as AppendCompact6 makes it, at
   // most kTextRoom characters) or, where `text` is null, as its value.
   struct Coordinate {
     static constexpr size_t kTextRoom = 24;
@@ -114,10 +114,6 @@ struct ListPlan {
 // The block of these lists, in this order. When a telling throws, every list is still
 // filled up and closed, and the block closed, before the exception goes on.
 void WriteBlock(std::initializer_list<ListPlan> lists);
-
-// The compact form of `value` appended to `out`: "%lf" with its trailing zeros, and a point
-// left bare, dropped; minus zero is written 0.
-void AppendCompact(std::string& out, double value);
 
 }  // namespace mesh2
 

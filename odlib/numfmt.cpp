@@ -130,6 +130,34 @@ void StoreWord(char* at, uint64_t word) {
   std::memcpy(at, &word, sizeof word);
 }
 
+// The three digits of each number below 1000, leading zeros included, as the bytes of a
+// word, the first digit lowest: two loads make six digits, where EightDigits takes a chain
+// of products.
+struct ThreeDigitWords {
+  uint32_t of[1000];
+};
+constexpr ThreeDigitWords MakeThreeDigitWords() {
+  ThreeDigitWords words{};
+  for (uint32_t i = 0; i < 1000; ++i) {
+    words.of[i] = ('0' + i / 100) | ('0' + i / 10 % 10) << 8 | ('0' + i % 10) << 16;
+  }
+  return words;
+}
+constexpr ThreeDigitWords kThreeDigits = MakeThreeDigitWords();
+
+// The six digits of value < 10^6 as the bytes of a word, leading zeros included.
+uint64_t SixDigits(uint32_t value) {
+  uint32_t high = value / 1000;
+  return kThreeDigits.of[high] | uint64_t{kThreeDigits.of[value - 1000 * high]} << 24;
+}
+
+// The digits of value < 1000 without leading zeros, written at `at` (8 bytes stored); the end.
+char* WriteBelowThousand(char* at, uint32_t value) {
+  int count = 1 + (value >= 10) + (value >= 100);
+  StoreWord(at, kThreeDigits.of[value] >> (8 * (3 - count)));
+  return at + count;
+}
+
 int DigitCount(uint64_t value) {
   value |= 1;
   int guess = ((64 - __builtin_clzll(value)) * 1233) >> 12;  // floor(bits * log10(2))
@@ -206,6 +234,25 @@ ShortText FixedShort(uint64_t whole, uint32_t millionths) {
   return {u128{digits} | u128{fraction} << (8 * count), count + 7};
 }
 
+// How many of the six digits in the word `six` are left when trailing zeros go; one of
+// them is not '0'.
+int SignificantOfSix(uint64_t six) {
+  // A zero byte for each '0'; the last digits are the highest bytes of the word.
+  uint64_t marks = six ^ 0x303030303030u;
+  return 6 - __builtin_clzll(marks << 16) / 8;
+}
+
+// FixedShort without the zeros that end the fraction, and without the point when the
+// fraction is all zeros.
+ShortText CompactShort(uint64_t whole, uint32_t millionths) {
+  int count = DigitCount(whole);
+  uint64_t digits = EightDigits(static_cast<uint32_t>(whole)) >> (8 * (8 - count));
+  if (millionths == 0) return {digits, count};
+  uint64_t six = EightDigits(millionths) >> 16;
+  uint64_t fraction = '.' | six << 8;
+  return {u128{digits} | u128{fraction} << (8 * count), count + 1 + SignificantOfSix(six)};
+}
+
 // "%f" of a value with a longer whole part, written at `at`.
 char* FixedLong(bool negative, uint64_t whole, uint32_t millionths, char* at) {
   *at = '-';
@@ -213,14 +260,6 @@ char* FixedLong(bool negative, uint64_t whole, uint32_t millionths, char* at) {
   at = WriteUnsigned(at, whole);
   StoreWord(at, '.' | (EightDigits(millionths) >> 16) << 8);
   return at + 7;
-}
-
-// How many of the six digits in the word `six` are left when trailing zeros go; the
-// first digit is not '0'.
-int SignificantOfSix(uint64_t six) {
-  // A zero byte for each '0'; the last digits are the highest bytes of the word.
-  uint64_t marks = six ^ 0x303030303030u;
-  return 6 - __builtin_clzll(marks << 16) / 8;
 }
 
 // 10^-15 to 10^6, to find the decimal exponent of a value from its magnitude.
@@ -409,6 +448,92 @@ char* FastFixed6(char* at, const long double& value) {
   if (char* end = fixedLongs.Find(bits.low, bits.high, at)) return end;
   Binary b;
   return Decompose(value, &b) ? FixedAt(at, b, fixedLongs, bits.low, bits.high) : nullptr;
+}
+
+namespace {
+
+// FastCompact6 of a value that is not of the form the fast path below takes.
+char* CompactOfAny(char* at, double value) {
+  Binary b;
+  uint64_t whole;
+  uint32_t millionths;
+  if (!Decompose(value, &b) || !FixedParts(b, &whole, &millionths)) return nullptr;
+  bool negative = b.negative && (whole != 0 || millionths != 0);
+  if (whole < 100000000) {
+    ShortText text = WithSign(negative, CompactShort(whole, millionths));
+    StoreText(at, text);
+    return at + text.length;
+  }
+  char* end = FixedLong(negative, whole, millionths, at);
+  while (end[-1] == '0') --end;
+  if (end[-1] == '.') --end;
+  return end;
+}
+
+}  // namespace
+
+// Most coordinates lie between 2^-11 and 10^8 in size: their fraction is exact as the 64
+// bits behind a binary point, so one 64-bit product gives the millionths and what is left
+// below them, which decides the rounding.
+char* FastCompact6(char* at, double value) {
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  int shift = 1075 - static_cast<int>((bits >> 52) & 0x7ff);
+  if (shift < 1 || shift > 63) return CompactOfAny(at, value);
+  uint64_t mantissa = (bits & ((uint64_t{1} << 52) - 1)) | uint64_t{1} << 52;
+  uint64_t whole = mantissa >> shift;
+  uint64_t fraction = (mantissa - (whole << shift)) << (64 - shift);
+  u128 product = u128{fraction} * 1000000;
+  uint64_t millionths = static_cast<uint64_t>(product >> 64);
+  uint64_t below = static_cast<uint64_t>(product);
+  constexpr uint64_t kHalf = uint64_t{1} << 63;
+  millionths += (below > kHalf) | ((below == kHalf) & (millionths & 1));
+  bool carry = millionths == 1000000;
+  whole += carry;
+  millionths = carry ? 0 : millionths;
+  if (whole >= 100000000) return CompactOfAny(at, value);
+  *at = '-';
+  at += (bits >> 63) & (whole != 0 || millionths != 0);
+  if (whole < 1000) {
+    at = WriteBelowThousand(at, static_cast<uint32_t>(whole));
+  } else {
+    int count = DigitCount(whole);
+    StoreWord(at, EightDigits(static_cast<uint32_t>(whole)) >> (8 * (8 - count)));
+    at += count;
+  }
+  if (millionths == 0) return at;
+  uint64_t six = SixDigits(static_cast<uint32_t>(millionths));
+  StoreWord(at, '.' | six << 8);
+  return at + 1 + SignificantOfSix(six);
+}
+
+char* FastUnsigned(char* at, uint64_t value) {
+  if (value >= 1000000000) return WriteUnsigned(at, value);
+  if (value >= 1000000) {
+    uint32_t millions = static_cast<uint32_t>(value / 1000000);
+    at = WriteBelowThousand(at, millions);
+    StoreWord(at, SixDigits(static_cast<uint32_t>(value - uint64_t{millions} * 1000000)));
+    return at + 6;
+  }
+  int count = DigitCount(value);
+  StoreWord(at, SixDigits(static_cast<uint32_t>(value)) >> (8 * (6 - count)));
+  return at + count;
+}
+
+void AppendCompact6(std::string& out, double value) {
+  char text[kNumberRoom];
+  if (char* end = FastCompact6(text, value)) {
+    out.append(text, static_cast<size_t>(end - text));
+    return;
+  }
+  std::string fixed;
+  AppendPrintf(fixed, "%f", value);
+  size_t point = fixed.find('.');
+  if (point != std::string::npos) {
+    size_t last = fixed.find_last_not_of('0');
+    fixed.resize(last == point ? point : last + 1);
+  }
+  out.append(fixed == "-0" ? "0" : fixed);
 }
 
 void AppendFixed6(std::string& out, double value) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 void AppendFixed6(std::string& out, double value);        // "%lf"
@@ -18,3 +19,12 @@ char* FastFixed6(char* at, double value);
 // at once as integers, it would wait for the copy.
 char* FastGeneral(char* at, const long double& value);
 char* FastFixed6(char* at, const long double& value);
+
+// The compact form of "%lf": its fraction's trailing zeros left out, a point left bare
+// dropped, and minus zero written 0. Mesh2 blocks print each vertex once, so these are not
+// kept for a next time as the texts above are.
+void AppendCompact6(std::string& out, double value);
+char* FastCompact6(char* at, double value);
+// `value` in decimal; writes up to 8 bytes past a number of fewer than 9 digits, and at
+// most 20 bytes in all.
+char* FastUnsigned(char* at, uint64_t value);

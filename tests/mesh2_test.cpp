@@ -10,6 +10,7 @@
 #include "construct/construct.h"
 #include "construct/coordfile.h"
 #include "odlib/mesh_writer.h"
+#include "odlib/numfmt.h"
 #include "support/harness.h"
 #include "support/mesh2_block.h"
 
@@ -276,7 +277,7 @@ TEST(Mesh2, CompactNumbers) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
     std::string out;
-    mesh2::AppendCompact(out, row.value);
+    AppendCompact6(out, row.value);
     EXPECT_EQ(out, row.text);
   }
 }
@@ -327,9 +328,9 @@ TEST(Mesh2, CoordinateTokensGiveTheTextsOfTheirValues) {
     double v[2];
     SplitNumbers(line.c_str(), v, 2);
     std::string entry = "<";
-    mesh2::AppendCompact(entry, v[0]);
+    AppendCompact6(entry, v[0]);
     entry += ",";
-    mesh2::AppendCompact(entry, v[1]);
+    AppendCompact6(entry, v[1]);
     points.push_back(entry + ",5>");
   }
   Mesh2Run run(coords, "y\nn\n5\nn\nk");

@@ -15,6 +15,7 @@
 #include "construct/construct.h"
 #include "construct/coordfile.h"
 #include "odlib/mesh_writer.h"
+#include "odlib/numfmt.h"
 #include "support/harness.h"
 #include "support/line_by_line.h"
 #include "support/mesh2_block.h"
@@ -250,11 +251,11 @@ struct ExpectedMesh {
   }
   static std::string Entry(const Vector& v) {
     std::string text = "<";
-    mesh2::AppendCompact(text, v[0]);
+    AppendCompact6(text, v[0]);
     text += ",";
-    mesh2::AppendCompact(text, v[1]);
+    AppendCompact6(text, v[1]);
     text += ",";
-    mesh2::AppendCompact(text, v[2]);
+    AppendCompact6(text, v[2]);
     return text + ">";
   }
 };

@@ -46,6 +46,15 @@ std::string Hex(long double value) {
   return text;
 }
 
+// printf's "%f" text with the zeros that end its fraction left out, a bare point dropped and
+// minus zero written 0, the slow way.
+std::string Compact(std::string text) {
+  if (text.find('.') == std::string::npos) return text;  // inf, nan
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  return text == "-0" ? "0" : text;
+}
+
 // Formats every value both ways; reports the first mismatches in full and counts them all.
 class Checker {
  public:
@@ -53,6 +62,9 @@ class Checker {
     std::string got = "<";  // the routines append; what stands before must stay
     AppendFixed6(got, value);
     Compare("%f", Hex(value), Printf("%f", value), got);
+    std::string compact = "<";
+    AppendCompact6(compact, value);
+    Compare("compact %f", Hex(value), Compact(Printf("%f", value)), compact);
     LongDouble(value);
   }
   void LongDouble(long double value) {
@@ -358,6 +370,30 @@ TEST(NumFmt, KnownTexts) {
     EXPECT_EQ(fixedDouble, row.fixed);
     EXPECT_EQ(general, row.general);
   }
+}
+
+// Indices: every digit count, both sides of each power of ten, and random values of every size.
+TEST(NumFmt, UnsignedMatchesToString) {
+  std::vector<uint64_t> values = {std::numeric_limits<uint64_t>::max()};
+  for (uint64_t power = 1; power <= 10000000000000000000u; power *= 10) {
+    for (uint64_t near : {power - 1, power, power + 1, 2 * power, 9 * power + 7}) {
+      values.push_back(near);
+    }
+    if (power == 10000000000000000000u) break;
+  }
+  Rng rng(20261224);
+  for (size_t i = 0; i < RandomCount(); ++i) values.push_back(rng() >> (rng() % 64));
+  long failures = 0;
+  for (uint64_t value : values) {
+    char text[48];
+    std::memset(text, 'x', sizeof text);
+    char* end = FastUnsigned(text, value);
+    std::string got(text, static_cast<size_t>(end - text));
+    if (got != std::to_string(value) && ++failures <= 10) {
+      ADD_FAILURE() << value << " written as \"" << got << "\"";
+    }
+  }
+  EXPECT_EQ(failures, 0) << "of " << values.size() << " values";
 }
 
 }  // namespace

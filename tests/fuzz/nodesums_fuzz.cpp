@@ -17,6 +17,7 @@
 #include "construct/coordfile.h"
 #include "construct/node_chunks.h"
 #include "odlib/mesh_writer.h"
+#include "odlib/numfmt.h"
 #include "odlib/odlib.h"
 #include "tests/fuzz/fuzz_state.h"
 #include "tests/support/line_by_line.h"
@@ -118,7 +119,7 @@ std::string ExpectedPoints(const std::vector<double>& values) {
   for (size_t i = 0; i < values.size(); i += 3) {
     std::string text = "<";
     for (size_t j = 0; j < 3; ++j) {
-      mesh2::AppendCompact(text, values[i + j]);
+      AppendCompact6(text, values[i + j]);
       text += j < 2 ? "," : ">";
     }
     points.push_back(text);
