@@ -347,13 +347,22 @@ void MeasureForms(const BenchCase& c, const std::string& coord, const std::strin
   std::remove(session.c_str());
 }
 
-// The 3.7 writer at the same size of scene file as the row's 1.0 one, with its copy.
-void MeasureMesh2(const BenchCase& c, double size, const std::string& self, const std::string& dir,
-                  int runs, Row* row) {
+// The 3.7 writer at the same size of scene file as the row's 1.0 one, with its copy. The
+// coordinate file is sized from the case's bytes a node, then once more from the size of
+// scene file that gave: at 1 MB a few nodes more or less are a fifth of the file, and the
+// start-up, the same for both, most of the time.
+void MeasureMesh2(const BenchCase& c, const std::string& self, const std::string& dir, int runs,
+                  Row* row) {
   std::string coord = dir + "/coords37.txt", session = dir + "/session37.txt";
   std::string out = dir + "/mesh2.pov", copyOut = dir + "/mesh2copy.pov";
-  WriteCoordFile(c, coord, size, c.mesh2BytesPerNode);
+  WriteCoordFile(c, coord, row->megabytes, c.mesh2BytesPerNode);
   WriteText(session, Session(c, coord, out, true));
+  std::remove(out.c_str());
+  Spawn({Program(), "--pov", "3.7"}, session);
+  double first = static_cast<double>(FileSize(out)) / 1e6;
+  if (first > 0) {
+    WriteCoordFile(c, coord, row->megabytes, c.mesh2BytesPerNode * first / row->megabytes);
+  }
   for (int i = 0; i < runs; ++i) {
     std::remove(out.c_str());
     RunResult program = Spawn({Program(), "--pov", "3.7"}, session);
@@ -407,7 +416,7 @@ Row MeasureCase(int index, double size, const std::string& self, const std::stri
   for (const std::string& path : {coord, programOut, referenceOut, copyOut, session}) {
     std::remove(path.c_str());
   }
-  MeasureMesh2(c, size, self, dir, runs, &row);
+  MeasureMesh2(c, self, dir, runs, &row);
   return row;
 }
 
