@@ -8,7 +8,8 @@
 //   ondrel_bench            every construction at about 1, 30 and 200 MB of scene text
 //
 // At every size each construction also runs with --pov 3.7 on a coordinate file sized for a
-// mesh2 block of that size, against the 1.0 row's speed; at the largest size each surface is
+// mesh2 block of the size of the row's POV 1.0 file, against that file's speed (a DKB row's
+// session is run once more writing a POV file for it); at the largest size each surface is
 // written as a POV 1.0 file and as one mesh2 block (size, speed, memory), and a 100,000-triangle
 // smooth sweep written both ways is parsed by POV-Ray 3.7.
 //
@@ -312,7 +313,10 @@ struct Row {
   bool forms = false;
   double pov10MB = 0, pov37MB = 0, pov10Seconds = 0, pov37Seconds = 0;
   long pov37PeakKiB = 0;
-  // With --pov 3.7, on a coordinate file sized for a mesh2 block of `size` MB: MB, the best
+  // The POV 1.0 file of the row's coordinate file, which the 3.7 writer is measured against:
+  // the row's own file, or for a DKB row the same session with a POV file. MB, best seconds.
+  double pov10RowMB = 0, pov10RowSeconds = 0;
+  // With --pov 3.7, on a coordinate file sized for a mesh2 block of that size: MB, the best
   // seconds of the program and of the copy of its output, peak memory.
   double mesh2MB = 0, mesh2Seconds = 0, mesh2CopySeconds = 0;
   long mesh2PeakKiB = 0;
@@ -347,7 +351,24 @@ void MeasureForms(const BenchCase& c, const std::string& coord, const std::strin
   std::remove(session.c_str());
 }
 
-// The 3.7 writer at the same size of scene file as the row's 1.0 one, with its copy. The
+// The POV 1.0 writer on the row's coordinate file: the row itself, unless it wrote a DKB file.
+void MeasurePov10(const BenchCase& c, const std::string& coord, const std::string& dir, int runs,
+                  Row* row) {
+  if (!c.answers.dkb) {
+    row->pov10RowMB = row->megabytes;
+    row->pov10RowSeconds = row->seconds;
+    return;
+  }
+  std::string session = dir + "/pov10.txt", out = dir + "/pov10.pov";
+  WriteText(session, Session(c, coord, out, true));
+  long peak = 0;
+  row->pov10RowSeconds = BestProgramRun({Program()}, session, out, runs, &peak);
+  row->pov10RowMB = static_cast<double>(FileSize(out)) / 1e6;
+  std::remove(out.c_str());
+  std::remove(session.c_str());
+}
+
+// The 3.7 writer at the same size of scene file as the row's POV 1.0 one, with its copy. The
 // coordinate file is sized from the case's bytes a node, then once more from the size of
 // scene file that gave: at 1 MB a few nodes more or less are a fifth of the file, and the
 // start-up, the same for both, most of the time.
@@ -355,13 +376,13 @@ void MeasureMesh2(const BenchCase& c, const std::string& self, const std::string
                   Row* row) {
   std::string coord = dir + "/coords37.txt", session = dir + "/session37.txt";
   std::string out = dir + "/mesh2.pov", copyOut = dir + "/mesh2copy.pov";
-  WriteCoordFile(c, coord, row->megabytes, c.mesh2BytesPerNode);
+  WriteCoordFile(c, coord, row->pov10RowMB, c.mesh2BytesPerNode);
   WriteText(session, Session(c, coord, out, true));
   std::remove(out.c_str());
   Spawn({Program(), "--pov", "3.7"}, session);
   double first = static_cast<double>(FileSize(out)) / 1e6;
   if (first > 0) {
-    WriteCoordFile(c, coord, row->megabytes, c.mesh2BytesPerNode * first / row->megabytes);
+    WriteCoordFile(c, coord, row->pov10RowMB, c.mesh2BytesPerNode * first / row->pov10RowMB);
   }
   for (int i = 0; i < runs; ++i) {
     std::remove(out.c_str());
@@ -413,6 +434,7 @@ Row MeasureCase(int index, double size, const std::string& self, const std::stri
   row.megabytes = static_cast<double>(FileSize(programOut)) / 1e6;
   row.same = SameFiles(programOut, referenceOut);
   if (forms) MeasureForms(c, coord, dir, runs, &row);
+  MeasurePov10(c, coord, dir, runs, &row);
   for (const std::string& path : {coord, programOut, referenceOut, copyOut, session}) {
     std::remove(path.c_str());
   }
@@ -535,12 +557,14 @@ bool MeasureParse(const std::string& dir) {
 
 // The 3.7 writer against the 1.0 writer at each size of scene file.
 void PrintMesh2Rates(const std::vector<Row>& rows) {
-  std::printf("\nWith --pov 3.7, one mesh2 block of about the same size as the 1.0 file above:\n");
+  std::printf(
+      "\nWith --pov 3.7, one mesh2 block of about the size of the POV 1.0 file of the row's "
+      "coordinate file\n(for a DKB row, that session writing a POV file):\n");
   std::printf("%-24s %7s %8s %10s %7s %9s %7s %8s  %s\n", "case", "MB", "MB/s", "1.0 MB/s", "x 1.0",
               "copy MB/s", "x copy", "peak MiB", "targets");
   bool allMet = true;
   for (const Row& r : rows) {
-    double rate = r.mesh2MB / r.mesh2Seconds, rate10 = r.megabytes / r.seconds;
+    double rate = r.mesh2MB / r.mesh2Seconds, rate10 = r.pov10RowMB / r.pov10RowSeconds;
     bool met = rate >= rate10 && r.mesh2PeakKiB < 16 * 1024;
     allMet = allMet && met;
     std::printf("%-24s %7.1f %8.0f %10.0f %6.2fx %9.0f %6.2fx %8.1f  %s\n", r.name.c_str(),
