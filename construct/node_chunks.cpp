@@ -589,8 +589,8 @@ class CountingCrew {
   bool quit_ = false;
 };
 
-// The chunks the calling thread counts alone: counted by their line ends, they take less time
-// than starting the threads.
+// The chunks the calling thread counts alone: even with their numbers converted, they take
+// less time than starting the threads.
 constexpr size_t kChunksAlone = 16;
 
 // How far the counting threads may run ahead of the caller when they keep no numbers: what a
@@ -771,9 +771,7 @@ NodeSums NodeChunks::Count(bool is3D, Comments comments, bool sum) {
   std::unique_ptr<CountingCrew> crew;
   // No more threads than chunks: a small file starts few.
   const int threads = static_cast<int>(std::min<size_t>(CountingThreads(sum), chunks));
-  // A file of a few chunks is counted sooner than threads start, but for its numbers.
-  const size_t fewestChunks = sum ? 2 : kChunksAlone;
-  if (chunks >= fewestChunks && threads > 0) {
+  if (chunks >= kChunksAlone && threads > 0) {
     try {
       // The numbers of the chunks counted out of turn are kept until they are added; what
       // the rest found is a few bytes.

@@ -265,8 +265,10 @@ void CloseList(List& list, bool vectors) {
 void WriteBlock(std::initializer_list<ListPlan> lists) {
   // A mesh of any size is not held back as the first member of an object.
   odSMember(MemberKind::Streamed);
-  // A large block's entries are formatted by the workers from its first one on.
-  constexpr long kLargeBlock = 200000;
+  // A large block's entries are formatted by the workers from its first one on. From about
+  // 2 MB of block on, that is sooner than formatting its first 1 MiB here while they wait;
+  // below, starting them takes longer than they save.
+  constexpr long kLargeBlock = 100000;
   long entries = 0;
   for (const ListPlan& plan : lists) entries += plan.count;
   if (entries >= kLargeBlock) pf->out.ExpectLarge();
