@@ -317,13 +317,18 @@ bool PlainDecimal(const char** end, char* text, size_t* length, double* value) {
   if (text == nullptr) return true;
   const char* kept = fractionEnd;
   while (kept > fraction && kept[-1] == '0') --kept;
+  // The digits are copied a word at a time: the line has room behind it, and so has `text`.
   char* t = text;
-  if (negative && digits != 0) *t++ = '-';
-  if (whole == wholeEnd) *t++ = '0';
-  t = std::copy(whole, wholeEnd, t);
+  *t = '-';
+  t += negative && digits != 0;
+  *t = '0';
+  t += whole == wholeEnd;
+  std::memcpy(t, whole, 8);
+  if (wholeDigits > 8) t[8] = whole[8];
+  t += wholeDigits;
   if (kept > fraction) {
-    *t++ = '.';
-    t = std::copy(fraction, kept, t);
+    std::memcpy(t, fraction - 1, 8);  // the point and the digits behind it
+    t += 1 + (kept - fraction);
   }
   *length = static_cast<size_t>(t - text);
   return true;
