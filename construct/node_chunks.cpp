@@ -285,8 +285,9 @@ uint64_t DigitsValue(const char* p, ptrdiff_t n) {
 // their quotient is the correctly rounded value), and `text`, of `length` characters, the
 // compact text of the mesh2 block for that value: a double this near a decimal of six
 // places prints back as that decimal, with the trailing zeros dropped and no minus before a
-// zero; none when `text` is null. `end` is moved behind the token. False for a token of any
-// other form.
+// zero; none when `text` is null. The value is not worked out where `value` is null: a
+// point's text alone takes less time. `end` is moved behind the token. False for a token of
+// any other form.
 bool PlainDecimal(const char** end, char* text, size_t* length, double* value) {
   const char* p = *end;
   bool negative = *p == '-';
@@ -306,21 +307,25 @@ bool PlainDecimal(const char** end, char* text, size_t* length, double* value) {
   if (!anyDigit || !IsTokenEnd(*p)) return false;
   const ptrdiff_t wholeDigits = wholeEnd - whole, fractionDigits = fractionEnd - fraction;
   if (wholeDigits > 9 || fractionDigits > 6) return false;
-  uint64_t digits = wholeDigits == 9 ? static_cast<uint64_t>(whole[0] - '0') * 100000000 +
-                                           DigitsValue(whole + 1, 8)
-                                     : DigitsValue(whole, wholeDigits);
-  digits = digits * static_cast<uint64_t>(kPowersOfTen[fractionDigits]) +
-           DigitsValue(fraction, fractionDigits);
-  double magnitude = static_cast<double>(digits) / kPowersOfTen[fractionDigits];
-  *value = negative ? -magnitude : magnitude;
+  if (value != nullptr) {
+    uint64_t digits = wholeDigits == 9 ? static_cast<uint64_t>(whole[0] - '0') * 100000000 +
+                                             DigitsValue(whole + 1, 8)
+                                       : DigitsValue(whole, wholeDigits);
+    digits = digits * static_cast<uint64_t>(kPowersOfTen[fractionDigits]) +
+             DigitsValue(fraction, fractionDigits);
+    double magnitude = static_cast<double>(digits) / kPowersOfTen[fractionDigits];
+    *value = negative ? -magnitude : magnitude;
+  }
   *end = p;
   if (text == nullptr) return true;
   const char* kept = fractionEnd;
   while (kept > fraction && kept[-1] == '0') --kept;
+  // The whole part begins with a digit other than 0, if it has any.
+  const bool zero = whole == wholeEnd && kept == fraction;
   // The digits are copied a word at a time: the line has room behind it, and so has `text`.
   char* t = text;
   *t = '-';
-  t += negative && digits != 0;
+  t += negative && !zero;
   *t = '0';
   t += whole == wholeEnd;
   std::memcpy(t, whole, 8);
@@ -339,21 +344,26 @@ using CoordinateRoom = char[Coordinate::kTextRoom];
 
 // The first `width` numbers of a data line whose tokens are all plain decimals (a missing
 // one is 0), into `values`, and when `texts` is given as coordinates into it, their texts in
-// `room`; false for a line of any other token.
+// `room`; false for a line of any other token. With texts, only the numbers from
+// `firstValue` on are converted: the others' coordinates hold their texts and a value of 0.
 bool PlainNumbers(const char* line, int width, double* values, Coordinate* texts = nullptr,
-                  CoordinateRoom* room = nullptr) {
+                  CoordinateRoom* room = nullptr, int firstValue = 0) {
   for (int i = 0; i < width; ++i) {
+    values[i] = 0;
     while (IsTokenEnd(*line) && *line != '\0') ++line;
     if (*line == '\0') {
-      values[i] = 0;
       if (texts != nullptr) texts[i] = {"0", 1, 0};
       continue;
     }
     size_t length = 0;
-    if (!PlainDecimal(&line, texts != nullptr ? room[i] : nullptr, &length, &values[i])) {
+    if (texts == nullptr) {
+      if (!PlainDecimal(&line, nullptr, &length, &values[i])) return false;
+      continue;
+    }
+    if (!PlainDecimal(&line, room[i], &length, i >= firstValue ? &values[i] : nullptr)) {
       return false;
     }
-    if (texts != nullptr) texts[i] = {room[i], length, values[i]};
+    texts[i] = {room[i], length, values[i]};
   }
   return true;
 }
@@ -636,7 +646,10 @@ class PlainPoints {
   // a number of it is no plain decimal. The texts stay valid until the next call.
   int Of(const char* line, Coordinate* into) {
     double values[3] = {0, 0, 0};
-    if (!PlainNumbers(line, points_.is3D ? 3 : 2, values, into, room_)) return 0;
+    // Only a bottom point below a node's own z takes a value: every other coordinate is
+    // written as the file has it.
+    const int firstValue = points_.is3D && points_.twoPoints && points_.belowRelative ? 2 : 3;
+    if (!PlainNumbers(line, points_.is3D ? 3 : 2, values, into, room_, firstValue)) return 0;
     if (!points_.is3D) into[2] = plane_;
     if (!points_.twoPoints) return 1;
     into[3] = into[0];

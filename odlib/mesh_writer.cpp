@@ -37,22 +37,6 @@ constexpr size_t kEntriesARun = 768 * kEntriesALine;
 // The forms of the two kinds of entries, for the scene file's runs of records.
 constexpr char kVectorForm = 'v', kIndexForm = 'i';
 
-// One vector entry at `at`, which has 3 * kNumberRoom + 3 bytes: its end, or nullptr when a
-// number is one only printf prints.
-char* VectorAt(char* at, const double* v) {
-  *at++ = '<';
-  at = FastCompact6(at, v[0]);
-  if (at == nullptr) return nullptr;
-  *at++ = ',';
-  at = FastCompact6(at, v[1]);
-  if (at == nullptr) return nullptr;
-  *at++ = ',';
-  at = FastCompact6(at, v[2]);
-  if (at == nullptr) return nullptr;
-  *at++ = '>';
-  return at;
-}
-
 void AppendVector(std::string& out, const double* v) {
   out.push_back('<');
   AppendCompact6(out, v[0]);
@@ -85,7 +69,7 @@ void EntryText::EntryDone() {
 }
 
 void EntryText::Vector(const double* v) {
-  char* end = VectorAt(at_, v);
+  char* end = FastCompactVector(at_, v);
   if (end == nullptr) {
     Finish();
     AppendVector(out_, v);
@@ -121,15 +105,8 @@ void EntryText::Vector(const Coordinate* xyz) {
 }
 
 void EntryText::Indices(long a, long b, long c) {
-  char* at = at_;
-  *at++ = '<';
-  at = FastUnsigned(at, static_cast<uint64_t>(a));
-  *at++ = ',';
-  at = FastUnsigned(at, static_cast<uint64_t>(b));
-  *at++ = ',';
-  at = FastUnsigned(at, static_cast<uint64_t>(c));
-  *at++ = '>';
-  at_ = at;
+  at_ = FastIndices(at_, static_cast<uint64_t>(a), static_cast<uint64_t>(b),
+                    static_cast<uint64_t>(c));
   EntryDone();
 }
 

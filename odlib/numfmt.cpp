@@ -470,12 +470,10 @@ char* CompactOfAny(char* at, double value) {
   return end;
 }
 
-}  // namespace
-
 // Most coordinates lie between 2^-11 and 10^8 in size: their fraction is exact as the 64
 // bits behind a binary point, so one 64-bit product gives the millionths and what is left
 // below them, which decides the rounding.
-char* FastCompact6(char* at, double value) {
+inline char* CompactAt(char* at, double value) {
   uint64_t bits;
   std::memcpy(&bits, &value, sizeof bits);
   int shift = 1075 - static_cast<int>((bits >> 52) & 0x7ff);
@@ -507,7 +505,7 @@ char* FastCompact6(char* at, double value) {
   return at + 1 + SignificantOfSix(six);
 }
 
-char* FastUnsigned(char* at, uint64_t value) {
+inline char* UnsignedAt(char* at, uint64_t value) {
   if (value >= 1000000000) return WriteUnsigned(at, value);
   if (value >= 1000000) {
     uint32_t millions = static_cast<uint32_t>(value / 1000000);
@@ -518,6 +516,37 @@ char* FastUnsigned(char* at, uint64_t value) {
   int count = DigitCount(value);
   StoreWord(at, SixDigits(static_cast<uint32_t>(value)) >> (8 * (6 - count)));
   return at + count;
+}
+
+}  // namespace
+
+char* FastCompact6(char* at, double value) {
+  return CompactAt(at, value);
+}
+
+char* FastCompactVector(char* at, const double* v) {
+  *at++ = '<';
+  for (int i = 0; i < 3; ++i) {
+    at = CompactAt(at, v[i]);
+    if (at == nullptr) return nullptr;
+    *at++ = i < 2 ? ',' : '>';
+  }
+  return at;
+}
+
+char* FastUnsigned(char* at, uint64_t value) {
+  return UnsignedAt(at, value);
+}
+
+char* FastIndices(char* at, uint64_t a, uint64_t b, uint64_t c) {
+  *at++ = '<';
+  at = UnsignedAt(at, a);
+  *at++ = ',';
+  at = UnsignedAt(at, b);
+  *at++ = ',';
+  at = UnsignedAt(at, c);
+  *at++ = '>';
+  return at;
 }
 
 void AppendCompact6(std::string& out, double value) {

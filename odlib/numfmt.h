@@ -25,6 +25,11 @@ char* FastFixed6(char* at, const long double& value);
 // kept for a next time as the texts above are.
 void AppendCompact6(std::string& out, double value);
 char* FastCompact6(char* at, double value);
+// The entry "<x,y,z>" of the three compact numbers of `v`, in at most 3 * kNumberRoom + 3
+// bytes; nullptr when one of them is a number only printf prints.
+char* FastCompactVector(char* at, const double* v);
 // `value` in decimal; writes up to 8 bytes past a number of fewer than 9 digits, and at
 // most 20 bytes in all.
 char* FastUnsigned(char* at, uint64_t value);
+// The entry "<a,b,c>" of three such numbers, in at most 3 * 20 + 12 bytes.
+char* FastIndices(char* at, uint64_t a, uint64_t b, uint64_t c);
