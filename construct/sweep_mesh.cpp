@@ -9,6 +9,7 @@
 
 #include "console/console.h"
 #include "construct/ring.h"
+#include "odlib/numfmt.h"
 #include "odlib/odlib.h"
 
 namespace {
@@ -239,11 +240,19 @@ struct TurnedFormat {
       text.Vector(v);
       return;
     }
+    // The height is the same at every angle: its text is made once.
+    using Coordinate = mesh2::EntryText::Coordinate;
+    char height[kNumberRoom];
+    const char* heightEnd = FastCompact6(height, t.h);
+    Coordinate xyz[3] = {{nullptr, 0, 0}, {nullptr, 0, t.h}, {nullptr, 0, 0}};
+    if (heightEnd != nullptr && heightEnd - height <= static_cast<long>(Coordinate::kTextRoom)) {
+      xyz[1] = {height, static_cast<size_t>(heightEnd - height), t.h};
+    }
     for (long e = from; e < to; ++e) {
       EdgeTrig at = EdgeOf(trigs, e, inc);
-      const double v[3] = {static_cast<double>(t.r * static_cast<R>(at.cosA)), t.h,
-                           static_cast<double>(t.r * static_cast<R>(at.sinA))};
-      text.Vector(v);
+      xyz[0].value = static_cast<double>(t.r * static_cast<R>(at.cosA));
+      xyz[2].value = static_cast<double>(t.r * static_cast<R>(at.sinA));
+      text.Vector(xyz);
     }
   }
 };
