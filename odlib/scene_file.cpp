@@ -120,7 +120,7 @@ struct SceneFile::Writer {
   // Queues the piece that `format` appends to an empty text, to be formatted by a worker.
   void QueueJob(std::function<void(std::string&)> format) {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (workers_.empty()) StartWorkers();
+    if (workers_.empty()) StartWorker();
     // Once every job place is taken, the caller waits until a few are free again, so that it
     // is woken once for several pieces written rather than for each, while the pieces still
     // queued keep the writer and the workers going.
@@ -134,6 +134,15 @@ struct SceneFile::Writer {
     todo_.push_back(piece.get());
     queued_.push_back(std::move(piece));
     ++jobs_;
+    // A worker more only while the jobs not yet begun outnumber the idle workers: the tail of
+    // a file that has just filled a buffer starts one, a large mesh all of them.
+    if (todo_.size() > workers_.size() - working_ && workers_.size() < kMostWorkers) {
+      try {
+        StartWorker();
+      } catch (const std::system_error&) {
+        // The workers there are go on.
+      }
+    }
     lock.unlock();
     work_.notify_one();
   }
@@ -142,7 +151,7 @@ struct SceneFile::Writer {
   // more, but no more than kJobText of text at the size of the largest job written so far.
   size_t JobPlaces() const {
     constexpr size_t kJobText = 3 << 20;
-    size_t fewest = workers_.size() + 3, most = 2 * workers_.size() + 2;
+    size_t fewest = kMostWorkers + 3, most = 2 * kMostWorkers + 2;
     return std::clamp(kJobText / std::max<size_t>(largestJob_, 1), fewest, most);
   }
 
@@ -168,17 +177,14 @@ struct SceneFile::Writer {
   };
 
   // As many workers as the machine has cores to spare, up to 8, and at least one.
-  void StartWorkers() {
+  static size_t MostWorkers() {
     unsigned cores = std::thread::hardware_concurrency();
-    size_t count = cores > 3 ? std::min<size_t>(cores - 2, 8) : 1;
-    for (size_t i = 0; i < count; ++i) {
-      try {
-        workers_.push_back(StartQuietThread([this] { Format(); }));
-      } catch (const std::system_error&) {
-        if (workers_.empty()) throw;
-        break;
-      }
-    }
+    return cores > 3 ? std::min<size_t>(cores - 2, 8) : 1;
+  }
+  const size_t kMostWorkers = MostWorkers();
+
+  void StartWorker() {
+    workers_.push_back(StartQuietThread([this] { Format(); }));
   }
 
   static std::unique_ptr<Piece> NewPiece(std::vector<std::unique_ptr<Piece>>& spares) {
@@ -208,6 +214,7 @@ struct SceneFile::Writer {
       if (todo_.empty()) return;
       Piece* piece = todo_.front();
       todo_.pop_front();
+      ++working_;
       const size_t room = TextRoom();
       lock.unlock();
       bool formatted = true;
@@ -222,6 +229,7 @@ struct SceneFile::Writer {
       }
       piece->format = nullptr;
       lock.lock();
+      --working_;
       piece->ready = true;
       if (!formatted && error_ == 0) error_ = ENOMEM;
       failed_ = error_;
@@ -286,6 +294,7 @@ struct SceneFile::Writer {
   std::vector<std::unique_ptr<Piece>> spareJobs_, sparePlain_;
   size_t made_ = 1;        // the buffers made: the caller's own first
   size_t jobs_ = 0;        // jobs queued and not yet written
+  size_t working_ = 0;     // workers formatting a job
   size_t largestJob_ = 0;  // the text of the largest job written
   bool busy_ = false;      // a piece is being written
   bool quit_ = false;

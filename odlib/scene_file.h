@@ -23,7 +23,8 @@ struct SceneWriteFailed {
 //
 // The first buffer that fills starts a writer thread: from then on full buffers are
 // written by it while the next one fills, in the order they filled, and the pieces given to
-// PutFormatted and Record are formatted by worker threads, started by the first of them. A
+// PutFormatted and Record are formatted by worker threads, one more started whenever the
+// jobs not yet begun outnumber the idle ones. A
 // file that never fills a buffer (every scene without a large mesh) is written and
 // formatted by the calling thread alone.
 class SceneFile {
