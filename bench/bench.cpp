@@ -9,9 +9,9 @@
 //
 // At every size each construction also runs with --pov 3.7 on a coordinate file sized for a
 // mesh2 block of the size of the row's POV 1.0 file, against that file's speed (a DKB row's
-// session is run once more writing a POV file for it); at the largest size each surface is
-// written as a POV 1.0 file and as one mesh2 block (size, speed, memory), and a 100,000-triangle
-// smooth sweep written both ways is parsed by POV-Ray 3.7.
+// session writing a POV file instead), the runs of the two alternating; at the largest size each
+// surface is written as a POV 1.0 file and as one mesh2 block (size, speed, memory), and a
+// 100,000-triangle smooth sweep written both ways is parsed by POV-Ray 3.7.
 //
 // ONDREL_BENCH_SIZES sets the sizes in MB ("1 30 200"), ONDREL_BENCH_RUNS the runs of the
 // program and of the copy per row (5), ONDREL_BENCH_PROGRAM another build of the program to
@@ -314,7 +314,8 @@ struct Row {
   double pov10MB = 0, pov37MB = 0, pov10Seconds = 0, pov37Seconds = 0;
   long pov37PeakKiB = 0;
   // The POV 1.0 file of the row's coordinate file, which the 3.7 writer is measured against:
-  // the row's own file, or for a DKB row the same session with a POV file. MB, best seconds.
+  // the row's own session, or for a DKB row the same session with a POV file. MB, best
+  // seconds of runs that alternate with the 3.7 ones.
   double pov10RowMB = 0, pov10RowSeconds = 0;
   // With --pov 3.7, on a coordinate file sized for a mesh2 block of that size: MB, the best
   // seconds of the program and of the copy of its output, peak memory.
@@ -351,40 +352,30 @@ void MeasureForms(const BenchCase& c, const std::string& coord, const std::strin
   std::remove(session.c_str());
 }
 
-// The POV 1.0 writer on the row's coordinate file: the row itself, unless it wrote a DKB file.
-void MeasurePov10(const BenchCase& c, const std::string& coord, const std::string& dir, int runs,
-                  Row* row) {
-  if (!c.answers.dkb) {
-    row->pov10RowMB = row->megabytes;
-    row->pov10RowSeconds = row->seconds;
-    return;
-  }
-  std::string session = dir + "/pov10.txt", out = dir + "/pov10.pov";
-  WriteText(session, Session(c, coord, out, true));
-  long peak = 0;
-  row->pov10RowSeconds = BestProgramRun({Program()}, session, out, runs, &peak);
-  row->pov10RowMB = static_cast<double>(FileSize(out)) / 1e6;
-  std::remove(out.c_str());
-  std::remove(session.c_str());
-}
-
-// The 3.7 writer at the same size of scene file as the row's POV 1.0 one, with its copy. The
-// coordinate file is sized from the case's bytes a node, then once more from the size of
-// scene file that gave: at 1 MB a few nodes more or less are a fifth of the file, and the
-// start-up, the same for both, most of the time.
-void MeasureMesh2(const BenchCase& c, const std::string& self, const std::string& dir, int runs,
-                  Row* row) {
+// The 3.7 writer against the POV 1.0 writer at the same size of scene file, with the copy of
+// the 3.7 file: the 1.0 file from the row's coordinate file `coord10` (for a DKB row, the same
+// session writing a POV file), the 3.7 file from one sized from the case's bytes a node, then
+// once more from the size of scene file that gave (at 1 MB a few nodes more or less are a
+// fifth of the file, and the start-up, the same for both, most of the time). Their runs
+// alternate, so that both meet the machine alike.
+void MeasureMesh2(const BenchCase& c, const std::string& coord10, const std::string& self,
+                  const std::string& dir, int runs, Row* row) {
   std::string coord = dir + "/coords37.txt", session = dir + "/session37.txt";
+  std::string session10 = dir + "/session10.txt", out10 = dir + "/pov10.pov";
   std::string out = dir + "/mesh2.pov", copyOut = dir + "/mesh2copy.pov";
-  WriteCoordFile(c, coord, row->pov10RowMB, c.mesh2BytesPerNode);
+  WriteText(session10, Session(c, coord10, out10, true));
+  Spawn({Program()}, session10);
+  const double size10 = static_cast<double>(FileSize(out10)) / 1e6;
+  WriteCoordFile(c, coord, size10, c.mesh2BytesPerNode);
   WriteText(session, Session(c, coord, out, true));
   std::remove(out.c_str());
   Spawn({Program(), "--pov", "3.7"}, session);
   double first = static_cast<double>(FileSize(out)) / 1e6;
-  if (first > 0) {
-    WriteCoordFile(c, coord, row->pov10RowMB, c.mesh2BytesPerNode * first / row->pov10RowMB);
-  }
+  if (first > 0) WriteCoordFile(c, coord, size10, c.mesh2BytesPerNode * first / size10);
+  long peak10 = 0;
   for (int i = 0; i < runs; ++i) {
+    double seconds10 = BestProgramRun({Program()}, session10, out10, 1, &peak10);
+    if (i == 0 || seconds10 < row->pov10RowSeconds) row->pov10RowSeconds = seconds10;
     std::remove(out.c_str());
     RunResult program = Spawn({Program(), "--pov", "3.7"}, session);
     row->mesh2PeakKiB = std::max(row->mesh2PeakKiB, program.peakKiB);
@@ -393,8 +384,11 @@ void MeasureMesh2(const BenchCase& c, const std::string& self, const std::string
     RunResult copy = Spawn({self, "--copy", out, copyOut}, "/dev/null");
     if (i == 0 || copy.seconds < row->mesh2CopySeconds) row->mesh2CopySeconds = copy.seconds;
   }
+  row->pov10RowMB = static_cast<double>(FileSize(out10)) / 1e6;
   row->mesh2MB = static_cast<double>(FileSize(out)) / 1e6;
-  for (const std::string& path : {coord, session, out, copyOut}) std::remove(path.c_str());
+  for (const std::string& path : {coord, session, session10, out10, out, copyOut}) {
+    std::remove(path.c_str());
+  }
 }
 
 Row MeasureCase(int index, double size, const std::string& self, const std::string& dir,
@@ -434,11 +428,11 @@ Row MeasureCase(int index, double size, const std::string& self, const std::stri
   row.megabytes = static_cast<double>(FileSize(programOut)) / 1e6;
   row.same = SameFiles(programOut, referenceOut);
   if (forms) MeasureForms(c, coord, dir, runs, &row);
-  MeasurePov10(c, coord, dir, runs, &row);
-  for (const std::string& path : {coord, programOut, referenceOut, copyOut, session}) {
+  for (const std::string& path : {programOut, referenceOut, copyOut, session}) {
     std::remove(path.c_str());
   }
-  MeasureMesh2(c, self, dir, runs, &row);
+  MeasureMesh2(c, coord, self, dir, runs, &row);
+  std::remove(coord.c_str());
   return row;
 }
 
