@@ -140,6 +140,14 @@ TEST(Mesh2, ConstructionsToTheByte) {
        "\t  face_indices { 8,\n<0,2,1><3,2,1><2,4,3><5,4,3><4,6,5><7,6,5><6,0,7><1,0,7>\n"
        "\t  }\n"
        "\t}\n"},
+      {"a sweep from the axis, its faces in the triangles' vertex order", ConstSweep,
+       "0 0\n1 1\n2 2\n", "360\n2\n0\nk",
+       "\tmesh2 {\n"
+       "\t  vertex_vectors { 7,\n"
+       "<0,0,0><1,1,0><-1,1,0.000003><1,1,-0.000005><2,2,0><-2,2,0.000005><2,2,-0.000011>\n"
+       "\t  }\n"
+       "\t  face_indices { 6,\n<0,1,2><0,2,3><2,1,5><1,5,4><3,2,6><2,6,5>\n\t  }\n"
+       "\t}\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
