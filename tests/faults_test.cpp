@@ -906,8 +906,6 @@ TEST(Faults, KeysAreReadAtOnceAgainAfterTheProgramWasStoppedAndContinued) {
   EXPECT_TRUE(TerminalRestored(pty));
 }
 
-}  // namespace
-
 // Writes `text` into the pipe `path` from a thread of its own, once the program opens it for
 // reading; it gives up after ten seconds without a reader. Joined when it goes.
 class PipeFeeder {
@@ -954,7 +952,7 @@ TEST(Faults, AConstructionFromACoordinateFileThatIsAPipeWritesWhatARegularFileWr
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     auto session = [&](const std::string& coords) {
-      return "ff\ns.pov\no\nT\nu\nqc" + row.key + "\n" + coords + "\n" + row.answers + "qx\n";
+      return std::string(kOpenT) + "c" + row.key + "\n" + coords + "\n" + row.answers + "qx\n";
     };
     TempDir regular;
     WriteFile(regular.File("c.txt"), row.coords);
@@ -996,10 +994,7 @@ TEST(Faults, OnATerminalACoordinateFileThatIsAPipeKeepsItsNodes) {
   EXPECT_EQ(pty.Wait(), 0);
   // Three outline nodes around the first, closed: three triangles.
   const std::string scene = ReadFile(dir.File("s.pov"));
-  size_t triangles = 0;
-  for (size_t at = scene.find("triangle"); at != std::string::npos;
-       at = scene.find("triangle", at + 1)) {
-    ++triangles;
-  }
-  EXPECT_EQ(triangles, 3u) << scene;
+  EXPECT_EQ(Count(scene, "triangle"), 3u) << scene;
 }
+
+}  // namespace
