@@ -10,7 +10,6 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <map>
 #include <mutex>
 #include <string>
@@ -356,14 +355,10 @@ bool PlainNumbers(const char* line, int width, double* values, Coordinate* texts
       continue;
     }
     size_t length = 0;
-    if (texts == nullptr) {
-      if (!PlainDecimal(&line, nullptr, &length, &values[i])) return false;
-      continue;
-    }
-    if (!PlainDecimal(&line, room[i], &length, i >= firstValue ? &values[i] : nullptr)) {
-      return false;
-    }
-    texts[i] = {room[i], length, values[i]};
+    char* text = texts != nullptr ? room[i] : nullptr;
+    double* value = texts == nullptr || i >= firstValue ? &values[i] : nullptr;
+    if (!PlainDecimal(&line, text, &length, value)) return false;
+    if (texts != nullptr) texts[i] = {room[i], length, values[i]};
   }
   return true;
 }
@@ -637,8 +632,8 @@ class PlainPoints {
  public:
   explicit PlainPoints(const NodePoints& points)
       : points_(points),
-        plane_(Fixed(points.plane, planeText_)),
-        below_(Fixed(points.below, belowText_)) {}
+        plane_(Coordinate::Compact(points.plane, planeText_)),
+        below_(Coordinate::Compact(points.below, belowText_)) {}
   PlainPoints(const PlainPoints&) = delete;  // its coordinates point into it
   PlainPoints& operator=(const PlainPoints&) = delete;
 
@@ -660,15 +655,8 @@ class PlainPoints {
   }
 
  private:
-  // A constant's coordinate: its compact text, when it is short enough.
-  static Coordinate Fixed(double value, std::string& text) {
-    AppendCompact6(text, value);
-    if (text.size() > Coordinate::kTextRoom) return {nullptr, 0, value};
-    return {text.data(), text.size(), value};
-  }
-
   NodePoints points_;
-  std::string planeText_, belowText_;
+  char planeText_[kNumberRoom], belowText_[kNumberRoom];
   Coordinate plane_, below_;
   CoordinateRoom room_[3];
 };

@@ -243,11 +243,7 @@ struct TurnedFormat {
     // The height is the same at every angle: its text is made once.
     using Coordinate = mesh2::EntryText::Coordinate;
     char height[kNumberRoom];
-    const char* heightEnd = FastCompact6(height, t.h);
-    Coordinate xyz[3] = {{nullptr, 0, 0}, {nullptr, 0, t.h}, {nullptr, 0, 0}};
-    if (heightEnd != nullptr && heightEnd - height <= static_cast<long>(Coordinate::kTextRoom)) {
-      xyz[1] = {height, static_cast<size_t>(heightEnd - height), t.h};
-    }
+    Coordinate xyz[3] = {{nullptr, 0, 0}, Coordinate::Compact(t.h, height), {nullptr, 0, 0}};
     for (long e = from; e < to; ++e) {
       EdgeTrig at = EdgeOf(trigs, e, inc);
       xyz[0].value = static_cast<double>(t.r * static_cast<R>(at.cosA));

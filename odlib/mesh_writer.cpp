@@ -68,6 +68,14 @@ void EntryText::EntryDone() {
   Finish();
 }
 
+EntryText::Coordinate EntryText::Coordinate::Compact(double value, char* room) {
+  const char* end = FastCompact6(room, value);
+  if (end == nullptr || end - room > static_cast<std::ptrdiff_t>(kTextRoom)) {
+    return {nullptr, 0, value};
+  }
+  return {room, static_cast<size_t>(end - room), value};
+}
+
 void EntryText::Vector(const double* v) {
   char* end = FastCompactVector(at_, v);
   if (end == nullptr) {

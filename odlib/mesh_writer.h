@@ -80,6 +80,9 @@ class EntryText {
   // most kTextRoom characters) or, where `text` is null, as its value.
   struct Coordinate {
     static constexpr size_t kTextRoom = 24;
+    // A number to be written more than once: its compact text made in `room`, which has
+    // kNumberRoom bytes, or its value alone when that text is longer than kTextRoom.
+    static Coordinate Compact(double value, char* room);
     const char* text;
     size_t length;
     double value;
