@@ -372,10 +372,12 @@ void MeasureMesh2(const BenchCase& c, const std::string& coord10, const std::str
   Spawn({Program(), "--pov", "3.7"}, session);
   double first = static_cast<double>(FileSize(out)) / 1e6;
   if (first > 0) WriteCoordFile(c, coord, size10, c.mesh2BytesPerNode * first / size10);
-  long peak10 = 0;
   for (int i = 0; i < runs; ++i) {
-    double seconds10 = BestProgramRun({Program()}, session10, out10, 1, &peak10);
-    if (i == 0 || seconds10 < row->pov10RowSeconds) row->pov10RowSeconds = seconds10;
+    std::remove(out10.c_str());
+    RunResult program10 = Spawn({Program()}, session10);
+    if (i == 0 || program10.seconds < row->pov10RowSeconds) {
+      row->pov10RowSeconds = program10.seconds;
+    }
     std::remove(out.c_str());
     RunResult program = Spawn({Program(), "--pov", "3.7"}, session);
     row->mesh2PeakKiB = std::max(row->mesh2PeakKiB, program.peakKiB);

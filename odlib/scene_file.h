@@ -24,9 +24,8 @@ struct SceneWriteFailed {
 // The first buffer that fills starts a writer thread: from then on full buffers are
 // written by it while the next one fills, in the order they filled, and the pieces given to
 // PutFormatted and Record are formatted by worker threads, one more started whenever the
-// jobs not yet begun outnumber the idle ones. A
-// file that never fills a buffer (every scene without a large mesh) is written and
-// formatted by the calling thread alone.
+// jobs not yet begun outnumber the idle ones. A file that never fills a buffer (every scene
+// without a large mesh) is written and formatted by the calling thread alone.
 class SceneFile {
  public:
   SceneFile();
@@ -84,8 +83,9 @@ class SceneFile {
     return record;
   }
 
-  // A text of several MB is to come whose formatting is most of its time: the writer and the
-  // workers start now, rather than once a buffer has filled. Nothing while text is held.
+  // A text of several MB is to come whose formatting is most of its time: the writer starts
+  // now, and the workers with the first pieces, rather than once a buffer has filled.
+  // Nothing while text is held.
   void ExpectLarge();
 
   // Holds back what is written from now on: Flush writes only what came before, until
