@@ -335,11 +335,7 @@ TEST(Mesh2, CoordinateTokensGiveTheTextsOfTheirValues) {
     coords += line + "\n";
     double v[2];
     SplitNumbers(line.c_str(), v, 2);
-    std::string entry = "<";
-    AppendCompact6(entry, v[0]);
-    entry += ",";
-    AppendCompact6(entry, v[1]);
-    points.push_back(entry + ",5>");
+    points.push_back(Mesh2PointText(v[0], v[1], 5));
   }
   Mesh2Run run(coords, "y\nn\n5\nn\nk");
   ConstPoly();

@@ -15,7 +15,6 @@
 #include "construct/construct.h"
 #include "construct/coordfile.h"
 #include "odlib/mesh_writer.h"
-#include "odlib/numfmt.h"
 #include "support/harness.h"
 #include "support/line_by_line.h"
 #include "support/mesh2_block.h"
@@ -249,15 +248,7 @@ struct ExpectedMesh {
     entry.append(",").append(std::to_string(abc[2])).append(">");
     return entry;
   }
-  static std::string Entry(const Vector& v) {
-    std::string text = "<";
-    AppendCompact6(text, v[0]);
-    text += ",";
-    AppendCompact6(text, v[1]);
-    text += ",";
-    AppendCompact6(text, v[2]);
-    return text + ">";
-  }
+  static std::string Entry(const Vector& v) { return Mesh2PointText(v[0], v[1], v[2]); }
 };
 
 ExpectedMesh Expected(const OldReading& old, const Shape& s) {

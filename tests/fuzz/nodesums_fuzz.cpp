@@ -17,7 +17,6 @@
 #include "construct/coordfile.h"
 #include "construct/node_chunks.h"
 #include "odlib/mesh_writer.h"
-#include "odlib/numfmt.h"
 #include "odlib/odlib.h"
 #include "tests/fuzz/fuzz_state.h"
 #include "tests/support/line_by_line.h"
@@ -116,13 +115,8 @@ void Compare(const Outcome& got, const Outcome& expected) {
 // compact text of the numbers the line-by-line reading gives.
 std::string ExpectedPoints(const std::vector<double>& values) {
   std::vector<std::string> points;
-  for (size_t i = 0; i < values.size(); i += 3) {
-    std::string text = "<";
-    for (size_t j = 0; j < 3; ++j) {
-      AppendCompact6(text, values[i + j]);
-      text += j < 2 ? "," : ">";
-    }
-    points.push_back(text);
+  for (size_t i = 0; i + 3 <= values.size(); i += 3) {
+    points.push_back(Mesh2PointText(values[i], values[i + 1], values[i + 2]));
   }
   return Mesh2ListText("vertex_vectors", points);
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "odlib/numfmt.h"
+
 struct Vec {
   double x, y, z;
 };
@@ -27,6 +29,17 @@ inline std::string Mesh2ListText(const std::string& name, const std::vector<std:
     if (i % 8 == 7 || i + 1 == entries.size()) text += "\n";
   }
   return text + "\t  }\n";
+}
+
+// The entry of the point (x, y, z) as the program writes it: the compact text of each number.
+inline std::string Mesh2PointText(double x, double y, double z) {
+  std::string text = "<";
+  AppendCompact6(text, x);
+  text += ",";
+  AppendCompact6(text, y);
+  text += ",";
+  AppendCompact6(text, z);
+  return text + ">";
 }
 
 // The one mesh2 block of `scene`; "" when its lists are whole (a count, then "<a,b,c>"
