@@ -30,14 +30,19 @@ const CoordFields& Coord(Axis axis) {
 }
 
 // The unit shapes span -1 to +1, so half the distance between the ends is their scale.
+// Ends further apart than the largest double overflow their difference, not their halves.
 double HalfDistance(const CoordFields& c) {
-  return std::fabs(pd->*c.first - pd->*c.second) * 0.5;
+  const double a = pd->*c.first, b = pd->*c.second;
+  const double half = std::fabs(a - b) * 0.5;
+  return std::isfinite(half) ? half : std::fabs(a * 0.5 - b * 0.5);
 }
 
 // Computed as the first end plus half the way to the second, so that the rounding is the
-// same whichever end the user typed first.
+// same whichever end the user typed first; from the halves where the way overflows.
 void StoreMidpoint(const CoordFields& c) {
-  pd->*c.midpt = pd->*c.first + (pd->*c.second - pd->*c.first) * 0.5;
+  const double a = pd->*c.first, b = pd->*c.second;
+  const double midpoint = a + (b - a) * 0.5;
+  pd->*c.midpt = std::isfinite(midpoint) ? midpoint : a * 0.5 + b * 0.5;
 }
 
 struct PlacementLines {

@@ -2,7 +2,9 @@
 // the placement the writers leave in the data record.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -705,6 +707,46 @@ TEST(Writers, ViewpointAndLightStayOutsideObjects) {
       std::string closed = state.Scene();
       EXPECT_EQ(c.writer(), 0);
       EXPECT_GT(state.Scene().size(), closed.size());
+    }
+  }
+}
+
+// Ends further apart than the largest double: the difference of two typed numbers overflows,
+// their halves do not, and the scene file takes no "inf".
+TEST(Writers, EndsFurtherApartThanTheLargestDoubleArePlacedByTheirHalves) {
+  auto fixed = [](double value) {
+    char text[400];
+    std::snprintf(text, sizeof text, "%f", value);
+    return std::string(text);
+  };
+  const double max = std::numeric_limits<double>::max();
+  struct Far {
+    std::string name;
+    void (*writer)();
+    double first, second, scale, midpoint;
+  };
+  const std::vector<Far> rows = {
+      {"cube, opposite largest", odACube, -max, max, max, 0},
+      {"cube, 1e308 and -1e308", odACube, 1e308, -1e308, 1e308, 0},
+      {"cube, 1.5e308 and -0.5e308", odACube, 1.5e308, -0.5e308, 1e308, 0.5e308},
+      {"X cylinder, -1e308 and 1e308", odAXCyl, -1e308, 1e308, 1e308, 0},
+      {"X cone, 1e308 and -1e308", odAXCone, 1e308, -1e308, 1e308, 0},
+  };
+  for (const std::string format : {"POV", "DKB", "POV 3.7"}) {
+    for (const Far& row : rows) {
+      SCOPED_TRACE(format + ": " + row.name);
+      StateFixture state;
+      state.OpenScene(format);
+      SetBox(state.data, row.first, 0, 0, row.second, 2, 4);
+      state.data.radius = 1;
+      SetRotation(state.data, 0, 0, 0);
+      row.writer();
+      EXPECT_EQ(state.data.xScale, row.scale);
+      EXPECT_EQ(state.data.xMidpt, row.midpoint);
+      EXPECT_EQ(state.data.xTrans, row.midpoint);
+      const std::string scene = state.Scene();
+      EXPECT_EQ(scene.find("inf"), std::string::npos);
+      EXPECT_NE(scene.find(fixed(row.scale)), std::string::npos);
     }
   }
 }
