@@ -9,12 +9,12 @@
 #include <new>
 #include <string>
 
-#include "app/keepfile.h"
 #include "app/ondrel.h"
 #include "app/options.h"
 #include "app/screen.h"
 #include "console/console.h"
 #include "console/journal.h"
+#include "odlib/keepfile.h"
 #include "odlib/odlib.h"
 
 namespace {

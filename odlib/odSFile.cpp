@@ -1,5 +1,5 @@
 // odSFile: creates the scene file named by FileName.
-#include "app/keepfile.h"
+#include "odlib/keepfile.h"
 #include "odlib/odlib.h"
 
 int odSFile() {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/keepfile.h"
+#include "odlib/keepfile.h"
 
 // Thrown at the first write to the scene file that fails, with its reason; from then on
 // nothing more is written to the file.

@@ -1,6 +1,6 @@
 // Files a run writes from their start: the previous one is kept as NAME~, and the file is
 // locked while it is open so two runs never write one file.
-#include "app/keepfile.h"
+#include "odlib/keepfile.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
