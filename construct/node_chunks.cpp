@@ -632,6 +632,9 @@ class PlainPoints {
  public:
   explicit PlainPoints(const NodePoints& points)
       : points_(points),
+        // Only a bottom point below a node's own z takes a value: every other coordinate is
+        // written as the file has it.
+        firstValue_(points.is3D && points.twoPoints && points.belowRelative ? 2 : 3),
         plane_(Coordinate::Compact(points.plane, planeText_)),
         below_(Coordinate::Compact(points.below, belowText_)) {}
   PlainPoints(const PlainPoints&) = delete;  // its coordinates point into it
@@ -641,10 +644,7 @@ class PlainPoints {
   // a number of it is no plain decimal. The texts stay valid until the next call.
   int Of(const char* line, Coordinate* into) {
     double values[3] = {0, 0, 0};
-    // Only a bottom point below a node's own z takes a value: every other coordinate is
-    // written as the file has it.
-    const int firstValue = points_.is3D && points_.twoPoints && points_.belowRelative ? 2 : 3;
-    if (!PlainNumbers(line, points_.is3D ? 3 : 2, values, into, room_, firstValue)) return 0;
+    if (!PlainNumbers(line, points_.is3D ? 3 : 2, values, into, room_, firstValue_)) return 0;
     if (!points_.is3D) into[2] = plane_;
     if (!points_.twoPoints) return 1;
     into[3] = into[0];
@@ -656,6 +656,7 @@ class PlainPoints {
 
  private:
   NodePoints points_;
+  int firstValue_;  // the first of a line's numbers whose value is wanted
   char planeText_[kNumberRoom], belowText_[kNumberRoom];
   Coordinate plane_, below_;
   CoordinateRoom room_[3];
