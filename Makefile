@@ -1,14 +1,18 @@
 # Wraps CMake: `make run` builds and starts the program, `make test` builds and runs every test,
 # `make check` runs them again under AddressSanitizer and UndefinedBehaviorSanitizer, `make race`
 # the tests of its threads under ThreadSanitizer,
-# `make fuzz` runs the libFuzzer targets and `make bench` measures the mesh writers.
+# `make fuzz` runs the libFuzzer targets and `make bench` measures the mesh writers;
+# `make install`, `make uninstall` and `make package` put the program on a system.
 BUILD_DIR ?= build
 SAN_DIR ?= build-asan
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 30
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-# Debian packages the build and the tests need.
-DEPS ?= g++ cmake make libgtest-dev libfast-float-dev povray povray-includes libedit-dev
+# Debian packages the build and the tests need; the last four for the manual page (groff-base,
+# man-db) and the Debian package (dpkg-dev for dpkg-shlibdeps and dpkg-deb, file for finding
+# the programs among the packaged files).
+DEPS ?= g++ cmake make libgtest-dev libfast-float-dev povray povray-includes libedit-dev \
+  groff-base man-db dpkg-dev file
 # What `make fuzz` needs besides.
 FUZZ_DEPS ?= clang libclang-rt-14-dev
 
@@ -17,7 +21,8 @@ EXAMPLES := $(basename $(notdir $(wildcard examples/*.session)))
 # POV-Ray 3.7 reads the program's POV files only in its 1.0 language mode (+MV1.0).
 POVRAY_FLAGS ?= +MV1.0 +W320 +H240 +A0.3 -D -V
 
-.PHONY: all build run test check race fuzz deps fuzz-deps clean examples bench exactness
+.PHONY: all build run test check race fuzz deps fuzz-deps clean examples bench exactness \
+  install uninstall package
 
 all: build
 
@@ -120,6 +125,22 @@ bench:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target ondrel_bench
 	./$(BUILD_DIR)/bench/ondrel_bench
+
+# `make install` puts the program, its manual page and its documentation and examples under
+# PREFIX, inside DESTDIR when one is given (a staging folder); `make uninstall` removes the
+# files the last install wrote, as $(BUILD_DIR)/install_manifest.txt lists them (give it the
+# same DESTDIR). `make package` builds ondrel_VERSION_ARCH.deb here.
+PREFIX ?= /usr/local
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
+
+uninstall:
+	DESTDIR="$(DESTDIR)" cmake --build $(BUILD_DIR) --target uninstall
+
+package: build
+	rm -rf $(BUILD_DIR)/package
+	cpack --config $(BUILD_DIR)/CPackConfig.cmake -B $(BUILD_DIR)/package
+	cp $(BUILD_DIR)/package/ondrel_*.deb .
 
 clean:
 	rm -rf $(BUILD_DIR) $(SAN_DIR) $(RACE_DIR) $(FUZZ_DIR)

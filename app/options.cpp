@@ -18,6 +18,8 @@ struct OptionRow {
   bool (*apply)(const char* value, Options* opts, std::string* err);
 };
 
+// The options `--help` lists. Each one stands in the manual page too (doc/ondrel.1.in,
+// SYNOPSIS and OPTIONS): a test reads --help and fails until a new option is written there.
 const OptionRow kOptions[] = {
     {"help", no_argument, nullptr, "print this text and exit",
      [](const char*, Options* o, std::string*) { return o->help = true; }},

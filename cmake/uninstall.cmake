@@ -1,0 +1,30 @@
+# Removes the files an install wrote, as its manifest lists them, under the same DESTDIR as
+# the install (the manifest holds the paths without it), and then the program's own
+# documentation folder if nothing else is left in it. Folders shared with other programs
+# (bin, share/man/man1) stay.
+#   DESTDIR=... cmake -DMANIFEST=build/install_manifest.txt -P cmake/uninstall.cmake
+if(NOT EXISTS "${MANIFEST}")
+  message(FATAL_ERROR "No install manifest ${MANIFEST}: nothing was installed from this build")
+endif()
+file(STRINGS "${MANIFEST}" installed)
+set(docdirs "")
+foreach(path IN LISTS installed)
+  set(file "$ENV{DESTDIR}${path}")
+  if(EXISTS "${file}" OR IS_SYMLINK "${file}")
+    message(STATUS "Removing ${file}")
+    file(REMOVE "${file}")
+  else()
+    message(STATUS "Already gone: ${file}")
+  endif()
+  if(file MATCHES "^(.*/share/doc/ondrel)/")
+    list(APPEND docdirs "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES docdirs)
+foreach(dir IN LISTS docdirs)
+  file(GLOB_RECURSE left "${dir}/*")
+  if(IS_DIRECTORY "${dir}" AND NOT left)
+    message(STATUS "Removing ${dir}")
+    file(REMOVE_RECURSE "${dir}")
+  endif()
+endforeach()
