@@ -108,19 +108,24 @@ int DecodeStatus(int raw) {
   return -1;
 }
 
-// Runs the program with `args`; returns only if it could not be started.
-void ExecProgram(const std::vector<std::string>& args) {
+// Runs the program at `program` with `args`; returns only if it could not be started.
+void ExecProgram(const std::vector<std::string>& args, const char* program = ONDREL_BIN) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>("ondrel"));
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
-  execv(ONDREL_BIN, argv.data());
+  execv(program, argv.data());
 }
 
 }  // namespace
 
 RunResult RunSession(const std::string& dir, const std::string& session,
                      const std::vector<std::string>& args) {
+  return RunSessionOf(ONDREL_BIN, dir, session, args);
+}
+
+RunResult RunSessionOf(const std::string& program, const std::string& dir,
+                       const std::string& session, const std::vector<std::string>& args) {
   std::string input = dir + "/.session-input";
   WriteFile(input, session);
   std::string outPath = dir + "/.session-screen";
@@ -134,7 +139,7 @@ RunResult RunSession(const std::string& dir, const std::string& session,
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
-    ExecProgram(args);
+    ExecProgram(args, program.c_str());
     _exit(127);
   }
   int raw = 0;

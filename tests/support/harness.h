@@ -62,6 +62,9 @@ struct RunResult {
 // command line.
 RunResult RunSession(const std::string& dir, const std::string& session,
                      const std::vector<std::string>& args = {});
+// The same with the program at `program`, an installed copy say.
+RunResult RunSessionOf(const std::string& program, const std::string& dir,
+                       const std::string& session, const std::vector<std::string>& args = {});
 
 // How a pseudo-terminal session starts: the terminal's kind (TERM; empty: no TERM at all),
 // its size and the program's command line.
