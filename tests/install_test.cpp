@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -83,15 +82,30 @@ std::map<std::string, std::vector<std::string>> ManSections(const std::string& p
   return sections;
 }
 
+// The option a line names when it begins with one after `indent` blanks, with the name of
+// its value if it takes one ("--pov VERSION"); "" for any other line.
+std::string OptionOfLine(const std::string& line, size_t indent) {
+  if (line.compare(0, indent + 2, std::string(indent, ' ') + "--") != 0) return "";
+  auto nameChar = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+  };
+  size_t end = indent + 2;
+  while (end < line.size() && nameChar(line[end])) ++end;
+  if (end == indent + 2 || (end < line.size() && line[end] != ' ')) return "";
+  size_t value = end + 1;
+  while (value < line.size() && line[value] >= 'A' && line[value] <= 'Z') ++value;
+  if (value > end + 1 && (value == line.size() || line[value] == ' ')) end = value;
+  return line.substr(indent, end - indent);
+}
+
 // The options `ondrel --help` lists, each as it stands there: "--pov VERSION".
 std::vector<std::string> HelpOptions() {
   Shell help = RunShell(Quoted(ONDREL_BIN) + " --help");
   EXPECT_EQ(help.status, 0) << help.out;
   std::vector<std::string> options;
-  std::regex row("^  (--[a-z0-9-]+( [A-Z]+)?)( |$).*");
   for (const std::string& line : Lines(help.out)) {
-    std::smatch match;
-    if (std::regex_match(line, match, row)) options.push_back(match[1]);
+    std::string option = OptionOfLine(line, 2);
+    if (!option.empty()) options.push_back(option);
   }
   return options;
 }
@@ -127,10 +141,9 @@ TEST(ManPage, NamesEveryOptionOfHelpInSynopsisAndOptions) {
   for (const std::string& line : sections["SYNOPSIS"]) synopsis += line + " ";
   // An option's entry begins a line at the indent of the section's text.
   std::set<std::string> entries;
-  std::regex entry("^       (--[a-z0-9-]+( [A-Z]+)?)( .*)?$");
   for (const std::string& line : sections["OPTIONS"]) {
-    std::smatch match;
-    if (std::regex_match(line, match, entry)) entries.insert(match[1]);
+    std::string option = OptionOfLine(line, 7);
+    if (!option.empty()) entries.insert(option);
   }
   for (const std::string& option : options) {
     SCOPED_TRACE(option);
@@ -287,10 +300,11 @@ std::map<std::string, std::string> ControlFields(const std::string& deb) {
   Shell control = RunShell("dpkg-deb -f " + Quoted(deb));
   EXPECT_EQ(control.status, 0) << control.out;
   std::map<std::string, std::string> fields;
-  std::regex field("^([A-Za-z-]+): (.*)$");
   for (const std::string& line : Lines(control.out)) {
-    std::smatch match;
-    if (std::regex_match(line, match, field)) fields[match[1]] = match[2];
+    size_t colon = line.find(": ");
+    // Lines that begin with a blank continue the description.
+    if (colon != std::string::npos && line[0] != ' ')
+      fields[line.substr(0, colon)] = line.substr(colon + 2);
   }
   return fields;
 }
@@ -298,18 +312,19 @@ std::map<std::string, std::string> ControlFields(const std::string& deb) {
 // The Debian packages that hold the shared libraries `program` names as needed.
 std::set<std::string> PackagesOfNeededLibraries(const std::string& program) {
   std::map<std::string, std::string> found;  // library name to the path the loader takes
-  std::regex resolved("^\\s*(\\S+) => (\\S+) .*$");
   for (const std::string& line : Lines(RunShell("ldd " + Quoted(program)).out)) {
-    std::smatch match;
-    if (std::regex_match(line, match, resolved)) found[match[1]] = match[2];
+    std::istringstream words(line);
+    std::string name, arrow, path;
+    words >> name >> arrow >> path;
+    if (arrow == "=>") found[name] = path;
   }
   std::set<std::string> packages;
-  std::regex needed(".*\\(NEEDED\\).*\\[(.*)\\]$");
   for (const std::string& line : Lines(RunShell("readelf -d " + Quoted(program)).out)) {
-    std::smatch match;
-    if (!std::regex_match(line, match, needed)) continue;
-    std::string path = found[match[1]];
-    SCOPED_TRACE(match[1].str() + " at " + path);
+    size_t open = line.find('[');
+    if (line.find("(NEEDED)") == std::string::npos || open == std::string::npos) continue;
+    std::string library = line.substr(open + 1, line.rfind(']') - open - 1);
+    std::string path = found[library];
+    SCOPED_TRACE(library + " at " + path);
     // With merged /usr, dpkg may know the library under /usr/lib rather than /lib.
     Shell owner = RunShell("dpkg -S " + Quoted(path));
     if (owner.status != 0) owner = RunShell("dpkg -S " + Quoted("/usr" + path));
@@ -354,13 +369,12 @@ TEST(Package, HoldsWhatTheInstallPutsUnderUsrWithItsControlFields) {
   // Depends is what dpkg-shlibdeps finds: each package of a needed library, at least at the
   // version the program was linked against, and nothing else.
   std::set<std::string> depends;
-  std::regex versioned("^([a-z0-9.+-]+) \\(>= [^)]+\\)$");
   std::stringstream entries(control["Depends"]);
   for (std::string item; std::getline(entries, item, ',');) {
     item.erase(0, item.find_first_not_of(' '));
-    std::smatch match;
-    EXPECT_TRUE(std::regex_match(item, match, versioned)) << item;
-    depends.insert(match[1]);
+    size_t version = item.find(" (>= ");
+    EXPECT_TRUE(version != std::string::npos && item.back() == ')') << item;
+    depends.insert(item.substr(0, version));
   }
   EXPECT_EQ(depends, PackagesOfNeededLibraries(dest.path() + "/usr/bin/ondrel"));
   EXPECT_NE(depends.count("libedit2"), 0u) << control["Depends"];
