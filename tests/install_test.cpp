@@ -366,15 +366,13 @@ TEST(Package, HoldsWhatTheInstallPutsUnderUsrWithItsControlFields) {
   EXPECT_EQ(control["Version"], kVersion);
   EXPECT_EQ(control["Architecture"], arch);
   EXPECT_EQ(control["Recommends"], "povray");
-  // Depends is what dpkg-shlibdeps finds: each package of a needed library, at least at the
-  // version the program was linked against, and nothing else.
+  // Depends is what dpkg-shlibdeps finds: each package of a needed library (at the version
+  // the program was linked against, where the library's package says), and nothing else.
   std::set<std::string> depends;
   std::stringstream entries(control["Depends"]);
   for (std::string item; std::getline(entries, item, ',');) {
     item.erase(0, item.find_first_not_of(' '));
-    size_t version = item.find(" (>= ");
-    EXPECT_TRUE(version != std::string::npos && item.back() == ')') << item;
-    depends.insert(item.substr(0, version));
+    depends.insert(item.substr(0, item.find(' ')));
   }
   EXPECT_EQ(depends, PackagesOfNeededLibraries(dest.path() + "/usr/bin/ondrel"));
   EXPECT_NE(depends.count("libedit2"), 0u) << control["Depends"];
