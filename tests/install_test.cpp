@@ -75,6 +75,7 @@ std::map<std::string, std::vector<std::string>> ManSections(const std::string& p
   for (const std::string& line : Lines(page)) {
     if (!line.empty() && line[0] != ' ') {
       heading = line;
+      sections[heading];
     } else if (!heading.empty()) {
       sections[heading].push_back(line);
     }
@@ -130,6 +131,42 @@ TEST(ManPage, HasTheSectionsOfACommandsPage) {
   std::string seeAlso;
   for (const std::string& line : sections["SEE ALSO"]) seeAlso += line;
   EXPECT_NE(seeAlso.find("povray(1)"), std::string::npos);
+  // The footer names the version the program prints.
+  bool footer = false;
+  for (const auto& [heading, lines] : sections)
+    footer = footer || heading.rfind("Ondrel " + std::string(kVersion) + " ", 0) == 0;
+  EXPECT_TRUE(footer);
+}
+
+// The first example of the page: the lines of its first indented block, empty ones (Enter
+// keys) included.
+std::string FirstExample(const std::vector<std::string>& lines) {
+  const std::string indent(14, ' ');
+  std::string block;
+  size_t blank = 0;  // empty lines not yet known to be inside the block
+  for (const std::string& line : lines) {
+    if (line.empty()) {
+      blank += !block.empty();
+    } else if (line.rfind(indent, 0) == 0) {
+      block += std::string(blank, '\n') + line.substr(indent.size()) + "\n";
+      blank = 0;
+    } else if (!block.empty()) {
+      break;
+    }
+  }
+  return block;
+}
+
+TEST(ManPage, ExampleSessionWritesTheSceneItDescribes) {
+  std::string session = FirstExample(ManSections(RenderedManPage())["EXAMPLES"]);
+  ASSERT_NE(session.find("table.pov\n"), std::string::npos) << session;
+  TempDir dir;
+  RunResult run = RunSession(dir.path(), session);
+  EXPECT_EQ(run.status, 0) << run.errors;
+  std::string scene = ReadFile(dir.File("table.pov"));
+  EXPECT_NE(scene.find("#declare Table = "), std::string::npos) << scene;
+  EXPECT_NE(scene.find("   Cube      \n"), std::string::npos) << scene;
+  EXPECT_NE(scene.find("      Table  \n"), std::string::npos) << scene;
 }
 
 TEST(ManPage, NamesEveryOptionOfHelpInSynopsisAndOptions) {
