@@ -265,6 +265,34 @@ TEST(Install, PutsEachFileUnderThePrefixAndUninstallTakesThemAway) {
   EXPECT_TRUE(FileExists(dest.path() + prefix + "/share/man/man1"));
 }
 
+// The component names of the install rules of a cmake_install.cmake and of the scripts of
+// the subfolders it includes, as `cmake --install` walks them.
+void InstallComponents(const std::string& script, std::vector<std::string>* components) {
+  const std::string rule = "CMAKE_INSTALL_COMPONENT STREQUAL \"";
+  const std::string include = "include(\"";
+  for (const std::string& line : Lines(ReadFile(script))) {
+    size_t at = line.find(rule);
+    if (at != std::string::npos) {
+      size_t name = at + rule.size();
+      components->push_back(line.substr(name, line.find('"', name) - name));
+    }
+    at = line.find(include);
+    if (at != std::string::npos && line.find("/cmake_install.cmake\")") != std::string::npos) {
+      size_t path = at + include.size();
+      InstallComponents(line.substr(path, line.find('"', path) - path), components);
+    }
+  }
+}
+
+// The tests install the one component; `make install` installs every rule, so every rule
+// must be in that component for the two to be the same files.
+TEST(Install, EveryRuleIsInTheComponentTheTestsInstall) {
+  std::vector<std::string> components;
+  InstallComponents(std::string(ONDREL_BUILD_DIR) + "/cmake_install.cmake", &components);
+  EXPECT_GE(components.size(), 4u);
+  for (const std::string& component : components) EXPECT_EQ(component, "ondrel");
+}
+
 // Copies the examples' sessions and coordinate files from `from` into `dir`/examples, where
 // the sessions find them.
 void CopyExamples(const std::string& from, const std::string& dir) {
