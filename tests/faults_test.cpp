@@ -691,6 +691,13 @@ TEST(Faults, AnObjectNameTheSceneFileCannotDeclareIsRefusedAndAskedAgain) {
       {"White", "the include files declare it", "the include files declare it"},
       {"Disk_X", "the include files declare it", ""},
       {"X_Disk", "", "the include files declare it"},
+      // Reserved by DKBTrace 2.12, not by POV-Ray; and the other way round.
+      {"Polygon", "", "it is a keyword of DKBTrace"},
+      {"PhongSize", "", "it is a keyword of DKBTrace"},
+      {"concentration", "", "it is a keyword of DKBTrace"},
+      {"height_field", "it is a keyword of POV-Ray", ""},
+      {"Box", "", ""},
+      {"blob", "it is a keyword of POV-Ray", ""},
       {"2nd-part", kNoIdentifier, kNoIdentifier},
       {"my.part", kNoIdentifier, kNoIdentifier},
       {"_part", kNoIdentifier, kNoIdentifier},

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -77,6 +80,83 @@ TEST(ObjectNames, EveryNameTheIncludeFilesOfAPovSceneDeclareIsRefused) {
     if (name.size() > 79 || name[0] == '_') continue;  // refused for their form already
     EXPECT_NE(WhyNoObjectName(name), "") << name;
   }
+}
+
+// The reserved words of DKBTrace 2.12, as its documentation lists them.
+const char* const kDkbReserved =
+    "AGATE ALL ALPHA AMBIENT BLUE BOUNDED_BY BOZO BRILLIANCE BUMPS CHECKER CHECKER_TEXTURE COLOR "
+    "COLOR_MAP COLOUR COLOUR_MAP COMPOSITE CONCENTRATION DECLARE DENTS DIFFERENCE DIFFUSE "
+    "DIRECTION DUMP END_BOUND END_CHECKER_TEXTURE END_COLOR_MAP END_COLOUR_MAP END_COMPOSITE "
+    "END_DIFFERENCE END_FOG END_INTERSECTION END_OBJECT END_PLANE END_POINTS END_POLYGON "
+    "END_QUADRIC END_QUARTIC END_SHAPE END_SMOOTH_TRIANGLE END_SPHERE END_TEXTURE END_TRIANGLE "
+    "END_UNION END_VIEW_POINT FLOAT FOG FREQUENCY GIF GRADIENT GRANITE GREEN IDENTIFIER IFF "
+    "IMAGEMAP INCLUDE INTERSECTION INVERSE IOR LIGHT_SOURCE LOCATION LOOK_AT MARBLE METALLIC "
+    "OBJECT ONCE PHASE PHONG PHONGSIZE PLANE POINTS POINT_AT POLYGON QUADRIC QUARTIC RAW RED "
+    "REFLECTION REFRACTION REVOLVE RIGHT RIPPLES ROTATE ROUGHNESS SCALE SHAPE SIZE SKY "
+    "SMOOTH_TRIANGLE SPECULAR SPHERE SPOTLIGHT SPOTTED STRING TEXTURE TRANSLATE TRIANGLE "
+    "TURBULENCE UNION UP VIEW_POINT WAVES WOOD";
+
+std::vector<std::string> Words(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> words;
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+std::string Cased(std::string word, int (*change)(int)) {
+  for (char& c : word) c = static_cast<char>(change(static_cast<unsigned char>(c)));
+  return word;
+}
+
+// "Phong_Size": the first letter of each part in capitals.
+std::string TitleCased(std::string word) {
+  for (size_t i = 0; i < word.size(); ++i) {
+    bool first = i == 0 || word[i - 1] == '_';
+    word[i] = static_cast<char>(first ? std::toupper(static_cast<unsigned char>(word[i]))
+                                      : std::tolower(static_cast<unsigned char>(word[i])));
+  }
+  return word;
+}
+
+const std::string kDkbKeyword = "it is a keyword of DKBTrace";
+
+TEST(ObjectNames, TheDkbListIsTheReservedWordsOfDkbTrace) {
+  std::vector<std::string> listed = Words(ReadFile(ONDREL_WORDS "/dkb_keywords.txt"));
+  std::vector<std::string> reserved = Words(kDkbReserved);
+  ASSERT_EQ(reserved.size(), 102u);
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, reserved);
+  StateFixture state;
+  state.file.FileFormat = "DKB";
+  for (const std::string& word : reserved) {
+    for (const std::string& spelled : {word, Cased(word, std::tolower), TitleCased(word)}) {
+      EXPECT_EQ(WhyNoObjectName(spelled), kDkbKeyword) << spelled;
+    }
+  }
+}
+
+// The words of POV-Ray that DKBTrace does not have (box, blob, height_field, ...) name a DKB
+// object, in every case: so the DKB table holds no word beyond its 102.
+TEST(ObjectNames, PovKeywordsThatDkbTraceDoesNotReserveNameADkbObject) {
+  std::vector<std::string> reserved = Words(kDkbReserved);
+  std::set<std::string> declared;
+  for (const std::string& name : Words(ReadFile(ONDREL_WORDS "/dkb_include_names.txt")))
+    declared.insert(name);
+  StateFixture state;
+  state.file.FileFormat = "DKB";
+  int taken = 0;
+  for (const std::string& word : Words(ReadFile(ONDREL_WORDS "/pov_keywords.txt"))) {
+    std::string upper = Cased(word, std::toupper);
+    if (std::count(reserved.begin(), reserved.end(), upper) || upper.rfind("END_", 0) == 0 ||
+        word[0] == '_')
+      continue;
+    for (const std::string& spelled : {word, upper, TitleCased(word)}) {
+      if (declared.count(spelled)) continue;
+      EXPECT_EQ(WhyNoObjectName(spelled), "") << spelled;
+      ++taken;
+    }
+  }
+  EXPECT_GT(taken, 1000);
 }
 
 // A POV scene file that declares and places an object named `name`.

@@ -30,9 +30,9 @@ const std::string kViewAndLight = "a\nv\n0 4 -12\n0 0 0\n1.333333\n\nl\n10 20 -2
 
 struct Statement {
   std::string name;
-  std::string keys;           // from the main menu back to it, while the object "Shape" is open
-  std::string csg = "u";      // the object's CSG type key; "" to start no object
-  std::string settings = "";  // Properties menu keys before the scene file is opened
+  std::string keys;                 // from the main menu back to it, while the row's object is open
+  std::string csg = "u";            // the object's CSG type key; "" to start no object
+  std::string settings = "";        // Properties menu keys before the scene file is opened
   std::string top = kViewAndLight;  // viewpoint and light, written before the object
   std::vector<std::pair<std::string, std::string>> files = {};  // coordinate files: name, text
   // Texts the scene holds when the row has written its statement.
@@ -243,12 +243,17 @@ std::string SceneName(bool dkb) {
   return dkb ? "scene.dkb" : "scene.pov";
 }
 
+// The object each row's statement goes into: SHAPE is a keyword of DKBTrace.
+std::string ObjectName(bool dkb) {
+  return dkb ? "Part" : "Shape";
+}
+
 // The whole session: file type and settings, open the file, viewpoint and light, the object
-// "Shape" with the row's statement, and leave, which ends the object and closes the file.
+// with the row's statement, and leave, which ends the object and closes the file.
 std::string Session(const Statement& row, bool dkb) {
   std::string keys = dkb ? "p\nt\nq\n" : "";
   keys += row.settings + "f\nf\n" + SceneName(dkb) + "\nq\n" + row.top;
-  if (!row.csg.empty()) keys += "f\no\nShape\n" + row.csg + "\nq\n";
+  if (!row.csg.empty()) keys += "f\no\n" + ObjectName(dkb) + "\n" + row.csg + "\nq\n";
   keys += dkb && !row.dkbKeys.empty() ? row.dkbKeys : row.keys;
   return keys + "x\n";
 }
@@ -463,7 +468,7 @@ TEST_P(DkbScene, SceneIsWellFormedDkb) {
   EXPECT_EQ(CheckDkbScene(scene), "") << scene;
   if (!row.dkbBoxes.empty()) {
     std::vector<std::string> boxes;
-    EXPECT_EQ(DkbShapeBoxes(scene, "Shape", &boxes), "") << scene;
+    EXPECT_EQ(DkbShapeBoxes(scene, ObjectName(true), &boxes), "") << scene;
     EXPECT_EQ(boxes, row.dkbBoxes) << scene;
   }
 }
