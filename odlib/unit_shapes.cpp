@@ -154,16 +154,57 @@ void AlignSecondEnd(Axis axis) {
   }
 }
 
-void WriteCaps() {
+// Each cap is a member of the object in its own right, unless `joined`.
+void WriteCaps(bool joined) {
   if (!FileIsOn() || pf->CapCyl != "ON") return;
   Lang lang = SceneLang();
   if (lang == Lang::None) return;
   const CapText& caps = InLang(kCaps, lang);
-  odSMember();
+  if (!joined) odSMember();
   odEmit(caps.first, {pd->x1, pd->y1, pd->z1, pd->radius});
   odEmit(caps.comment);
-  odSMember();
+  if (!joined) odSMember();
   odEmit(caps.second, {pd->x2, pd->y2, pd->z2, pd->radius});
+}
+
+// The union that makes a capped cylinder one member: its statement and its caps.
+struct JoinText {
+  std::string_view open;
+  std::string_view close;
+};
+
+constexpr LangRows<JoinText> kJoin = {{
+    {"\tunion \n", "\tend_union \n\n"},
+    {"\tunion {\n", "\t}\n\n"},
+    {"\tunion {\n", "\t}\n"},
+}};
+
+// In a union the caps stand beside the cylinder; in an intersection or a difference they would
+// cut it (and each other) down to nothing, so there the three are joined into one member.
+const JoinText* CapsJoined() {
+  if (!FileIsOn() || pf->CapCyl != "ON" || pf->CsgType == "union") return nullptr;
+  Lang lang = SceneLang();
+  return lang == Lang::None ? nullptr : &InLang(kJoin, lang);
+}
+
+void WriteShapeStatement(const UnitShapeText& text, std::string_view native) {
+  Lang lang = SceneLang();
+  if (lang == Lang::DKB) {
+    odEmit("\tintersection \n");
+    odEmit(text.dkbShape);
+    WritePlacement(kDkbPlacement);
+    odEmit("\tend_intersection \n\n");
+  } else if (lang == Lang::POV) {
+    odEmit("\tintersection \n");
+    odEmit(text.povOpen);
+    odEmit(text.povShape);
+    WritePlacement(kPovPlacement);
+    odEmit(text.povClose);
+  } else if (lang == Lang::POV37) {
+    odEmit(native);
+    WritePlacement(kNativePlacement);
+    odEmit("\t}\n");
+  }
 }
 
 }  // namespace
@@ -188,31 +229,25 @@ void PlaceBox() {
 
 void WriteUnitShape(const UnitShapeText& text, std::string_view native) {
   if (!FileIsOn()) return;
-  Lang lang = SceneLang();
-  if (lang != Lang::None) odSMember();
-  if (lang == Lang::DKB) {
-    odEmit("\tintersection \n");
-    odEmit(text.dkbShape);
-    WritePlacement(kDkbPlacement);
-    odEmit("\tend_intersection \n\n");
-  } else if (lang == Lang::POV) {
-    odEmit("\tintersection \n");
-    odEmit(text.povOpen);
-    odEmit(text.povShape);
-    WritePlacement(kPovPlacement);
-    odEmit(text.povClose);
-  } else if (lang == Lang::POV37) {
-    odEmit(native);
-    WritePlacement(kNativePlacement);
-    odEmit("\t}\n");
-  }
+  if (SceneLang() != Lang::None) odSMember();
+  WriteShapeStatement(text, native);
 }
 
 void AddAxisCylinder(Axis axis) {
   PlaceAlongAxis(axis);
-  WriteUnitShape(kCylinderText[static_cast<int>(axis)], kNativeCylinder[static_cast<int>(axis)]);
+  const UnitShapeText& text = kCylinderText[static_cast<int>(axis)];
+  std::string_view native = kNativeCylinder[static_cast<int>(axis)];
+  const JoinText* join = CapsJoined();
+  if (join) {
+    odSMember();
+    odEmit(join->open);
+    WriteShapeStatement(text, native);
+  } else {
+    WriteUnitShape(text, native);
+  }
   AlignSecondEnd(axis);
-  WriteCaps();
+  WriteCaps(join != nullptr);
+  if (join) odEmit(join->close);
 }
 
 void AddAxisCone(Axis axis) {

@@ -560,6 +560,100 @@ TEST(FormEntry, ACappedCylinderAsksNoRotationAndIsNeverTurned) {
   }
 }
 
+// In an intersection or a difference the caps, members of their own, would cut the cylinder
+// down to nothing: there the cylinder and its caps are one union member; the sphere after
+// them is a member as before.
+TEST(FormEntry, ACappedCylinderInAnIntersectionOrADifferenceIsOneMember) {
+  const std::string xCylinder = "yx\n0\n10\n1\n2\n3\n\n";
+  const std::string ball = "s\n0 1 2\n10\n\n";
+  const std::string povCylinder =
+      PovShape(kBrace9, "\t   Disk_X  \n", kClose10, "5.000000 3.000000 3.000000", kZero,
+               "5.000000 1.000000 2.000000") +
+      "\tsphere { < 0.000000 1.000000 2.000000 > 3.000000 }\t/* Cylinder Caps */\n"
+      "\tsphere { < 10.000000 1.000000 2.000000 > 3.000000 }\n\n";
+  const std::string dkbCylinder =
+      DkbMade(
+          "\t  X_Disk     \n\t  translate < -0.500000 0.000000 0.000000 > \n"
+          "\t  scale     < 2.000000 1.000000 1.000000 > \n",
+          "5.000000 3.000000 3.000000", kZero, "5.000000 1.000000 2.000000") +
+      "\tsphere < 0.000000 1.000000 2.000000 > 3.000000 end_sphere\t/* Cylinder Caps */\n"
+      "\tsphere < 10.000000 1.000000 2.000000 > 3.000000 end_sphere\n\n";
+  const std::string pov37Cylinder =
+      "\tcylinder { -x, x, 1\n"
+      "\t  scale <5.000000, 3.000000, 3.000000>\n"
+      "\t  rotate <0.000000, 0.000000, 0.000000>\n"
+      "\t  translate <5.000000, 1.000000, 2.000000>\n"
+      "\t}\n"
+      "\tsphere { <0.000000, 1.000000, 2.000000>, 3.000000 }\t/* Cylinder Caps */\n"
+      "\tsphere { <10.000000, 1.000000, 2.000000>, 3.000000 }\n";
+  const std::string pov37Ball = "\tsphere { <0.000000, 1.000000, 2.000000>, 10.000000 }\n";
+  const std::string pov37Instance =
+      "object {\n  Chair\n  scale <1.000000, 1.000000, 1.000000>\n"
+      "  rotate <0.000000, 0.000000, 0.000000>\n  translate <0.000000, 0.000000, 0.000000>\n"
+      "  texture { pigment { color White } }\n}\n\n";
+  struct Row {
+    std::string name;
+    std::vector<std::string> args;
+    std::string setup;  // to the Add menu with the capped cylinders on and the object open
+    std::string keys;
+    std::string scenePath;
+    std::string scene;
+  };
+  const std::vector<Row> rows = {
+      {"POV intersection",
+       {},
+       "pc\nqff s.pov\no\nChair\ni\nqa",
+       xCylinder + ball,
+       "s.pov",
+       PovInObject("\tunion {\n" + povCylinder + "\t}\n\n" +
+                       "\tsphere \n\t  { < 0.000000 1.000000 2.000000 > 10.000000 }\n\n",
+                   "intersection")},
+      {"POV difference",
+       {},
+       "pc\nqff s.pov\no\nChair\nd\nqa",
+       xCylinder,
+       "s.pov",
+       PovInObject("\tunion {\n" + povCylinder + "\t}\n\n", "difference")},
+      {"DKB intersection",
+       {},
+       "pc\nqpt\nqff s.dkb\no\nChair\ni\nqa",
+       xCylinder + ball,
+       "s.dkb",
+       DkbInObject(
+           "\tunion \n" + dkbCylinder + "\tend_union \n\n" +
+               "\tsphere \n\t  < 0.000000 1.000000 2.000000 > 10.000000 \n\tend_sphere \n\n",
+           "intersection")},
+      {"DKB difference",
+       {},
+       "pc\nqpt\nqff s.dkb\no\nChair\nd\nqa",
+       xCylinder,
+       "s.dkb",
+       DkbInObject("\tunion \n" + dkbCylinder + "\tend_union \n\n", "difference")},
+      {"POV 3.7 intersection",
+       {"--pov", "3.7"},
+       "pc\nqff s.pov\no\nChair\ni\nqa",
+       xCylinder + ball,
+       "s.pov",
+       std::string(kPov37Includes) + "#declare Chair = intersection {\n\tunion {\n" +
+           pov37Cylinder + "\t}\n" + pov37Ball + "}\n\n" + pov37Instance},
+      // Alone in its object, the one member is the declaration.
+      {"POV 3.7 difference",
+       {"--pov", "3.7"},
+       "pc\nqff s.pov\no\nChair\nd\nqa",
+       xCylinder,
+       "s.pov",
+       std::string(kPov37Includes) + "#declare Chair =\n\tunion {\n" + pov37Cylinder + "\t}\n\n" +
+           pov37Instance},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempDir dir;
+    RunResult run = RunSession(dir.path(), row.setup + row.keys + kLeave, row.args);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(ReadFile(dir.File(row.scenePath)), row.scene);
+  }
+}
+
 TEST(FormEntry, ANonNumberIsRefusedAndItsPromptAskedAgain) {
   struct Row {
     std::string name;

@@ -601,6 +601,10 @@ TEST(Writers, APov37ObjectIsACsgBlockOnlyFromItsSecondMember) {
        {odASph, odATri},
        " = intersection {\n" + sphere + triangle + "}\n\n"},
       {"a capped cylinder is three members", "union", {odAXCyl}, " = union {\n" + capped + "}\n\n"},
+      {"but one in an intersection",
+       "intersection",
+       {odAXCyl, odASph},
+       " = intersection {\n\tunion {\n" + capped + "\t}\n" + sphere + "}\n\n"},
       {"no member", "difference", {}, " = difference {\n}\n\n"},
   };
   for (const Case& c : cases) {

@@ -572,6 +572,43 @@ TEST(RenderPovChecks, VectorsWithoutCommasAreReadAsThreeNumbers) {
   EXPECT_GE(CountPixelsBrighterThan(render.picture, kAmbientOnly), 100);
 }
 
+// With capped cylinders on, a cylinder and its caps are one solid in an intersection or a
+// difference too: cut by a ball that holds it whole, it is the same picture as the cylinder
+// alone, in both POV languages; and the DKB file is well formed.
+TEST(RenderPovCappedCylinder, InAnIntersectionWithALargeBallItRendersAsTheCylinderAlone) {
+  ASSERT_NE(PovrayPath(), "") << "povray is not installed: `make deps` installs it";
+  const std::string cylinder = Cylinder("x", "-3\n3\n0\n0\n1", "");
+  Statement alone{.name = "alone", .keys = cylinder, .settings = "p\nc\nq\n"};
+  Statement cut{
+      .name = "cut", .keys = cylinder + Sphere("0 0 0", "10"), .csg = "i", .settings = "p\nc\nq\n"};
+  for (PovLanguage language : {PovLanguage::V10, PovLanguage::V37}) {
+    SCOPED_TRACE(language == PovLanguage::V10 ? "POV" : "POV 3.7");
+    std::vector<std::string> args;
+    if (language == PovLanguage::V37) args = kPov37;
+    TempDir aloneDir, cutDir;
+    std::string aloneScene = MakeScene(aloneDir, alone, false, args);
+    std::string cutScene = MakeScene(cutDir, cut, false, args);
+    PovRender aloneRender = RenderFlat(aloneDir, aloneScene, language);
+    PovRender cutRender = RenderFlat(cutDir, cutScene, language);
+    ASSERT_EQ(aloneRender.fault, "") << aloneRender.log;
+    ASSERT_EQ(cutRender.fault, "") << cutRender.log << cutScene;
+    if (language == PovLanguage::V37) {
+      EXPECT_EQ(ParseWarnings(cutRender.log), std::vector<std::string>{}) << cutScene;
+    }
+    EXPECT_GE(CountSilhouette(aloneRender.picture), 300);
+    EXPECT_EQ(SilhouetteMisses(aloneRender.picture, cutRender.picture) +
+                  SilhouetteMisses(cutRender.picture, aloneRender.picture),
+              0)
+        << "cylinder alone " << CountSilhouette(aloneRender.picture) << " pixels, in the "
+        << "intersection " << CountSilhouette(cutRender.picture) << "\n"
+        << cutScene;
+  }
+  TempDir dkb;
+  std::string dkbScene = MakeScene(dkb, cut, true);
+  EXPECT_NE(dkbScene.find("\tunion \n\tintersection \n\t  X_Disk"), std::string::npos) << dkbScene;
+  EXPECT_EQ(CheckDkbScene(dkbScene), "") << dkbScene;
+}
+
 // The example sessions replay from the top of the tree, with their coordinate files in examples/.
 TEST(RenderPovExamples, EveryExampleSessionReplaysAndRenders) {
   ASSERT_NE(PovrayPath(), "") << "povray is not installed: `make deps` installs it";
