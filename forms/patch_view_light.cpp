@@ -48,8 +48,14 @@ void CalcView() {
   clrscr();
   HeadingBox(Padded(21, "Add Viewpoint", 22));
   if (!OutsideObjectsAllowed("Error: Viewpoint not allowed inside object\n\n")) return;
-  AskDoubles("Enter Viewpoint Location (x y z) ", {&pd->LocX, &pd->LocY, &pd->LocZ});
-  AskDoubles("Enter Center of Interest (x y z) ", {&pd->AtX, &pd->AtY, &pd->AtZ});
+  for (;;) {
+    AskDoubles("Enter Viewpoint Location (x y z) ", {&pd->LocX, &pd->LocY, &pd->LocZ});
+    AskDoubles("Enter Center of Interest (x y z) ", {&pd->AtX, &pd->AtY, &pd->AtZ});
+    if (!ViewLooksAtItsLocation()) break;
+    // Every renderer stops at a camera without a direction: both points are asked again.
+    Print("\nError: the viewpoint cannot look at its own location\n");
+    con->DropLine();
+  }
   AskDoubles("Enter Aspect Ratio ", {&pd->aspect});
   odAView();
   ReturnWithoutEcho();

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -568,6 +569,11 @@ void AppendCompact6(std::string& out, double value) {
 void AppendFixed6(std::string& out, double value) {
   AppendFast(
       out, [](char* at, double v) { return FastFixed6(at, v); }, "%f", value);
+}
+double Fixed6Value(double value) {
+  std::string text;
+  AppendFixed6(text, value);
+  return std::strtod(text.c_str(), nullptr);
 }
 void AppendGeneral(std::string& out, long double value) {
   AppendFast(

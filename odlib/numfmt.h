@@ -8,6 +8,8 @@
 void AppendFixed6(std::string& out, double value);        // "%lf"
 void AppendGeneral(std::string& out, long double value);  // "%Lg"
 void AppendFixed6(std::string& out, long double value);   // "%Lf"
+// The double a renderer reads back from the "%lf" text of `value`.
+double Fixed6Value(double value);
 
 // The same without printf, for writers that build their lines in place: each writes at
 // most kNumberRoom characters from `at` and returns the end of the number, or nullptr for

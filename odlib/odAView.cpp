@@ -1,9 +1,11 @@
 // odAView: the scene's viewpoint, a view_point in DKB and a camera in POV.
+#include "odlib/numfmt.h"
 #include "odlib/odlib.h"
 
 namespace {
 
-enum class ViewValue { None, Location, LookAt, Aspect };
+// Up carries the sky after it, where the camera needs one.
+enum class ViewValue { None, Location, LookAt, Aspect, Up };
 
 struct ViewLine {
   std::string_view text;
@@ -36,10 +38,33 @@ constexpr LangRows<ViewText> kView = {{
     {"camera {  /*--- Scene Viewpoint ---*/\n",
      {{"  location <%lf, %lf, %lf>\n", ViewValue::Location},
       {"  right x*%lf\n", ViewValue::Aspect},
-      {"  up y\n", ViewValue::None},
+      {"  up y\n", ViewValue::Up},
       {"  look_at <%lf, %lf, %lf>\n", ViewValue::LookAt}},
      "}\n\n"},
 }};
+
+struct Direction {
+  double x, y, z;
+};
+
+// From the location to the look-at point, as the renderer computes it from the file's numbers.
+Direction WrittenDirection() {
+  return {Fixed6Value(pd->AtX) - Fixed6Value(pd->LocX),
+          Fixed6Value(pd->AtY) - Fixed6Value(pd->LocY),
+          Fixed6Value(pd->AtZ) - Fixed6Value(pd->LocZ)};
+}
+
+// POV-Ray turns the camera about the sky, +y unless told: a camera that looks along it (within
+// a millionth, well clear of POV-Ray's own limit) has no way to turn and POV-Ray warns. Its sky
+// is then the z axis, to the far side when it looks down, so that the picture is the one of a
+// camera at the front tilted down (or up) to look there: x stays to the right. The up vector
+// stays y: POV-Ray takes only its length and its hand from it and turns it square to the view,
+// where an up along z would mirror the picture.
+std::string_view SkyText() {
+  const Direction d = WrittenDirection();
+  if (!(d.x * d.x + d.z * d.z < 1e-12 * (d.y * d.y))) return "";
+  return d.y < 0 ? "  sky z\n" : "  sky -z\n";
+}
 
 void WriteViewLine(const ViewLine& line) {
   switch (line.value) {
@@ -56,10 +81,20 @@ void WriteViewLine(const ViewLine& line) {
       // The aspect ratio is the length of the right vector.
       odEmit(line.text, {pd->aspect});
       break;
+    case ViewValue::Up:
+      odEmit(line.text);
+      odEmit(SkyText());
+      break;
   }
 }
 
 }  // namespace
+
+bool ViewLooksAtItsLocation() {
+  // POV-Ray's own test: the squared length of the direction below its epsilon.
+  const Direction d = WrittenDirection();
+  return d.x * d.x + d.y * d.y + d.z * d.z < 1e-10;
+}
 
 int odAView() {
   Lang lang = SceneLang();

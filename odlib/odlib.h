@@ -106,4 +106,7 @@ void odSMember(MemberKind kind = MemberKind::Statement);
 
 // Viewpoint and light, written outside objects: 0 when written, else non-zero.
 int odAView();
+// True when the viewpoint's location and look-at point, as the scene file gives them, are too
+// near for the renderers to tell apart: they stop at such a camera.
+bool ViewLooksAtItsLocation();
 int odALight();

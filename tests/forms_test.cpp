@@ -654,6 +654,79 @@ TEST(FormEntry, ACappedCylinderInAnIntersectionOrADifferenceIsOneMember) {
   }
 }
 
+// Every renderer stops at a camera whose location is its look-at point, as the file gives them
+// (to six decimals, and within POV-Ray's epsilon): both points are asked again, the rest of the
+// line dropped, and only the viewpoint taken in the end is written.
+TEST(FormEntry, AViewpointThatLooksAtItsOwnLocationIsRefusedAndBothPointsAskedAgain) {
+  const std::string prompts = "Enter Viewpoint Location (x y z) Enter Center of Interest (x y z) ";
+  const std::string refusal = "\nError: the viewpoint cannot look at its own location\n";
+  const std::string good = "0 2 -10\n0 0 0\n1.5\n";
+  struct Row {
+    std::string name;
+    std::vector<std::string> args;
+    std::string setup;
+    std::string refused;  // the typed points refused, each pair on a line of its own
+    int refusals;
+    std::string scenePath;
+    std::string camera;  // the one statement written
+  };
+  const std::string povCamera =
+      "camera \t\t\t\t\t\t/*--- Scene Viewpoint ---*/ \n  { \n"
+      "   location < 0.000000 2.000000 -10.000000 > \n"
+      "   look_at  < 0.000000 0.000000 0.000000 > \n   up       < 0.0 1.0 0.0 > \n"
+      "   right    < 1.500000 0.0 0.0 > \n  } \n\n";
+  const std::string dkbCamera =
+      "view_point \t\t\t\t\t/*--- Scene Viewpoint ---*/ \n"
+      "  location < 0.000000 2.000000 -10.000000 > \n"
+      "  look_at  < 0.000000 0.000000 0.000000 > \n  up       < 0.0 1.0 0.0 > \n"
+      "  right    < 1.500000 0.0 0.0 > \nend_view_point \n\n";
+  const std::string pov37Camera =
+      "camera {  /*--- Scene Viewpoint ---*/\n  location <0.000000, 2.000000, -10.000000>\n"
+      "  right x*1.500000\n  up y\n  look_at <0.000000, 0.000000, 0.000000>\n}\n\n";
+  const std::vector<Row> rows = {
+      {"POV, the same point",
+       {},
+       kPovFile,
+       "1 2 3\n1 2 3 7\n",
+       1,
+       "s.pov",
+       kPovIncludes + povCamera},
+      {"DKB, the same point on one line, twice",
+       {},
+       kDkbFile,
+       "1 2 3 1 2 3\n-4 0 0 -4 0 0 9\n",
+       2,
+       "s.dkb",
+       kDkbIncludes + dkbCamera},
+      {"POV 3.7, points that are the same to six decimals",
+       {"--pov", "3.7"},
+       kPovFile,
+       "0 0 0\n0.0000001 0 -0.0000004\n",
+       1,
+       "s.pov",
+       kPov37Includes + pov37Camera},
+      {"POV, points nearer than POV-Ray tells apart",
+       {},
+       kPovFile,
+       "5 5 5\n5 5.000009 5\n",
+       1,
+       "s.pov",
+       kPovIncludes + povCamera},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempDir dir;
+    RunResult run =
+        RunSession(dir.path(), row.setup + "v\n" + row.refused + good + "\n" + kLeave, row.args);
+    EXPECT_EQ(run.status, 0);
+    std::string dialogue;
+    for (int i = 0; i < row.refusals; ++i) dialogue += prompts + refusal;
+    dialogue += prompts + "Enter Aspect Ratio " + kPlainReturn;
+    EXPECT_NE(run.screen.find(FormScreen(kViewBox, dialogue)), std::string::npos) << run.screen;
+    EXPECT_EQ(ReadFile(dir.File(row.scenePath)), row.camera);
+  }
+}
+
 TEST(FormEntry, ANonNumberIsRefusedAndItsPromptAskedAgain) {
   struct Row {
     std::string name;

@@ -447,6 +447,79 @@ std::vector<Row> Rows() {
        "}\n\n",
        {},
        0},
+      // Looking along y, the sky POV-Ray turns the camera about would be its direction: the sky
+      // is z, to the far side when it looks down; the first languages keep their texts.
+      {"viewpoint POV 3.7 looking straight down",
+       "POV 3.7",
+       "OFF",
+       [](POVData& d) {
+         d.LocX = 1, d.LocY = 10, d.LocZ = -2;
+         d.AtX = 1 + 1e-7, d.AtY = 0, d.AtZ = -2;  // as written, straight down
+         d.aspect = 1.5;
+       },
+       odAView,
+       "camera {  /*--- Scene Viewpoint ---*/\n"
+       "  location <1.000000, 10.000000, -2.000000>\n"
+       "  right x*1.500000\n"
+       "  up y\n"
+       "  sky z\n"
+       "  look_at <1.000000, 0.000000, -2.000000>\n"
+       "}\n\n",
+       {},
+       0},
+      {"viewpoint POV 3.7 looking straight up",
+       "POV 3.7",
+       "OFF",
+       [](POVData& d) {
+         d.LocX = 0, d.LocY = -1e6, d.LocZ = 0;
+         d.AtX = 0, d.AtY = 0, d.AtZ = 0.000001;  // within a millionth of the vertical
+         d.aspect = 1;
+       },
+       odAView,
+       "camera {  /*--- Scene Viewpoint ---*/\n"
+       "  location <0.000000, -1000000.000000, 0.000000>\n"
+       "  right x*1.000000\n"
+       "  up y\n"
+       "  sky -z\n"
+       "  look_at <0.000000, 0.000000, 0.000001>\n"
+       "}\n\n",
+       {},
+       0},
+      {"viewpoint POV 3.7 looking nearly straight down",
+       "POV 3.7",
+       "OFF",
+       [](POVData& d) {
+         d.LocX = 0, d.LocY = 10, d.LocZ = 0;
+         d.AtX = 0.001, d.AtY = 0, d.AtZ = 0;
+         d.aspect = 1;
+       },
+       odAView,
+       "camera {  /*--- Scene Viewpoint ---*/\n"
+       "  location <0.000000, 10.000000, 0.000000>\n"
+       "  right x*1.000000\n"
+       "  up y\n"
+       "  look_at <0.001000, 0.000000, 0.000000>\n"
+       "}\n\n",
+       {},
+       0},
+      {"viewpoint POV looking straight down",
+       "POV",
+       "OFF",
+       [](POVData& d) {
+         d.LocX = 0, d.LocY = 10, d.LocZ = 0;
+         d.AtX = 0, d.AtY = 0, d.AtZ = 0;
+         d.aspect = 1;
+       },
+       odAView,
+       "camera \t\t\t\t\t\t/*--- Scene Viewpoint ---*/ \n"
+       "  { \n"
+       "   location < 0.000000 10.000000 0.000000 > \n"
+       "   look_at  < 0.000000 0.000000 0.000000 > \n"
+       "   up       < 0.0 1.0 0.0 > \n"
+       "   right    < 1.000000 0.0 0.0 > \n"
+       "  } \n\n",
+       {},
+       0},
       {"light DKB",
        "DKB",
        "OFF",

@@ -609,6 +609,41 @@ TEST(RenderPovCappedCylinder, InAnIntersectionWithALargeBallItRendersAsTheCylind
   EXPECT_EQ(CheckDkbScene(dkbScene), "") << dkbScene;
 }
 
+// A 3.7 camera straight above a scene, or straight below it, renders without a warning and
+// shows what a camera a thousandth off the vertical shows: the same scene, the same way round.
+// A cube to the right (+x) and a ball to the far side (+z) tell a mirrored or turned picture.
+TEST(RenderPovCamera, A37CameraLookingAlongYShowsWhatIsThereWithoutAWarning) {
+  ASSERT_NE(PovrayPath(), "") << "povray is not installed: `make deps` installs it";
+  const std::string scene = Cube("1.5 -0.5 -0.5", "2.5 0.5 0.5", "0 0 0") + Sphere("0 0 0", "1") +
+                            Sphere("0 0 2.5", "0.6");
+  auto viewFrom = [](const std::string& location) {
+    return "a\nv\n" + location + "\n0 0 0\n1.333333\n\nl\n10 20 -20\n\nq\n";
+  };
+  struct Case {
+    std::string name, location, offVertical;
+  };
+  for (const Case& c : {Case{"looking down", "0 10 0", "0 10 -0.001"},
+                        Case{"looking up", "0 -10 0", "0 -10 -0.001"}}) {
+    SCOPED_TRACE(c.name);
+    Statement along{.name = c.name, .keys = scene, .top = viewFrom(c.location)};
+    Statement off{.name = c.name, .keys = scene, .top = viewFrom(c.offVertical)};
+    TempDir alongDir, offDir;
+    std::string alongScene = MakeScene(alongDir, along, false, kPov37);
+    std::string offScene = MakeScene(offDir, off, false, kPov37);
+    PovRender alongRender = RenderFlat(alongDir, alongScene, PovLanguage::V37);
+    PovRender offRender = RenderFlat(offDir, offScene, PovLanguage::V37);
+    ASSERT_EQ(alongRender.fault, "") << alongRender.log;
+    ASSERT_EQ(offRender.fault, "") << offRender.log;
+    EXPECT_EQ(ParseWarnings(alongRender.log), std::vector<std::string>{}) << alongScene;
+    EXPECT_EQ(ParseWarnings(offRender.log), std::vector<std::string>{}) << offScene;
+    EXPECT_GE(CountSilhouette(offRender.picture), 500);
+    EXPECT_EQ(SilhouetteMisses(alongRender.picture, offRender.picture) +
+                  SilhouetteMisses(offRender.picture, alongRender.picture),
+              0)
+        << alongScene;
+  }
+}
+
 // The example sessions replay from the top of the tree, with their coordinate files in examples/.
 TEST(RenderPovExamples, EveryExampleSessionReplaysAndRenders) {
   ASSERT_NE(PovrayPath(), "") << "povray is not installed: `make deps` installs it";
