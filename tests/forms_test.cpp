@@ -578,14 +578,6 @@ TEST(FormEntry, ACappedCylinderInAnIntersectionOrADifferenceIsOneMember) {
           "5.000000 3.000000 3.000000", kZero, "5.000000 1.000000 2.000000") +
       "\tsphere < 0.000000 1.000000 2.000000 > 3.000000 end_sphere\t/* Cylinder Caps */\n"
       "\tsphere < 10.000000 1.000000 2.000000 > 3.000000 end_sphere\n\n";
-  const std::string pov37Cylinder =
-      "\tcylinder { -x, x, 1\n"
-      "\t  scale <5.000000, 3.000000, 3.000000>\n"
-      "\t  rotate <0.000000, 0.000000, 0.000000>\n"
-      "\t  translate <5.000000, 1.000000, 2.000000>\n"
-      "\t}\n"
-      "\tsphere { <0.000000, 1.000000, 2.000000>, 3.000000 }\t/* Cylinder Caps */\n"
-      "\tsphere { <10.000000, 1.000000, 2.000000>, 3.000000 }\n";
   const std::string pov37Ball = "\tsphere { <0.000000, 1.000000, 2.000000>, 10.000000 }\n";
   const std::string pov37Instance =
       "object {\n  Chair\n  scale <1.000000, 1.000000, 1.000000>\n"
@@ -635,15 +627,15 @@ TEST(FormEntry, ACappedCylinderInAnIntersectionOrADifferenceIsOneMember) {
        xCylinder + ball,
        "s.pov",
        std::string(kPov37Includes) + "#declare Chair = intersection {\n\tunion {\n" +
-           pov37Cylinder + "\t}\n" + pov37Ball + "}\n\n" + pov37Instance},
+           kPov37CappedXCyl + "\t}\n" + pov37Ball + "}\n\n" + pov37Instance},
       // Alone in its object, the one member is the declaration.
       {"POV 3.7 difference",
        {"--pov", "3.7"},
        "pc\nqff s.pov\no\nChair\nd\nqa",
        xCylinder,
        "s.pov",
-       std::string(kPov37Includes) + "#declare Chair =\n\tunion {\n" + pov37Cylinder + "\t}\n\n" +
-           pov37Instance},
+       std::string(kPov37Includes) + "#declare Chair =\n\tunion {\n" + kPov37CappedXCyl +
+           "\t}\n\n" + pov37Instance},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -2,6 +2,7 @@
 // the placement the writers leave in the data record.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <limits>
@@ -11,6 +12,7 @@
 
 #include "app/ondrel.h"
 #include "support/harness.h"
+#include "support/texts.h"
 
 namespace {
 
@@ -193,6 +195,24 @@ void SetView(POVData& d) {
   d.aspect = 1.333333333;
 }
 
+// A viewpoint row: location, look-at point and aspect ratio as the form stores them.
+Row ViewRow(const std::string& name, const std::string& format, std::array<double, 7> v,
+            const std::string& text) {
+  auto set = [v](POVData& d) {
+    d.LocX = v[0], d.LocY = v[1], d.LocZ = v[2];
+    d.AtX = v[3], d.AtY = v[4], d.AtZ = v[5];
+    d.aspect = v[6];
+  };
+  return {name, format, "OFF", set, odAView, text, {}, 0};
+}
+
+// A POV-Ray 3.7 camera; `sky` is its sky line or "".
+std::string Pov37Camera(const std::string& location, const std::string& aspect,
+                        const std::string& sky, const std::string& lookAt) {
+  return "camera {  /*--- Scene Viewpoint ---*/\n  location <" + location + ">\n  right x*" +
+         aspect + "\n  up y\n" + sky + "  look_at <" + lookAt + ">\n}\n\n";
+}
+
 std::vector<Row> Rows() {
   auto cube = [](POVData& d) {
     SetBox(d, 0, 0, 0, 2, 4, 6);
@@ -354,14 +374,7 @@ std::vector<Row> Rows() {
        NoResult<odASph>, "\tsphere { <1.000000, 2.000000, 3.000000>, 0.500000 }\n",
        Placement({kUntouched, kUntouched, kUntouched}, {kUntouched, kUntouched, kUntouched})},
       {"X cylinder capped POV 3.7", "POV 3.7", "ON", xCylCapped, NoResult<odAXCyl>,
-       "\tcylinder { -x, x, 1\n"
-       "\t  scale <5.000000, 3.000000, 3.000000>\n"
-       "\t  rotate <0.000000, 0.000000, 0.000000>\n"
-       "\t  translate <5.000000, 1.000000, 2.000000>\n"
-       "\t}\n"
-       "\tsphere { <0.000000, 1.000000, 2.000000>, 3.000000 }\t/* Cylinder Caps */\n"
-       "\tsphere { <10.000000, 1.000000, 2.000000>, 3.000000 }\n",
-       kXCylFields},
+       kPov37CappedXCyl, kXCylFields},
       {"Y cylinder POV 3.7", "POV 3.7", "OFF", [](POVData& d) { SetAxisShape(d, 1); },
        NoResult<odAYCyl>,
        NativeShape("\tcylinder { -y, y, 1\n", "2.000000, 2.000000, 2.000000",
@@ -449,77 +462,26 @@ std::vector<Row> Rows() {
        0},
       // Looking along y, the sky POV-Ray turns the camera about would be its direction: the sky
       // is z, to the far side when it looks down; the first languages keep their texts.
-      {"viewpoint POV 3.7 looking straight down",
-       "POV 3.7",
-       "OFF",
-       [](POVData& d) {
-         d.LocX = 1, d.LocY = 10, d.LocZ = -2;
-         d.AtX = 1 + 1e-7, d.AtY = 0, d.AtZ = -2;  // as written, straight down
-         d.aspect = 1.5;
-       },
-       odAView,
-       "camera {  /*--- Scene Viewpoint ---*/\n"
-       "  location <1.000000, 10.000000, -2.000000>\n"
-       "  right x*1.500000\n"
-       "  up y\n"
-       "  sky z\n"
-       "  look_at <1.000000, 0.000000, -2.000000>\n"
-       "}\n\n",
-       {},
-       0},
-      {"viewpoint POV 3.7 looking straight up",
-       "POV 3.7",
-       "OFF",
-       [](POVData& d) {
-         d.LocX = 0, d.LocY = -1e6, d.LocZ = 0;
-         d.AtX = 0, d.AtY = 0, d.AtZ = 0.000001;  // within a millionth of the vertical
-         d.aspect = 1;
-       },
-       odAView,
-       "camera {  /*--- Scene Viewpoint ---*/\n"
-       "  location <0.000000, -1000000.000000, 0.000000>\n"
-       "  right x*1.000000\n"
-       "  up y\n"
-       "  sky -z\n"
-       "  look_at <0.000000, 0.000000, 0.000001>\n"
-       "}\n\n",
-       {},
-       0},
-      {"viewpoint POV 3.7 looking nearly straight down",
-       "POV 3.7",
-       "OFF",
-       [](POVData& d) {
-         d.LocX = 0, d.LocY = 10, d.LocZ = 0;
-         d.AtX = 0.001, d.AtY = 0, d.AtZ = 0;
-         d.aspect = 1;
-       },
-       odAView,
-       "camera {  /*--- Scene Viewpoint ---*/\n"
-       "  location <0.000000, 10.000000, 0.000000>\n"
-       "  right x*1.000000\n"
-       "  up y\n"
-       "  look_at <0.001000, 0.000000, 0.000000>\n"
-       "}\n\n",
-       {},
-       0},
-      {"viewpoint POV looking straight down",
-       "POV",
-       "OFF",
-       [](POVData& d) {
-         d.LocX = 0, d.LocY = 10, d.LocZ = 0;
-         d.AtX = 0, d.AtY = 0, d.AtZ = 0;
-         d.aspect = 1;
-       },
-       odAView,
-       "camera \t\t\t\t\t\t/*--- Scene Viewpoint ---*/ \n"
-       "  { \n"
-       "   location < 0.000000 10.000000 0.000000 > \n"
-       "   look_at  < 0.000000 0.000000 0.000000 > \n"
-       "   up       < 0.0 1.0 0.0 > \n"
-       "   right    < 1.000000 0.0 0.0 > \n"
-       "  } \n\n",
-       {},
-       0},
+      ViewRow("viewpoint POV 3.7 looking straight down", "POV 3.7",
+              {1, 10, -2, 1 + 1e-7, 0, -2, 1.5},  // as written, straight down
+              Pov37Camera("1.000000, 10.000000, -2.000000", "1.500000", "  sky z\n",
+                          "1.000000, 0.000000, -2.000000")),
+      ViewRow("viewpoint POV 3.7 looking straight up", "POV 3.7",
+              {0, -1e6, 0, 0, 0, 0.000001, 1},  // within a millionth of the vertical
+              Pov37Camera("0.000000, -1000000.000000, 0.000000", "1.000000", "  sky -z\n",
+                          "0.000000, 0.000000, 0.000001")),
+      ViewRow("viewpoint POV 3.7 looking nearly straight down", "POV 3.7",
+              {0, 10, 0, 0.001, 0, 0, 1},
+              Pov37Camera("0.000000, 10.000000, 0.000000", "1.000000", "",
+                          "0.001000, 0.000000, 0.000000")),
+      ViewRow("viewpoint POV looking straight down", "POV", {0, 10, 0, 0, 0, 0, 1},
+              "camera \t\t\t\t\t\t/*--- Scene Viewpoint ---*/ \n"
+              "  { \n"
+              "   location < 0.000000 10.000000 0.000000 > \n"
+              "   look_at  < 0.000000 0.000000 0.000000 > \n"
+              "   up       < 0.0 1.0 0.0 > \n"
+              "   right    < 1.000000 0.0 0.0 > \n"
+              "  } \n\n"),
       {"light DKB",
        "DKB",
        "OFF",

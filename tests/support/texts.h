@@ -16,6 +16,16 @@ inline constexpr const char* kDkbIncludes =
     "#include \"colors.dat\" \n#include \"shapes.dat\" \n#include \"shapesq.dat\" \n"
     "#include \"textures.dat\" \n\n";
 
+// The capped X cylinder from x 0 to x 10 on the axis y 1, z 2, radius 3, in POV-Ray 3.7.
+inline constexpr const char* kPov37CappedXCyl =
+    "\tcylinder { -x, x, 1\n"
+    "\t  scale <5.000000, 3.000000, 3.000000>\n"
+    "\t  rotate <0.000000, 0.000000, 0.000000>\n"
+    "\t  translate <5.000000, 1.000000, 2.000000>\n"
+    "\t}\n"
+    "\tsphere { <0.000000, 1.000000, 2.000000>, 3.000000 }\t/* Cylinder Caps */\n"
+    "\tsphere { <10.000000, 1.000000, 2.000000>, 3.000000 }\n";
+
 // `count` of the double horizontal line of the boxes.
 inline std::string Bar(int count) {
   std::string text;
