@@ -680,12 +680,38 @@ bool IsFiniteNumber(long double value) {
 
 namespace {
 
-void RefuseWord(const std::string& word, bool number) {
+long double typedNumberBound = HUGE_VALL;
+
+// Why a typed word is refused as a number.
+enum class Refusal { NotANumber, NotFinite, TooLarge };
+
+constexpr std::string_view kRefusalText[] = {
+    "\" is not a number\n",
+    "\" is not a finite number\n",
+    "\" is too large for the renderer to read\n",
+};
+
+void RefuseWord(const std::string& word, Refusal why) {
   // A transcript keeps the word's bytes as they came; a terminal is not sent them raw.
   bool terminal = con->InputIsTerminal() || con->OutputIsTerminal();
   Print("\nError: \"" + (terminal ? Visible(word) : word) +
-        (number ? "\" is not a finite number\n" : "\" is not a number\n"));
+        std::string(kRefusalText[static_cast<int>(why)]));
   con->DropLine();
+}
+
+// True, with the reason in `why`, for a word that is no number (`number` false) or whose
+// value `v` the renderer cannot read.
+bool Refused(bool number, long double v, Refusal* why) {
+  if (!number) {
+    *why = Refusal::NotANumber;
+  } else if (!IsFiniteNumber(v)) {
+    *why = Refusal::NotFinite;
+  } else if (!(std::fabs(v) < typedNumberBound)) {
+    *why = Refusal::TooLarge;
+  } else {
+    return false;
+  }
+  return true;
 }
 
 // Reads `count` words into numbers through `parse`; nothing is stored until all are good.
@@ -696,16 +722,15 @@ void AskNumbers(std::string_view prompt, std::initializer_list<T*> into, Parse p
     if (journal) journal->Prompt(prompt);
     std::vector<T> values;
     std::string bad;
-    bool badIsNumber = false;
+    Refusal why = Refusal::NotANumber;
     for (size_t i = 0; i < into.size(); ++i) {
       if (journal) journal->Reading();
       std::string word = con->Word();
       if (journal) journal->Entry(word);
       T v{};
       bool number = parse(word, &v);
-      if (!number || !IsFiniteNumber(v)) {
+      if (Refused(number, static_cast<long double>(v), &why)) {
         bad = word;
-        badIsNumber = number;
         break;
       }
       values.push_back(v);
@@ -715,11 +740,15 @@ void AskNumbers(std::string_view prompt, std::initializer_list<T*> into, Parse p
       for (T* field : into) *field = values[i++];
       return;
     }
-    RefuseWord(bad, badIsNumber);
+    RefuseWord(bad, why);
   }
 }
 
 }  // namespace
+
+void SetTypedNumberBound(long double from) {
+  typedNumberBound = from;
+}
 
 void AskDoubles(std::string_view prompt, std::initializer_list<double*> into) {
   AskNumbers<double>(prompt, into, ParseDouble);

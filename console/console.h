@@ -158,6 +158,10 @@ std::string WithThousands(unsigned long long n);
 std::string AskWord(std::string_view prompt);
 // A name that may hold blanks on a terminal (Console::Line); one word from a script.
 std::string AskLine(std::string_view prompt);
+// A typed number of magnitude `from` or more is refused as too large for the renderer to read,
+// and asked again: the scene file's language reads number words of a limited length. Until it
+// is set, only numbers that are not finite are refused.
+void SetTypedNumberBound(long double from);
 void AskDoubles(std::string_view prompt, std::initializer_list<double*> into);
 void AskLongDouble(std::string_view prompt, long double* into);
 void AskInt(std::string_view prompt, int* into);

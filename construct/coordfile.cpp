@@ -36,6 +36,14 @@ namespace {
 int readErrno = 0;
 // The lines read from the coordinate file since it was opened.
 long linesRead = 0;
+// The magnitudes from which the scene file's renderer reads no number, set on opening.
+double tooLargeFrom = HUGE_VAL;
+long double tooLargeFromLong = HUGE_VALL;
+// The extrusion's offset from a 3D node's z to its bottom, while the bottoms are checked.
+bool bottomsChecked = false;
+double bottomOffset = 0;
+// ReadablePlainLength, worked out when the bound or the bottoms change.
+size_t plainReadable = 308;
 
 }  // namespace
 
@@ -203,20 +211,50 @@ std::string TokenAt(const char* line, int index) {
   }
 }
 
-// A double is finite exactly when it is within a double's range: the check of every node's
-// numbers stays in double arithmetic.
-bool Finite(double value) {
-  return std::isfinite(value);
+// One comparison a number: a nan is never below the bound. A long double beyond a double's
+// range is not finite to the renderers, which read doubles.
+bool Readable(double value) {
+  return std::fabs(value) < tooLargeFrom;
 }
-bool Finite(long double value) {
-  return IsFiniteNumber(value);
+bool Readable(long double value) {
+  return std::fabs(value) < tooLargeFromLong;
+}
+CoordNumberNotFinite::Why WhyNot(double value) {
+  return std::isfinite(value) ? CoordNumberNotFinite::Why::TooLarge
+                              : CoordNumberNotFinite::Why::NotFinite;
+}
+CoordNumberNotFinite::Why WhyNot(long double value) {
+  return IsFiniteNumber(value) ? CoordNumberNotFinite::Why::TooLarge
+                               : CoordNumberNotFinite::Why::NotFinite;
+}
+
+// The check of the `count` numbers converted from `line`, and of a 3D node's bottom where the
+// bottoms are checked: false, with `bad` filled but for its line, for one the renderer cannot
+// read.
+template <typename T>
+bool NumbersReadable(const char* line, const T* numbers, int count, CoordNumberNotFinite* bad) {
+  for (int i = 0; i < count; ++i) {
+    if (!Readable(numbers[i])) {
+      bad->text = TokenAt(line, i);
+      bad->why = WhyNot(numbers[i]);
+      return false;
+    }
+  }
+  if (bottomsChecked && count == 3 && !Readable(static_cast<double>(numbers[2]) + bottomOffset)) {
+    bad->text.clear();
+    bad->why = CoordNumberNotFinite::Why::Computed;
+    return false;
+  }
+  return true;
 }
 
 template <typename T>
 void ReadChecked(const LineBuffer& line, T* into, int count) {
   SplitNumbers(line.Text(), into, count);
-  for (int i = 0; i < count; ++i) {
-    if (!Finite(into[i])) throw CoordNumberNotFinite{linesRead, TokenAt(line.Text(), i)};
+  CoordNumberNotFinite bad{};
+  if (!NumbersReadable(line.Text(), into, count, &bad)) {
+    bad.line = linesRead;
+    throw bad;
   }
 }
 
@@ -232,10 +270,62 @@ void ReadNumbers(const LineBuffer& line, long double* into, int count) {
 void ReportNotFinite(const CoordNumberNotFinite& bad) {
   pf->in.reset();
   pf->out.Flush();
-  Print("\nError: Coordinate File line " + std::to_string(bad.line) + ": \"" + bad.text +
-        "\" is not a finite number\n\n");
-  Print("Press Enter to Return");
+  std::string line = "\nError: Coordinate File line " + std::to_string(bad.line) + ": ";
+  switch (bad.why) {
+    case CoordNumberNotFinite::Why::NotFinite:
+      Print(line + "\"" + bad.text + "\" is not a finite number\n\n");
+      Print("Press Enter to Return");
+      break;
+    case CoordNumberNotFinite::Why::TooLarge:
+      Print(line + "\"" + bad.text + "\" is too large for the renderer to read\n\n");
+      Print("Press Enter to Return ");
+      break;
+    case CoordNumberNotFinite::Why::Computed:
+      Print(line + "a computed coordinate is too large for the renderer to read\n\n");
+      Print("Press Enter to Return ");
+      break;
+  }
   GetKey();
+}
+
+bool CoordReadable(double value) {
+  return Readable(value);
+}
+
+void CheckComputed(long line, std::initializer_list<double> values) {
+  for (double value : values) {
+    if (!Readable(value)) {
+      throw CoordNumberNotFinite{line, "", CoordNumberNotFinite::Why::Computed};
+    }
+  }
+}
+
+namespace {
+
+// A number of fewer digits than the bound's is below a tenth of the bound; its bottom is
+// readable when the offset is below half of it, and otherwise every line is converted.
+void WorkOutPlainLength() {
+  constexpr size_t kDoubleDigits = 308;  // no decimal of fewer digits is beyond a double
+  if (bottomsChecked && !(std::fabs(bottomOffset) < tooLargeFrom / 2)) {
+    plainReadable = 0;
+  } else if (!std::isfinite(tooLargeFrom)) {
+    plainReadable = kDoubleDigits;
+  } else {
+    plainReadable =
+        std::min(kDoubleDigits, static_cast<size_t>(std::floor(std::log10(tooLargeFrom))));
+  }
+}
+
+}  // namespace
+
+void CheckBottoms(double offset) {
+  bottomsChecked = true;
+  bottomOffset = offset;
+  WorkOutPlainLength();
+}
+
+size_t ReadablePlainLength() {
+  return plainReadable;
 }
 
 void ReadNode(const LineBuffer& line, bool is3D, double* x, double* y, double* z) {
@@ -269,6 +359,10 @@ bool IsSceneFile(std::FILE* file) {
 bool OpenCoordFile() {
   readErrno = 0;
   linesRead = 0;
+  tooLargeFrom = TooLargeFrom(SceneLang());
+  tooLargeFromLong = TooLargeFromLong(SceneLang());
+  bottomsChecked = false;
+  WorkOutPlainLength();
   pf->in.reset(std::fopen(pf->FileIn.c_str(), "r"));
   if (pf->in && !IsFolder(pf->in.get()) && !IsSceneFile(pf->in.get())) {
     // One thread reads it: no lock taken and released around every line.
@@ -458,7 +552,7 @@ struct Stretch {
   };
   std::vector<Comment> comments;
   bool bad = false;
-  std::string badText;
+  CoordNumberNotFinite badNumber;
 };
 
 // Works through the lines of `s` from `s.begin`, at most kLinesAtOnce of them, up to the end
@@ -481,13 +575,10 @@ void WorkStretch(Stretch& s, int width) {
       if (newline != nullptr) *newline = '\0';
       double node[3];
       SplitNumbers(at, node, width);
-      for (int i = 0; i < width; ++i) {
-        if (!Finite(node[i])) {
-          s.bad = true;
-          s.badText = TokenAt(at, i);
-          s.stopped = lineEnd;
-          return;
-        }
+      if (!NumbersReadable(at, node, width, &s.badNumber)) {
+        s.bad = true;
+        s.stopped = lineEnd;
+        return;
       }
       s.numbers.insert(s.numbers.end(), node, node + width);
     }
@@ -516,7 +607,9 @@ void TakeStretch(const Stretch& s, int width, Comments comments, const NodeRuns&
   lines += s.lines;
   if (s.bad) {
     linesRead = static_cast<long>(lines);
-    throw CoordNumberNotFinite{linesRead, s.badText};
+    CoordNumberNotFinite bad = s.badNumber;
+    bad.line = linesRead;
+    throw bad;
   }
 }
 
@@ -696,6 +789,7 @@ NodeSums SumNodes(bool is3D, Comments comments, size_t block) {
     sums.count += static_cast<long long>(count);
   };
   ReadNodes(is3D, comments, add, block);
+  sums.lastLine = linesRead;
   return sums;
 }
 
@@ -706,21 +800,14 @@ void TooFewNodes() {
   GetKey();
 }
 
-bool NodeText(const char* text, int width, double* node, std::string* bad) {
+bool NodeText(const char* text, int width, double* node, CoordNumberNotFinite* bad) {
   SplitNumbers(text, node, width);
-  for (int i = 0; i < width; ++i) {
-    if (!Finite(node[i])) {
-      *bad = TokenAt(text, i);
-      return false;
-    }
-  }
-  return true;
+  return NumbersReadable(text, node, width, bad);
 }
 
-bool NodeTextFinite(const char* text, int width, std::string* bad) {
-  // No decimal of fewer than 309 digits and no exponent is beyond a double's range.
-  constexpr size_t kShort = 308;
-  for (size_t i = 0; i < kShort; ++i) {
+bool NodeTextFinite(const char* text, int width, CoordNumberNotFinite* bad) {
+  const size_t plain = ReadablePlainLength();
+  for (size_t i = 0; i < plain; ++i) {
     char c = text[i];
     if (c == '\0') return true;
     if (!(IsDigit(c) || IsDelimiter(c) || c == '.' || c == '-' || c == '+' || c == '\r')) break;
@@ -730,9 +817,10 @@ bool NodeTextFinite(const char* text, int width, std::string* bad) {
 }
 
 void CheckNode(const LineBuffer& line, bool is3D) {
-  std::string bad;
+  CoordNumberNotFinite bad{};
   if (!NodeTextFinite(line.Text(), is3D ? 3 : 2, &bad)) {
-    throw CoordNumberNotFinite{linesRead, bad};
+    bad.line = linesRead;
+    throw bad;
   }
 }
 

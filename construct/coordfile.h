@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -39,11 +40,15 @@ bool IsCommentLine(std::string_view line);
 void SplitNumbers(const char* line, double* into, int count);
 void SplitNumbers(const char* line, long double* into, int count);
 
-// Thrown when a number of a data line is one the renderers cannot read (beyond the range of
-// a double): the construction stops before the statement of that line.
+// Thrown when a number of a data line is one the renderers cannot read: the construction
+// stops before the statement of that line.
 struct CoordNumberNotFinite {
+  // Beyond the range of a double; a word too long for the scene file's renderer; or, where
+  // the numbers are each readable, a coordinate worked out from them that is not.
+  enum class Why { NotFinite, TooLarge, Computed };
   long line;         // the line of the coordinate file, from 1
-  std::string text;  // the token as it stands in the line
+  std::string text;  // the token as it stands in the line; empty for a computed coordinate
+  Why why = Why::NotFinite;
 };
 
 // SplitNumbers on a line of the coordinate file, then each number checked: throws
@@ -54,20 +59,33 @@ void ReadNumbers(const LineBuffer& line, long double* into, int count);
 // closed and what was written before it has gone out, and waits for a key.
 void ReportNotFinite(const CoordNumberNotFinite& bad);
 
+// Whether the scene file's renderer reads `value` (OpenCoordFile takes its bound from the
+// scene file's language).
+bool CoordReadable(double value);
+// Throws CoordNumberNotFinite for a computed coordinate, naming `line`, unless the scene
+// file's renderer reads each of `values`.
+void CheckComputed(long line, std::initializer_list<double> values);
+// From here to the next opening, a node of a 3D file is checked with its bottom, the
+// extrusion's point at `offset` from its z, as well as with its numbers.
+void CheckBottoms(double offset);
+// Plain data lines (digits, signs, points and delimiters) shorter than this hold only numbers
+// the renderer reads, and bottoms it reads.
+size_t ReadablePlainLength();
+
 // A polygon or extrusion node: x and y, and z only from a 3D file, so that in a 2D file
 // `z` keeps the plane it was given.
 void ReadNode(const LineBuffer& line, bool is3D, double* x, double* y, double* z);
 // The check of ReadNode alone, for a reading that only counts the nodes: throws
-// CoordNumberNotFinite where ReadNode would. A line of digits, signs, points and delimiters
-// that is shorter than a double's largest number holds only finite numbers, and is not
-// converted at all.
+// CoordNumberNotFinite where ReadNode would. A plain line shorter than ReadablePlainLength
+// is not converted at all.
 void CheckNode(const LineBuffer& line, bool is3D);
 
 // The same two checks on the text of a data line, ended by a NUL byte, with `width` numbers
 // (2, or 3 in a 3D file): NodeText converts them into `node`, NodeTextFinite only when a
-// character makes it needed. False, with the token in `bad`, for a number that is not finite.
-bool NodeText(const char* text, int width, double* node, std::string* bad);
-bool NodeTextFinite(const char* text, int width, std::string* bad);
+// character makes it needed. False, with the token and the reason in `bad` (all but its
+// line), for a number the renderer cannot read.
+bool NodeText(const char* text, int width, double* node, CoordNumberNotFinite* bad);
+bool NodeTextFinite(const char* text, int width, CoordNumberNotFinite* bad);
 
 // Copies a comment line of the coordinate file into the scene file as `comments` asks.
 void CopyComment(std::string_view line, Comments comments);
@@ -126,6 +144,7 @@ void ReadNodes(bool is3D, Comments comments, const NodeRuns& take, size_t block 
 struct NodeSums {
   long long count = 0;
   double x = 0, y = 0, z = 0;
+  long lastLine = 0;  // the line the reading ended on
 };
 NodeSums SumNodes(bool is3D, Comments comments, size_t block = kNodeBlock);
 

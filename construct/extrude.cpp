@@ -133,6 +133,7 @@ void ConstExt() {
   AskCoordFileName();
   if (!OpenCoordFile()) return;
   Depth depth = AskDepth();
+  if (depth.is3D) CheckBottoms(depth.zRel);
   bool closePoly = AskWord("Close Figure [last to first] (y/n) ") == "y";
   LongWork work;
   if (!work.Begin([&](const FileLines& file) { return WallSize(file, closePoly); })) return;

@@ -45,16 +45,15 @@ struct NodeChunks::SharedFd {
 struct NodeChunks::Problems {
   std::mutex mutex;
   bool bad = false;
-  long line = 0;  // the first line of a number that is not finite
-  std::string text;
+  CoordNumberNotFinite first{};  // the first number the renderer cannot read
   int readError = 0;
 
-  void Bad(long at, const std::string& token) {
+  void Bad(long at, const CoordNumberNotFinite& number) {
     std::lock_guard<std::mutex> lock(mutex);
-    if (bad && line <= at) return;
+    if (bad && first.line <= at) return;
     bad = true;
-    line = at;
-    text = token;
+    first = number;
+    first.line = at;
   }
   void ReadFailed(int error) {
     std::lock_guard<std::mutex> lock(mutex);
@@ -199,13 +198,15 @@ bool AnyLane(ByteLanes v) {
   return (half[0] | half[1]) != 0;
 }
 
-// The lines from `begin` to `end` when every one is a data line of such bytes, shorter than
-// a line that could hold a number beyond a double's range; 0 for lines of any other kind,
-// which are read one by one. Blocks of bytes are tested whole, each of which must hold a line
-// end, so that no line is longer than two blocks.
+// Blocks of bytes that PlainDataLines tests whole, each of which must hold a line end, so that
+// no line is longer than two blocks.
+constexpr size_t kLanes = sizeof(ByteLanes), kPlainBlock = 7 * kLanes;
+constexpr size_t kLongestPlainLine = 2 * kPlainBlock - 1;
+
+// The lines from `begin` to `end` when every one is a data line of such bytes, no longer than
+// kLongestPlainLine; 0 for lines of any other kind, which are read one by one.
 uint32_t PlainDataLines(const char* begin, const char* end) {
-  constexpr size_t kLanes = sizeof(ByteLanes), kBlock = 8 * kLanes;
-  static_assert(2 * kBlock < 308, "a line of two blocks holds no number beyond a double");
+  constexpr size_t kBlock = kPlainBlock;
   const auto* p = reinterpret_cast<const unsigned char*>(begin);
   const size_t size = static_cast<size_t>(end - begin);
   uint32_t lineEnds = 0;
@@ -374,7 +375,7 @@ struct Found {
   bool commentsCut = false;  // it holds more than kCommentsKept of them
   bool bad = false;          // it holds a number that is not finite, on line `badLine`
   uint32_t badLine = 0;
-  std::string badText;
+  CoordNumberNotFinite badNumber;
   int readError = 0;
 };
 
@@ -391,8 +392,9 @@ void CountChunk(const ChunkPlace& c, int width, std::vector<double>* numbers,
   f.commentsCut = false;
   f.bad = false;
   const ChunkLines lines = ReadChunkLines(c, buf);
-  if (!sum && lines.begin != lines.end) {
-    // The usual chunk is counted by its line ends alone.
+  if (!sum && lines.begin != lines.end && kLongestPlainLine < ReadablePlainLength()) {
+    // The usual chunk is counted by its line ends alone: its lines are too short to hold a
+    // number the renderer cannot read.
     f.lines = f.nodes = PlainDataLines(lines.begin, lines.end);
     if (f.lines != 0) {
       f.readError = lines.error;
@@ -412,8 +414,8 @@ void CountChunk(const ChunkPlace& c, int width, std::vector<double>* numbers,
     EndText(end);
     double node[3];
     bool finite =
-        !sum ? NodeTextFinite(begin, width, &f.badText)
-             : PlainNumbers(begin, width, node) || NodeText(begin, width, node, &f.badText);
+        !sum ? NodeTextFinite(begin, width, &f.badNumber)
+             : PlainNumbers(begin, width, node) || NodeText(begin, width, node, &f.badNumber);
     if (!finite) {
       f.bad = true;
       f.badLine = f.lines;
@@ -686,7 +688,7 @@ void PointsOfChunk(const ChunkPlace& c, long lineBase, const NodePoints& points,
       return made < n;
     }
     double node[3], made3[6];
-    std::string bad;
+    CoordNumberNotFinite bad{};
     if (NodeText(begin, width, node, &bad)) {
       count = points.Of(node, made3);
     } else {
@@ -743,7 +745,11 @@ NodeSums NodeChunks::Count(bool is3D, Comments comments, bool sum) {
     nodes_.push_back(f.nodes);
     lines_.push_back(f.lines);
     nodeCount_ = sums.count;
-    if (f.bad) throw CoordNumberNotFinite{lineBase + static_cast<long>(f.badLine), f.badText};
+    if (f.bad) {
+      CoordNumberNotFinite bad = f.badNumber;
+      bad.line = lineBase + static_cast<long>(f.badLine);
+      throw bad;
+    }
     lineBase += static_cast<long>(f.lines);
     if (f.readError == 0) return true;
     KeepReadError(f.readError);
@@ -773,6 +779,7 @@ NodeSums NodeChunks::Count(bool is3D, Comments comments, bool sum) {
       sums.y = added.y;
       sums.z = added.z;
     }
+    sums.lastLine = lineBase;
     return sums;
   };
   std::unique_ptr<CountingCrew> crew;
@@ -823,7 +830,7 @@ void NodeChunks::TellProblems() const {
   pf->out.Flush();  // every chunk read
   std::lock_guard<std::mutex> lock(problems_->mutex);
   if (problems_->readError != 0) KeepReadError(problems_->readError);
-  if (problems_->bad) throw CoordNumberNotFinite{problems_->line, problems_->text};
+  if (problems_->bad) throw problems_->first;
 }
 
 bool NodeChunks::WriteBlock(const NodeMesh& mesh, const MeshPoint* leading) {

@@ -160,6 +160,7 @@ int ConstPoly2() {
     centre.y = sums.y / static_cast<double>(numNodes);
     if (answers.is3D) centre.z = sums.z / static_cast<double>(numNodes);
   }
+  CheckComputed(sums.lastLine, {centre.x, centre.y, centre.z});
   pd->x1 = centre.x;
   pd->y1 = centre.y;
   pd->z1 = centre.z;

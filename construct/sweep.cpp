@@ -17,6 +17,11 @@ bool TellProfile(SweepMesh& mesh) {
   while (NextDataLine(line, mesh.CommentLines())) {
     long double numbers[2];
     ReadNumbers(line, numbers, 2);
+    // A mesh2 block writes the profile in double precision, which may round a long double up
+    // to a number the renderer cannot read.
+    if (SceneTakesMesh2()) {
+      CheckComputed(LinesRead(), {static_cast<double>(numbers[0]), static_cast<double>(numbers[1])});
+    }
     mesh.ProfilePoint(numbers[0], numbers[1]);
     ++points;
   }

@@ -1,5 +1,10 @@
 // Template output shared by the writers, and the state tests they all make.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <string>
 
 #include "odlib/numfmt.h"
 #include "odlib/odlib.h"
@@ -12,6 +17,47 @@ Lang SceneLang() {
 
 bool FileIsOn() {
   return pf->FileStat == "ON";
+}
+
+namespace {
+
+size_t FixedLength(double v) {
+  return static_cast<size_t>(std::snprintf(nullptr, 0, "%f", v));
+}
+size_t FixedLength(long double v) {
+  return static_cast<size_t>(std::snprintf(nullptr, 0, "%Lf", v));
+}
+
+// The smallest positive T whose "%f" text is longer than `limit`: near the power of ten of
+// as many digits before the point, where the text grows by one.
+template <typename T>
+T SmallestTooLong(size_t limit) {
+  const std::string power = "1e" + std::to_string(limit - 7);
+  T from = static_cast<T>(std::strtold(power.c_str(), nullptr));
+  const T inf = std::numeric_limits<T>::infinity();
+  while (FixedLength(from) <= limit) from = std::nextafter(from, inf);
+  for (T below = std::nextafter(from, T{0}); FixedLength(below) > limit;
+       below = std::nextafter(from, T{0}))
+    from = below;
+  return from;
+}
+
+template <typename T>
+T TooLargeIn(Lang lang) {
+  static const LangRows<T> rows = {SmallestTooLong<T>(kNumberTextLimit[0]),
+                                   SmallestTooLong<T>(kNumberTextLimit[1]),
+                                   SmallestTooLong<T>(kNumberTextLimit[2])};
+  if (lang == Lang::None) return std::numeric_limits<T>::infinity();
+  return InLang(rows, lang);
+}
+
+}  // namespace
+
+double TooLargeFrom(Lang lang) {
+  return TooLargeIn<double>(lang);
+}
+long double TooLargeFromLong(Lang lang) {
+  return TooLargeIn<long double>(lang);
 }
 
 namespace {

@@ -65,6 +65,15 @@ const Text& InLang(const LangRows<Text>& rows, Lang lang) {
 }
 bool FileIsOn();
 
+// The longest number word each language's reader takes, in characters of the six-decimal
+// text without its sign (a minus is a word of its own to them): POV-Ray 1.0 and DKBTrace 2.12
+// stop at 40 characters and POV-Ray 3.7 at 256, each with "String too long".
+inline constexpr LangRows<size_t> kNumberTextLimit = {39, 39, 255};
+// The smallest magnitude whose six-decimal text is longer than `lang` reads: a number is
+// readable there when its magnitude is below it, which a nan never is. Infinite for None.
+double TooLargeFrom(Lang lang);
+long double TooLargeFromLong(Lang lang);
+
 // Appends `tmpl` to the scene file with each "%lf" replaced by the next value, printed
 // in fixed point with six decimals.
 void odEmit(std::string_view tmpl, std::initializer_list<double> values = {});
