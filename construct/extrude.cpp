@@ -152,5 +152,6 @@ void ConstExt() {
     TooFewNodes();
     return;
   }
-  CloseCoordFile();
+  // No completion line: the warning is the extrusion's last word.
+  if (CloseCoordFile()) Print(NoInsideWarning());
 }

@@ -196,6 +196,7 @@ void ConstPoly() {
   int result = (comNode == "y") ? ConstPoly1() : ConstPoly2();
   if (result != 0) return;
   NoteIgnored();
+  Print(NoInsideWarning());
   Print("\nPolygon Creation Complete - Press Enter to Return: ");
   GetKey();
 }

@@ -58,6 +58,7 @@ void ConstSweep() {
   work.End();
   if (!CloseCoordFile()) return;
   NoteIgnored();
+  Print(NoInsideWarning());
   Print("\nSweep Surface Complete - Press Enter to Return: ");
   GetKey();
 }

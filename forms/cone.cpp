@@ -71,6 +71,12 @@ void WritePyramid() {
   odAPyram();  // its refusal in DKB is its own; the echo follows all the same
 }
 
+// The first language's pyramid is the union of triangles of shapes2.inc; the later one is
+// written as a solid, and DKB has none.
+std::string_view PyramidNote() {
+  return FileIsOn() && SceneLang() == Lang::POV ? NoInsideWarning() : "";
+}
+
 // The apex always goes to the second end point and the base to the first; the X cone asks
 // for the base first, the others for the apex.
 const AxialForm kXCone{kXConeDiagram,
@@ -107,7 +113,8 @@ const AxialForm kPyram{kPyramDiagram,
                          {"Enter Z Axis   Coordinate ", &POVData::z1},
                          {"\nEnter Pyramid Base Radius ", &POVData::radius}}},
                        WritePyramid,
-                       false};
+                       false,
+                       PyramidNote};
 
 }  // namespace
 

@@ -29,11 +29,12 @@ void AskRotation() {
 
 // The statement goes to the file before the form says it is done, so that a write that
 // fails is shown instead.
-void EchoPlacementAndReturn() {
+void EchoPlacementAndReturn(std::string_view note) {
   pf->out.Flush();
   Print(FillFixed("\nScale     = < %lf %lf %lf >\n", {pd->xScale, pd->yScale, pd->zScale}));
   Print(FillFixed("Translate = < %lf %lf %lf >\n\n", {pd->xTrans, pd->yTrans, pd->zTrans}));
   NoteIgnored();
+  Print(note);
   Print("Press Enter to Return: ");
   GetKey();
 }
@@ -66,5 +67,5 @@ void RunAxialForm(const AxialForm& form) {
     AskRotation();
   }
   form.writer();
-  EchoPlacementAndReturn();
+  EchoPlacementAndReturn(form.note != nullptr ? form.note() : "");
 }

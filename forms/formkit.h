@@ -21,8 +21,9 @@ std::string FillFixed(std::string_view tmpl, std::initializer_list<double> value
 
 // The typed rotation about the three axes.
 void AskRotation();
-// The scale and translation the writer has just computed, then the return prompt and key.
-void EchoPlacementAndReturn();
+// The scale and translation the writer has just computed, then `note` and the return prompt
+// and key.
+void EchoPlacementAndReturn(std::string_view note = {});
 // The return prompt of the forms that place nothing, and its key.
 void ReturnWithoutEcho();
 
@@ -40,5 +41,7 @@ struct AxialForm {
   std::array<FieldPrompt, 5> prompts;
   void (*writer)();
   bool capsFixRotation;  // capped cylinders are never turned: no rotation is asked
+  // What to say, once the shape is written, between its echo and the return prompt.
+  std::string_view (*note)() = nullptr;
 };
 void RunAxialForm(const AxialForm& form);

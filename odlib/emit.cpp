@@ -19,6 +19,12 @@ bool FileIsOn() {
   return pf->FileStat == "ON";
 }
 
+std::string_view NoInsideWarning() {
+  if (pf->CsgType == "union") return "";
+  return "\nWarning: triangles have no inside: an intersection or difference shows nothing of "
+         "them\n";
+}
+
 namespace {
 
 size_t FixedLength(double v) {

@@ -1,4 +1,6 @@
 // odAPyram: a pyramid along the Y axis; DKBTrace has no pyramid shape.
+#include <string_view>
+
 #include "console/console.h"
 #include "odlib/odlib.h"
 #include "odlib/unit_shapes.h"
@@ -11,6 +13,19 @@ constexpr UnitShapeText kPyramidText = {
     "\t   Pyramid   \n",
     "\t  }          \n\n",
 };
+
+// The pyramid of shapes2.inc is a union of triangles, which has no inside, so POV-Ray 3.7 is
+// given the same shape as a solid: its four sides, planes through the apex, and its base, with
+// the apex at the origin and then moved up to where Pyramid has it, so that the placement is
+// the same. An intersection or a difference then shows it.
+constexpr std::string_view kSolidPyramid =
+    "\tintersection {\n"
+    "\t  plane { <2, 1, 0>, 0 }\n"
+    "\t  plane { <-2, 1, 0>, 0 }\n"
+    "\t  plane { <0, 1, 2>, 0 }\n"
+    "\t  plane { <0, 1, -2>, 0 }\n"
+    "\t  plane { -y, 2 }\n"
+    "\t  translate y\n";
 
 }  // namespace
 
@@ -25,8 +40,7 @@ int odAPyram() {
       return 1;
     case Lang::POV:
     case Lang::POV37:
-      // The pyramid of shapes2.inc is a union of triangles, placed as it stands.
-      WriteUnitShape(kPyramidText, "\tobject { Pyramid\n");
+      WriteUnitShape(kPyramidText, kSolidPyramid);
       return 0;
     case Lang::None:
       break;

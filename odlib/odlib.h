@@ -107,6 +107,11 @@ void odAZCone();
 int odAPyram();
 void odATri();
 
+// Triangles, and a mesh of them, have no inside, so an intersection or a difference shows
+// nothing of them; they are written all the same, for a user who means the surface. The
+// warning to show after writing them into the open object, or "" in a union.
+std::string_view NoInsideWarning();
+
 // Begins every member statement of an object. A POV-Ray 3.7 object is a CSG block only once
 // it has a second member, as POV-Ray wants: until then its first member is held back, or,
 // when it is `Streamed` (a mesh, of any size), written out as the declaration itself.

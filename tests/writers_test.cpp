@@ -402,7 +402,14 @@ std::vector<Row> Rows() {
                    "-1.000000, -2.000000, 3.000000"),
        kZFields},
       {"pyramid POV 3.7", "POV 3.7", "OFF", [](POVData& d) { SetAxisShape(d, 1); }, odAPyram,
-       NativeShape("\tobject { Pyramid\n", "2.000000, 2.000000, 2.000000",
+       NativeShape("\tintersection {\n"
+                   "\t  plane { <2, 1, 0>, 0 }\n"
+                   "\t  plane { <-2, 1, 0>, 0 }\n"
+                   "\t  plane { <0, 1, 2>, 0 }\n"
+                   "\t  plane { <0, 1, -2>, 0 }\n"
+                   "\t  plane { -y, 2 }\n"
+                   "\t  translate y\n",
+                   "2.000000, 2.000000, 2.000000",
                    "-1.000000, 3.000000, -3.000000"),
        kYFields, 0},
       {"triangle POV 3.7", "POV 3.7", "OFF",

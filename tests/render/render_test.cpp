@@ -306,7 +306,8 @@ std::map<std::string, std::vector<std::string>> Pov37Marks() {
       {"Difference", {"#declare Shape = difference {\n"}},
       {"Cube", {"#declare Shape =\n\tbox { <-1, -1, -1>, <1, 1, 1>\n"}},
       {"Sphere", {"#declare Shape =\n\tsphere { <0.000000, 0.500000, 0.000000>, 1.500000 }\n"}},
-      {"Pyramid", {"\tobject { Pyramid\n"}},
+      // Its four sides and its base, a solid.
+      {"Pyramid", {"\tintersection {\n\t  plane { <2, 1, 0>, 0 }\n"}},
       {"Triangle", {"\ttriangle { <-2.000000, -1.500000, 0.000000>, <2.000000, -1.500000, "}},
       {"Viewpoint",
        {"camera {  /*--- Scene Viewpoint ---*/\n  location <30.000000, 2.000000, -10.000000>\n"
