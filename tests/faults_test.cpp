@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "render/dkb_check.h"
 #include "support/harness.h"
 #include "support/texts.h"
 
@@ -440,16 +441,61 @@ TEST(Faults, CoordinateFilesOfEveryShape) {
   }
 }
 
+// A construction whose coordinate file holds, on line `badLine`, a number the renderer cannot
+// read (or the numbers of a coordinate it cannot read).
+struct StoppingFile {
+  std::string what, keys;  // keys from the Construct menu up to the first line read
+  std::string coords;
+  int badLine;  // the line of the number that stops it
+  std::string bad;
+  // Unless empty, all the construction writes ("none" for nothing), as no statement
+  // comes before the bad line; otherwise it writes what the lines before it give.
+  std::string onlyText = "";
+};
+
+// Opens s.pov in `type` ("POV" or "DKB"), starts the union T and goes to the Construct menu.
+std::string OpenForConstruction(const std::string& type) {
+  return (type == "DKB" ? "pt\nq\n" : "") + std::string(kOpenT) + "c";
+}
+
+// Runs the construction of `row` in a `type` scene file: it stops with `message` (behind the
+// line number) after the statements the lines before the bad one give, and no more.
+void ExpectStopsAfterWholeStatements(const std::string& type, const StoppingFile& row,
+                                     const std::string& message) {
+  std::string open = OpenForConstruction(type);
+  // What the same construction writes from the lines before the bad one.
+  TempDir cut;
+  std::string before = row.coords;
+  size_t at = 0;
+  for (int i = 1; i < row.badLine; ++i) at = before.find('\n', at) + 1;
+  before.resize(at);
+  WriteFile(cut.File("c.txt"), before);
+  RunSession(cut.path(), open + row.keys + "\nqx\n");
+  std::string expected = ReadFile(cut.File("s.pov"));
+  if (!row.onlyText.empty()) {
+    RunSession(cut.path(), open + "qx\n");
+    expected = ReadFile(cut.File("s.pov"));
+    if (row.onlyText != "none") expected.insert(SceneHead(type).size(), row.onlyText);
+  }
+
+  TempDir dir;
+  WriteFile(dir.File("c.txt"), row.coords);
+  RunResult run = RunSession(dir.path(), open + row.keys + "\nqx\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.screen.find("\nError: Coordinate File line " + std::to_string(row.badLine) +
+                            ": " + message),
+            std::string::npos)
+      << run.screen.substr(run.screen.size() > 1500 ? run.screen.size() - 1500 : 0);
+  EXPECT_EQ(run.screen.find("Complete"), std::string::npos);
+  EXPECT_EQ(run.screen.find("too few nodes"), std::string::npos);
+  std::string scene = ReadFile(dir.File("s.pov"));
+  EXPECT_EQ(scene.find("inf"), std::string::npos);
+  EXPECT_EQ(scene.find("e+"), std::string::npos);
+  EXPECT_EQ(scene, expected);
+}
+
 TEST(Faults, ACoordinateNumberBeyondADoubleStopsTheConstructionAfterWholeStatements) {
-  struct Row {
-    std::string what, keys;  // keys from the Construct menu up to the first line read
-    std::string coords;
-    int badLine;  // the line of the number that stops it
-    std::string bad;
-    // Unless empty, all the construction writes ("none" for nothing), as no statement
-    // comes before the bad line; otherwise it writes what the lines before it give.
-    std::string onlyText = "";
-  };
+  using Row = StoppingFile;
   std::vector<Row> rows = {
       {"sweep, 1e400 (a long double, but no double)", "s\nc.txt\n360\n4\n0\n",
        "0 1\n1 1\n/* c */\n2 1e400\n3 1\n", 4, "1e400"},
@@ -469,37 +515,64 @@ TEST(Faults, ACoordinateNumberBeyondADoubleStopsTheConstructionAfterWholeStateme
   for (const std::string type : {"POV", "DKB"}) {
     for (const Row& row : rows) {
       SCOPED_TRACE(type + ": " + row.what);
-      std::string open = (type == "DKB" ? "pt\nq\n" : "") + std::string(kOpenT) + "c";
-      // What the same construction writes from the lines before the bad one.
-      TempDir cut;
-      std::string before = row.coords;
-      size_t at = 0;
-      for (int i = 1; i < row.badLine; ++i) at = before.find('\n', at) + 1;
-      before.resize(at);
-      WriteFile(cut.File("c.txt"), before);
-      RunSession(cut.path(), open + row.keys + "\nqx\n");
-      std::string expected = ReadFile(cut.File("s.pov"));
-      if (!row.onlyText.empty()) {
-        RunSession(cut.path(), open + "qx\n");
-        expected = ReadFile(cut.File("s.pov"));
-        if (row.onlyText != "none") expected.insert(SceneHead(type).size(), row.onlyText);
-      }
+      ExpectStopsAfterWholeStatements(
+          type, row, "\"" + row.bad + "\" is not a finite number\n\nPress Enter to Return\f");
+    }
+  }
+}
 
-      TempDir dir;
-      WriteFile(dir.File("c.txt"), row.coords);
-      RunResult run = RunSession(dir.path(), open + row.keys + "\nqx\n");
-      EXPECT_EQ(run.status, 0);
-      EXPECT_NE(
-          run.screen.find("\nError: Coordinate File line " + std::to_string(row.badLine) + ": \"" +
-                          row.bad + "\" is not a finite number\n\nPress Enter to Return\f"),
-          std::string::npos)
-          << run.screen.substr(run.screen.size() > 1500 ? run.screen.size() - 1500 : 0);
-      EXPECT_EQ(run.screen.find("Complete"), std::string::npos);
-      EXPECT_EQ(run.screen.find("too few nodes"), std::string::npos);
-      std::string scene = ReadFile(dir.File("s.pov"));
-      EXPECT_EQ(scene.find("inf"), std::string::npos);
-      EXPECT_EQ(scene.find("e+"), std::string::npos);
-      EXPECT_EQ(scene, expected);
+// POV-Ray 1.0 and DKBTrace read number words of at most 39 characters: 1e31 is
+// 9999999999999999635896294965248.000000, 38 of them, and 1e32 takes 40.
+TEST(Faults, ACoordinateNumberTooLongForTheRendererStopsTheConstructionAfterWholeStatements) {
+  using Row = StoppingFile;
+  std::vector<Row> rows = {
+      {"sweep", "s\nc.txt\n360\n4\n0\n", "0 1\n1 1\n/* c */\n2 1e32\n3 1\n", 4, "1e32"},
+      {"smooth sweep, a height", "s\nc.txt\n360\n4\n1\n", "0 1\n1 1\n-1e32 1\n", 3, "-1e32"},
+      {"polygon around its first node", "p\nc.txt\ny\nn\n0\nn\n",
+       "0 0\n1 0\n1 1\n/* c */\n100000000000000000000000000000000 1\n0 1\n", 5,
+       "100000000000000000000000000000000"},
+      // 32 nines are the double 1e32.
+      {"3D polygon around its first node, a z", "p\nc.txt\ny\ny\nn\n",
+       "0 0 0\n1 0 0\n1 1 99999999999999999999999999999999\n", 3,
+       "99999999999999999999999999999999"},
+      {"polygon around its centre", "p\nc.txt\nn\nn\n0\nn\n", "0 0\n1 0\n/* c */\n1 1\n0 2e40\n",
+       5, "2e40", "none"},
+      {"extrusion", "e\nc.txt\nn\n1\n0\nn\n", "0 0\n1 0\n1 -1e100\n0 1\n", 3, "-1e100"},
+      {"3D extrusion, a z", "e\nc.txt\ny\n-1\nn\n", "0 0 0\n1 0 0\n1 1 1e300\n", 3, "1e300"},
+  };
+  for (const std::string type : {"POV", "DKB"}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(type + ": " + row.what);
+      ExpectStopsAfterWholeStatements(type, row,
+                                      "\"" + row.bad +
+                                          "\" is too large for the renderer to read\n\n"
+                                          "Press Enter to Return \f");
+    }
+  }
+}
+
+// Numbers each within the limit whose sum, or mean, is not.
+TEST(Faults, ACoordinateWorkedOutTooLargeForTheRendererStopsTheConstruction) {
+  using Row = StoppingFile;
+  // The largest double below 1e32: the mean of six of them rounds up to 1e32.
+  const std::string kNearly = "9.999999999999999e31";
+  std::string sixNearly = "/* c */\n";
+  for (int i = 0; i < 6; ++i) sixNearly += kNearly + " 1\n";
+  std::vector<Row> rows = {
+      {"3D extrusion, a node's z plus the offset", "e\nc.txt\ny\n9e31\nn\n",
+       "0 0 1\n1 0 1\n/* c */\n1 1 9e31\n0 1 1\n", 4, ""},
+      {"3D extrusion, the first node", "e\nc.txt\ny\n-9e31\nn\n", "0 0 -2e31\n1 0 1\n", 1, "",
+       "none"},
+      // Its first reading skips the comment lines.
+      {"polygon around its centre, the mean", "p\nc.txt\nn\nn\n0\nn\n", sixNearly, 7, "",
+       "none"},
+  };
+  for (const std::string type : {"POV", "DKB"}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(type + ": " + row.what);
+      ExpectStopsAfterWholeStatements(
+          type, row,
+          "a computed coordinate is too large for the renderer to read\n\nPress Enter to Return \f");
     }
   }
 }
@@ -595,7 +668,7 @@ std::vector<NumberPrompts> NumberPromptRows() {
 // same. Returns the scene file.
 std::string ExpectRefusedAndAskedAgain(const NumberPrompts& row, const std::string& pick,
                                        const std::string& refused, const std::string& message,
-                                       size_t count) {
+                                       size_t count, const std::vector<std::string>& args = {}) {
   std::string scene[2];
   for (int refusing = 0; refusing < 2; ++refusing) {
     TempDir dir;
@@ -604,7 +677,7 @@ std::string ExpectRefusedAndAskedAgain(const NumberPrompts& row, const std::stri
     std::string session = pick + row.opening + row.keys;
     for (size_t i = 0; i < row.numbers.size(); ++i)
       session += (refusing && i < count ? refused + "\n" : "") + row.numbers[i] + "\n";
-    RunResult run = RunSession(dir.path(), session + row.after + "x\n");
+    RunResult run = RunSession(dir.path(), session + row.after + "x\n", args);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(Count(run.screen, message), refusing ? count : 0u);
     scene[refusing] = ReadFile(dir.File("s.pov"));
@@ -636,6 +709,161 @@ TEST(Faults, ATypedNumberThatIsNotFiniteIsRefusedAndAskedAgain) {
         EXPECT_EQ(scene.find("inf"), std::string::npos);
         EXPECT_EQ(scene.find("nan"), std::string::npos);
       }
+    }
+  }
+}
+
+// The command line of a run that writes POV-Ray 3.7's language.
+const std::vector<std::string> kPov37 = {"--pov", "3.7"};
+
+// The scene file languages: the keys that choose one before the file is opened, the command
+// line, and the longest number word its renderer reads.
+struct SceneLanguage {
+  std::string name, pick;
+  std::vector<std::string> args;
+  size_t longestNumber;
+};
+const SceneLanguage kLanguages[] = {
+    {"POV", "", {}, 39}, {"DKB", "pt\nq\n", {}, 39}, {"POV 3.7", "", kPov37, 255}};
+
+// The longest run of digits and points in `text`: a number word as the renderers read it,
+// without its sign.
+size_t LongestNumberWord(const std::string& text) {
+  size_t longest = 0, run = 0;
+  for (char c : text) {
+    run = (std::isdigit(static_cast<unsigned char>(c)) || c == '.') ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  return longest;
+}
+
+TEST(Faults, ATypedNumberTooLongForTheRendererIsRefusedAndAskedAgain) {
+  // 32 nines are the double 1e32, whose six-decimal text has 40 characters.
+  const std::vector<std::string> kTooLongFor10 = {"1e32", "-1e32",
+                                                  "99999999999999999999999999999999"};
+  for (const SceneLanguage& lang : kLanguages) {
+    std::vector<std::string> words = lang.name == "POV 3.7"
+                                         ? std::vector<std::string>{"2e248", "-9.99e300"}
+                                         : kTooLongFor10;
+    for (const std::string& word : words) {
+      for (const NumberPrompts& row : NumberPromptRows()) {
+        if (lang.name == "DKB" && row.form == "pyramid") continue;  // DKBTrace has none
+        SCOPED_TRACE(lang.name + ": " + row.form + ", " + word);
+        std::string scene = ExpectRefusedAndAskedAgain(
+            row, lang.pick, word + " 7",
+            "\nError: \"" + word + "\" is too large for the renderer to read\n",
+            row.numbers.size() - row.wholeNumbers, lang.args);
+        EXPECT_LE(LongestNumberWord(scene), lang.longestNumber);
+      }
+    }
+  }
+}
+
+// The numbers just below the limit are written, in words the renderer still reads.
+TEST(Faults, TheLongestNumbersTheRendererReadsAreTaken) {
+  struct Row {
+    std::string lang, typed;
+  };
+  const std::vector<Row> rows = {
+      {"POV", "-9.999999999999999e31"}, {"DKB", "9.999999999999999e31"},
+      {"POV", "1e31"},                  {"POV 3.7", "-9.999999999999999e247"},
+      {"POV 3.7", "1e32"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.lang + ": " + row.typed);
+    const SceneLanguage& lang = *std::find_if(std::begin(kLanguages), std::end(kLanguages),
+                                              [&](const auto& l) { return l.name == row.lang; });
+    TempDir dir;
+    RunResult run = RunSession(dir.path(), lang.pick + kOpenT + "as\n" + row.typed + " 0 0\n1\n\nqx\n",
+                               lang.args);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.screen.find("Error"), std::string::npos);
+    char text[400];
+    std::snprintf(text, sizeof text, "%f", std::strtod(row.typed.c_str(), nullptr));
+    std::string scene = ReadFile(dir.File("s.pov"));
+    EXPECT_NE(scene.find(text), std::string::npos) << scene;
+    EXPECT_LE(LongestNumberWord(scene), lang.longestNumber);
+    if (lang.name == "DKB") {
+      EXPECT_EQ(CheckDkbScene(scene), "");
+    }
+  }
+}
+
+// A POV-Ray 3.7 file takes longer numbers, up to 255 characters of six-decimal text; a mesh2
+// block's points are written in double precision.
+TEST(Faults, InAPov37FileTheLimitIsPovRay37s) {
+  struct Row {
+    std::string what, keys, coords;
+    std::string message;  // the stop's message behind "Error: ", or "" for none
+  };
+  const std::string kTooLarge = "\" is too large for the renderer to read\n\nPress Enter to Return \f";
+  const std::string kComputed =
+      "a computed coordinate is too large for the renderer to read\n\nPress Enter to Return \f";
+  const std::vector<Row> rows = {
+      {"polygon, 1e247 taken", "p\nc.txt\ny\nn\n0\nn\n", "0 0\n1e247 0\n1 1\n", ""},
+      {"polygon, 1e248 refused", "p\nc.txt\ny\nn\n0\nn\n", "0 0\n1 0\n1e248 1\n",
+       "Coordinate File line 3: \"1e248" + kTooLarge},
+      {"sweep, a height", "s\nc.txt\n360\n4\n1\n", "0 1\n1 1\n-2e250 1\n",
+       "Coordinate File line 3: \"-2e250" + kTooLarge},
+      {"3D extrusion, a node's z plus the offset", "e\nc.txt\ny\n9e247\nn\n",
+       "0 0 1\n1 0 1\n1 1 9e247\n", "Coordinate File line 3: " + kComputed},
+      // Within the limit as a long double, but the double nearest it is 1e248.
+      {"sweep, a height rounded to a double", "s\nc.txt\n360\n4\n1\n",
+       "0 1\n9.9999999999999999999e247 1\n", "Coordinate File line 2: " + kComputed},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    TempDir dir;
+    WriteFile(dir.File("c.txt"), row.coords);
+    RunResult run = RunSession(dir.path(), kOpenT + ("c" + row.keys) + "\nqx\n", kPov37);
+    EXPECT_EQ(run.status, 0);
+    std::string scene = ReadFile(dir.File("s.pov"));
+    if (row.message.empty()) {
+      EXPECT_EQ(run.screen.find("Error"), std::string::npos) << run.screen;
+      EXPECT_NE(scene.find("mesh2"), std::string::npos);
+    } else {
+      EXPECT_NE(run.screen.find("\nError: " + row.message), std::string::npos) << run.screen;
+      EXPECT_EQ(scene.find("mesh2"), std::string::npos) << scene;
+    }
+    EXPECT_LE(LongestNumberWord(scene), 255u);
+  }
+}
+
+// Sums and normals of numbers at the ends of a double's range: refused where they come in, no
+// infinity or nan reaches a file; and at the ends of the renderer's range, all is written.
+TEST(Faults, NoInfinityOrNanReachesASceneFile) {
+  struct Row {
+    std::string what, keys, coords;
+    bool refused;  // the construction stops on a number of its file or is asked again
+  };
+  const std::vector<Row> rows = {
+      {"polygon around its centre", "p\nc.txt\nn\nn\n0\nn\n", "1.7e308 0\n1.7e308 1\n", true},
+      {"smooth sweep of heights 1e308 and -1e308", "s\nc.txt\n360\n4\n1\n", "1e308 1\n-1e308 1\n",
+       true},
+      {"3D extrusion, a z", "e\nc.txt\ny\n-1\nn\n", "0 0 1.7e308\n1 0 1.7e308\n", true},
+      {"3D extrusion, the offset typed", "e\nc.txt\ny\n1.7e308\n-1\nn\n", "0 0 1\n1 0 1\n", true},
+      {"smooth sweep at the 1.0 limit", "s\nc.txt\n360\n4\n1\n",
+       "9e31 9e31\n-9e31 9e31\n0 9e31\n", false},
+      {"polygon around its centre at the 1.0 limit", "p\nc.txt\nn\ny\nn\n",
+       "9e31 -9e31 9e31\n9e31 9e31 -9e31\n-9e31 9e31 9e31\n", false},
+  };
+  for (const SceneLanguage& lang : kLanguages) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(lang.name + ": " + row.what);
+      TempDir dir;
+      WriteFile(dir.File("c.txt"), row.coords);
+      RunResult run =
+          RunSession(dir.path(), lang.pick + kOpenT + ("c" + row.keys) + "\nqx\n", lang.args);
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(run.screen.find("too large for the renderer") != std::string::npos, row.refused)
+          << run.screen;
+      std::string scene = ReadFile(dir.File("s.pov"));
+      if (!row.refused) {
+        EXPECT_GT(Count(scene, "riangle") + Count(scene, "mesh2"), 0u);  // DKB: Smooth_Triangle
+      }
+      EXPECT_EQ(scene.find("inf"), std::string::npos) << scene;
+      EXPECT_EQ(scene.find("nan"), std::string::npos) << scene;
+      EXPECT_LE(LongestNumberWord(scene), lang.longestNumber);
     }
   }
 }

@@ -166,6 +166,10 @@ class Lexer {
       std::string glued = text_.substr(pos_, stop - pos_);
       return At(line_, Quoted(glued) + " is not a number");
     }
+    // DKBTrace's tokenizer holds a word of at most 39 characters; a sign is a word of its own.
+    constexpr size_t kLongestWord = 39;
+    const char* digits = (*start == '-' || *start == '+') ? start + 1 : start;
+    if (static_cast<size_t>(end - digits) > kLongestWord) return At(line_, "String too long");
     *token = {Tok::Number, std::string(start, static_cast<size_t>(end - start)), line_};
     pos_ += static_cast<size_t>(end - start);
     return "";

@@ -30,6 +30,9 @@ TEST(DkbCheck, TakesTheLanguageAsTheReadersDid) {
   CheckCases({
       {"an empty file", "", ""},
       {"include lines only", inc, ""},
+      {"a number of 39 characters and its sign",
+       "object sphere <0 0 -99999999999999989999387694596096.000000> 1 end_sphere end_object\n",
+       ""},
       {"keywords in any case",
        "OBJECT Sphere <0 0 0> 1 END_SPHERE end_Object\n"
        "object triangle <0 0 0> <1 0 0> <0 1 0> End_Triangle END_OBJECT\n",
@@ -133,6 +136,9 @@ TEST(DkbCheck, RejectsBrokenFilesNamingTheLineAndTheFault) {
       {"a comment not closed", "object /* sphere\n", "line 1: comment not closed"},
       {"a number with letters glued on", "object sphere <0 0 0> 1cm end_sphere end_object\n",
        "line 1: '1cm' is not a number"},
+      {"a number of 40 characters",
+       "object sphere <0 0 -100000000000000005366162204393472.000000> 1 end_sphere end_object\n",
+       "line 1: String too long"},
       {"an item outside its block", "view_point light_source end_view_point\n",
        "line 1: 'light_source' cannot stand in view_point opened on line 1"},
   });

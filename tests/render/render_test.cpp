@@ -645,6 +645,54 @@ TEST(RenderPovCamera, A37CameraLookingAlongYShowsWhatIsThereWithoutAWarning) {
   }
 }
 
+// POV-Ray 3.7 takes the pyramid as the solid it is written as: within a sphere that holds it,
+// the intersection is the pyramid alone, with no warning.
+TEST(RenderPov37Solid, APyramidInAnIntersectionWithALargeSphereShowsThePyramidAlone) {
+  ASSERT_NE(PovrayPath(), "") << "povray is not installed: `make deps` installs it";
+  std::string pyramid = "a\np\n2\n-2\n0\n0\n1.5\n0 20 0\n\nq\n";
+  Statement alone{.name = "alone", .keys = pyramid};
+  Statement within{.name = "within", .keys = pyramid + Sphere("0 0 0", "100"), .csg = "i"};
+  TempDir aloneDir, withinDir;
+  std::string aloneScene = MakeScene(aloneDir, alone, false, kPov37);
+  std::string withinScene = MakeScene(withinDir, within, false, kPov37);
+  PovRender aloneRender = RenderFlat(aloneDir, aloneScene, PovLanguage::V37);
+  PovRender withinRender = RenderFlat(withinDir, withinScene, PovLanguage::V37);
+  ASSERT_EQ(aloneRender.fault, "") << aloneRender.log;
+  ASSERT_EQ(withinRender.fault, "") << withinRender.log;
+  EXPECT_EQ(ParseWarnings(withinRender.log), std::vector<std::string>{}) << withinScene;
+  EXPECT_GE(CountSilhouette(aloneRender.picture), 300);
+  EXPECT_EQ(SilhouetteMisses(aloneRender.picture, withinRender.picture), 0) << withinScene;
+  EXPECT_EQ(SilhouetteMisses(withinRender.picture, aloneRender.picture), 0) << withinScene;
+}
+
+// The longest number the program writes into a POV 3.7 file is the longest POV-Ray 3.7 reads:
+// one digit more, and it stops with "String too long".
+TEST(RenderPov37Limit, TheLongestNumberWrittenIsTheLongestPovRayReads) {
+  ASSERT_NE(PovrayPath(), "") << "povray is not installed: `make deps` installs it";
+  TempDir dir;
+  std::string scene = MakeScene(dir, {.name = "far", .keys = Sphere("-9.999999999999999e247 0 0", "1")},
+                                false, kPov37);
+  const std::string mark = "sphere { <-";
+  size_t at = scene.find(mark);
+  ASSERT_NE(at, std::string::npos) << scene;
+  at += mark.size();
+  EXPECT_EQ(scene.find(',', at) - at, 255u) << scene;
+  PovRender taken = RenderPov(dir.path(), SceneName(false), kWidth, kHeight, PovLanguage::V37);
+  EXPECT_EQ(taken.fault, "") << taken.log;
+  scene.insert(at, "9");
+  WriteFile(dir.File("longer.pov"), scene);
+  PovRender refused = RenderPov(dir.path(), "longer.pov", kWidth, kHeight, PovLanguage::V37);
+  EXPECT_NE(refused.fault, "");
+  EXPECT_NE(refused.log.find("String too long"), std::string::npos) << refused.log;
+  // And the program refuses the double whose text is that long: 1e248.
+  TempDir next;
+  RunResult run = RunSession(next.path(), Session({.name = "next", .keys = Sphere("1e248 0 0", "1")},
+                                                  false),
+                             kPov37);
+  EXPECT_NE(run.screen.find("\nError: \"1e248\" is too large for the renderer to read\n"),
+            std::string::npos);
+}
+
 // The example sessions replay from the top of the tree, with their coordinate files in examples/.
 TEST(RenderPovExamples, EveryExampleSessionReplaysAndRenders) {
   ASSERT_NE(PovrayPath(), "") << "povray is not installed: `make deps` installs it";
