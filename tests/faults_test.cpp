@@ -803,6 +803,11 @@ TEST(Faults, InAPov37FileTheLimitIsPovRay37s) {
       {"polygon, 1e247 taken", "p\nc.txt\ny\nn\n0\nn\n", "0 0\n1e247 0\n1 1\n", ""},
       {"polygon, 1e248 refused", "p\nc.txt\ny\nn\n0\nn\n", "0 0\n1 0\n1e248 1\n",
        "Coordinate File line 3: \"1e248" + kTooLarge},
+      // 249 digits: too long, in a line of digits and blanks that begins right behind the
+      // first 128 bytes, so that every run of 128 bytes holds a line end.
+      {"polygon, a plain number of 249 digits", "p\nc.txt\ny\nn\n0\nn\n",
+       "0 0\n1 0" + std::string(121, ' ') + "\n1" + std::string(248, '0') + " 1\n",
+       "Coordinate File line 3: \"1" + std::string(248, '0') + kTooLarge},
       {"sweep, a height", "s\nc.txt\n360\n4\n1\n", "0 1\n1 1\n-2e250 1\n",
        "Coordinate File line 3: \"-2e250" + kTooLarge},
       {"3D extrusion, a node's z plus the offset", "e\nc.txt\ny\n9e247\nn\n",
