@@ -20,7 +20,8 @@ bool TellProfile(SweepMesh& mesh) {
     // A mesh2 block writes the profile in double precision, which may round a long double up
     // to a number the renderer cannot read.
     if (SceneTakesMesh2()) {
-      CheckComputed(LinesRead(), {static_cast<double>(numbers[0]), static_cast<double>(numbers[1])});
+      CheckComputed(LinesRead(),
+                    {static_cast<double>(numbers[0]), static_cast<double>(numbers[1])});
     }
     mesh.ProfilePoint(numbers[0], numbers[1]);
     ++points;

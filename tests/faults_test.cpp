@@ -482,8 +482,8 @@ void ExpectStopsAfterWholeStatements(const std::string& type, const StoppingFile
   WriteFile(dir.File("c.txt"), row.coords);
   RunResult run = RunSession(dir.path(), open + row.keys + "\nqx\n");
   EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.screen.find("\nError: Coordinate File line " + std::to_string(row.badLine) +
-                            ": " + message),
+  EXPECT_NE(run.screen.find("\nError: Coordinate File line " + std::to_string(row.badLine) + ": " +
+                            message),
             std::string::npos)
       << run.screen.substr(run.screen.size() > 1500 ? run.screen.size() - 1500 : 0);
   EXPECT_EQ(run.screen.find("Complete"), std::string::npos);
@@ -535,8 +535,8 @@ TEST(Faults, ACoordinateNumberTooLongForTheRendererStopsTheConstructionAfterWhol
       {"3D polygon around its first node, a z", "p\nc.txt\ny\ny\nn\n",
        "0 0 0\n1 0 0\n1 1 99999999999999999999999999999999\n", 3,
        "99999999999999999999999999999999"},
-      {"polygon around its centre", "p\nc.txt\nn\nn\n0\nn\n", "0 0\n1 0\n/* c */\n1 1\n0 2e40\n",
-       5, "2e40", "none"},
+      {"polygon around its centre", "p\nc.txt\nn\nn\n0\nn\n", "0 0\n1 0\n/* c */\n1 1\n0 2e40\n", 5,
+       "2e40", "none"},
       {"extrusion", "e\nc.txt\nn\n1\n0\nn\n", "0 0\n1 0\n1 -1e100\n0 1\n", 3, "-1e100"},
       {"3D extrusion, a z", "e\nc.txt\ny\n-1\nn\n", "0 0 0\n1 0 0\n1 1 1e300\n", 3, "1e300"},
   };
@@ -564,15 +564,14 @@ TEST(Faults, ACoordinateWorkedOutTooLargeForTheRendererStopsTheConstruction) {
       {"3D extrusion, the first node", "e\nc.txt\ny\n-9e31\nn\n", "0 0 -2e31\n1 0 1\n", 1, "",
        "none"},
       // Its first reading skips the comment lines.
-      {"polygon around its centre, the mean", "p\nc.txt\nn\nn\n0\nn\n", sixNearly, 7, "",
-       "none"},
+      {"polygon around its centre, the mean", "p\nc.txt\nn\nn\n0\nn\n", sixNearly, 7, "", "none"},
   };
   for (const std::string type : {"POV", "DKB"}) {
     for (const Row& row : rows) {
       SCOPED_TRACE(type + ": " + row.what);
-      ExpectStopsAfterWholeStatements(
-          type, row,
-          "a computed coordinate is too large for the renderer to read\n\nPress Enter to Return \f");
+      ExpectStopsAfterWholeStatements(type, row,
+                                      "a computed coordinate is too large for the renderer to "
+                                      "read\n\nPress Enter to Return \f");
     }
   }
 }
@@ -742,9 +741,8 @@ TEST(Faults, ATypedNumberTooLongForTheRendererIsRefusedAndAskedAgain) {
   const std::vector<std::string> kTooLongFor10 = {"1e32", "-1e32",
                                                   "99999999999999999999999999999999"};
   for (const SceneLanguage& lang : kLanguages) {
-    std::vector<std::string> words = lang.name == "POV 3.7"
-                                         ? std::vector<std::string>{"2e248", "-9.99e300"}
-                                         : kTooLongFor10;
+    std::vector<std::string> words =
+        lang.name == "POV 3.7" ? std::vector<std::string>{"2e248", "-9.99e300"} : kTooLongFor10;
     for (const std::string& word : words) {
       for (const NumberPrompts& row : NumberPromptRows()) {
         if (lang.name == "DKB" && row.form == "pyramid") continue;  // DKBTrace has none
@@ -765,8 +763,10 @@ TEST(Faults, TheLongestNumbersTheRendererReadsAreTaken) {
     std::string lang, typed;
   };
   const std::vector<Row> rows = {
-      {"POV", "-9.999999999999999e31"}, {"DKB", "9.999999999999999e31"},
-      {"POV", "1e31"},                  {"POV 3.7", "-9.999999999999999e247"},
+      {"POV", "-9.999999999999999e31"},
+      {"DKB", "9.999999999999999e31"},
+      {"POV", "1e31"},
+      {"POV 3.7", "-9.999999999999999e247"},
       {"POV 3.7", "1e32"},
   };
   for (const Row& row : rows) {
@@ -774,8 +774,8 @@ TEST(Faults, TheLongestNumbersTheRendererReadsAreTaken) {
     const SceneLanguage& lang = *std::find_if(std::begin(kLanguages), std::end(kLanguages),
                                               [&](const auto& l) { return l.name == row.lang; });
     TempDir dir;
-    RunResult run = RunSession(dir.path(), lang.pick + kOpenT + "as\n" + row.typed + " 0 0\n1\n\nqx\n",
-                               lang.args);
+    RunResult run = RunSession(
+        dir.path(), lang.pick + kOpenT + "as\n" + row.typed + " 0 0\n1\n\nqx\n", lang.args);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.screen.find("Error"), std::string::npos);
     char text[400];
@@ -796,7 +796,8 @@ TEST(Faults, InAPov37FileTheLimitIsPovRay37s) {
     std::string what, keys, coords;
     std::string message;  // the stop's message behind "Error: ", or "" for none
   };
-  const std::string kTooLarge = "\" is too large for the renderer to read\n\nPress Enter to Return \f";
+  const std::string kTooLarge =
+      "\" is too large for the renderer to read\n\nPress Enter to Return \f";
   const std::string kComputed =
       "a computed coordinate is too large for the renderer to read\n\nPress Enter to Return \f";
   const std::vector<Row> rows = {
@@ -847,8 +848,8 @@ TEST(Faults, NoInfinityOrNanReachesASceneFile) {
        true},
       {"3D extrusion, a z", "e\nc.txt\ny\n-1\nn\n", "0 0 1.7e308\n1 0 1.7e308\n", true},
       {"3D extrusion, the offset typed", "e\nc.txt\ny\n1.7e308\n-1\nn\n", "0 0 1\n1 0 1\n", true},
-      {"smooth sweep at the 1.0 limit", "s\nc.txt\n360\n4\n1\n",
-       "9e31 9e31\n-9e31 9e31\n0 9e31\n", false},
+      {"smooth sweep at the 1.0 limit", "s\nc.txt\n360\n4\n1\n", "9e31 9e31\n-9e31 9e31\n0 9e31\n",
+       false},
       {"polygon around its centre at the 1.0 limit", "p\nc.txt\nn\ny\nn\n",
        "9e31 -9e31 9e31\n9e31 9e31 -9e31\n-9e31 9e31 9e31\n", false},
   };

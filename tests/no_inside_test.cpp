@@ -25,7 +25,7 @@ struct Row {
   std::string coords;
   // The screen text the warning stands in front of, and the one it follows.
   std::string before, after;
-  bool triangles;  // false where the language writes the shape as a solid, or not at all
+  bool triangles;       // false where the language writes the shape as a solid, or not at all
   std::string written;  // a text of the statement in the scene file
 };
 
@@ -33,9 +33,11 @@ std::vector<Row> Rows(const std::string& lang) {
   const std::string kSquare = "0 0\n1 0\n1 1\n0 1\n";
   std::string mesh = lang == "POV 3.7" ? "mesh2" : "riangle";  // DKB's sweep: Triangle
   return {
-      {"pyramid", "ap\n2\n0\n0\n0\n1\n0 0 0\n" + std::string(lang == "DKB" ? "\n" : "") + "\nq",
-       "", "Translate = < 0.000000 1.000000 0.000000 >\n\n", "Press Enter to Return: ",
-       lang == "POV", lang == "POV" ? "\t   Pyramid   \n" : lang == "DKB" ? "" : "\tintersection {\n"},
+      {"pyramid", "ap\n2\n0\n0\n0\n1\n0 0 0\n" + std::string(lang == "DKB" ? "\n" : "") + "\nq", "",
+       "Translate = < 0.000000 1.000000 0.000000 >\n\n", "Press Enter to Return: ", lang == "POV",
+       lang == "POV"   ? "\t   Pyramid   \n"
+       : lang == "DKB" ? ""
+                       : "\tintersection {\n"},
       {"sweep", "cs\nc.txt\n360\n4\n0\n\nq", "0 1\n1 1\n", "",
        "\nSweep Surface Complete - Press Enter to Return: ", true, mesh},
       {"polygon around its first node", "cp\nc.txt\ny\nn\n0\ny\n\nq", kSquare, "",
@@ -55,8 +57,9 @@ TEST(NoInside, TrianglesInAnIntersectionOrADifferenceAreWrittenWithAWarning) {
         SCOPED_TRACE(lang.name + ": " + row.what + " in CSG " + csg);
         TempDir dir;
         WriteFile(dir.File("c.txt"), row.coords);
-        RunResult run = RunSession(
-            dir.path(), lang.pick + "ff\ns.pov\no\nT\n" + csg + "\nq" + row.keys + "x\n", lang.args);
+        RunResult run =
+            RunSession(dir.path(), lang.pick + "ff\ns.pov\no\nT\n" + csg + "\nq" + row.keys + "x\n",
+                       lang.args);
         EXPECT_EQ(run.status, 0);
         bool warned = csg != "u" && row.triangles;
         EXPECT_NE(run.screen.find(row.before + (warned ? kWarning : "") + row.after),

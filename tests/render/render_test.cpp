@@ -670,8 +670,8 @@ TEST(RenderPov37Solid, APyramidInAnIntersectionWithALargeSphereShowsThePyramidAl
 TEST(RenderPov37Limit, TheLongestNumberWrittenIsTheLongestPovRayReads) {
   ASSERT_NE(PovrayPath(), "") << "povray is not installed: `make deps` installs it";
   TempDir dir;
-  std::string scene = MakeScene(dir, {.name = "far", .keys = Sphere("-9.999999999999999e247 0 0", "1")},
-                                false, kPov37);
+  std::string scene = MakeScene(
+      dir, {.name = "far", .keys = Sphere("-9.999999999999999e247 0 0", "1")}, false, kPov37);
   const std::string mark = "sphere { <-";
   size_t at = scene.find(mark);
   ASSERT_NE(at, std::string::npos) << scene;
@@ -686,9 +686,8 @@ TEST(RenderPov37Limit, TheLongestNumberWrittenIsTheLongestPovRayReads) {
   EXPECT_NE(refused.log.find("String too long"), std::string::npos) << refused.log;
   // And the program refuses the double whose text is that long: 1e248.
   TempDir next;
-  RunResult run = RunSession(next.path(), Session({.name = "next", .keys = Sphere("1e248 0 0", "1")},
-                                                  false),
-                             kPov37);
+  RunResult run = RunSession(
+      next.path(), Session({.name = "next", .keys = Sphere("1e248 0 0", "1")}, false), kPov37);
   EXPECT_NE(run.screen.find("\nError: \"1e248\" is too large for the renderer to read\n"),
             std::string::npos);
 }
