@@ -288,10 +288,6 @@ void ReportNotFinite(const CoordNumberNotFinite& bad) {
   GetKey();
 }
 
-bool CoordReadable(double value) {
-  return Readable(value);
-}
-
 void CheckComputed(long line, std::initializer_list<double> values) {
   for (double value : values) {
     if (!Readable(value)) {

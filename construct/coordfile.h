@@ -59,11 +59,9 @@ void ReadNumbers(const LineBuffer& line, long double* into, int count);
 // closed and what was written before it has gone out, and waits for a key.
 void ReportNotFinite(const CoordNumberNotFinite& bad);
 
-// Whether the scene file's renderer reads `value` (OpenCoordFile takes its bound from the
-// scene file's language).
-bool CoordReadable(double value);
 // Throws CoordNumberNotFinite for a computed coordinate, naming `line`, unless the scene
-// file's renderer reads each of `values`.
+// file's renderer reads each of `values` (OpenCoordFile takes the bound of the scene file's
+// language).
 void CheckComputed(long line, std::initializer_list<double> values);
 // From here to the next opening, a node of a 3D file is checked with its bottom, the
 // extrusion's point at `offset` from its z, as well as with its numbers.

@@ -373,7 +373,7 @@ struct Found {
   uint32_t lines = 0, nodes = 0;
   std::string comments;      // its comment lines, one after the other
   bool commentsCut = false;  // it holds more than kCommentsKept of them
-  bool bad = false;          // it holds a number that is not finite, on line `badLine`
+  bool bad = false;          // it holds a number the renderer cannot read, on line `badLine`
   uint32_t badLine = 0;
   CoordNumberNotFinite badNumber;
   int readError = 0;
