@@ -403,6 +403,30 @@ int CountSilhouette(const Picture& picture) {
   return CountPixelsBrighterThan(picture, 127);
 }
 
+// The POV scenes of two rows, written in `language` and rendered flat-lit.
+struct FlatPair {
+  std::string scene[2];
+  PovRender render[2];
+};
+FlatPair RenderFlatPair(const Statement& first, const Statement& second, PovLanguage language) {
+  std::vector<std::string> args;
+  if (language == PovLanguage::V37) args = kPov37;
+  FlatPair pair;
+  const Statement* rows[2] = {&first, &second};
+  for (int i = 0; i < 2; ++i) {
+    TempDir dir;
+    pair.scene[i] = MakeScene(dir, *rows[i], false, args);
+    pair.render[i] = RenderFlat(dir, pair.scene[i], language);
+  }
+  return pair;
+}
+
+// The pixels of either picture that the other does not share within a pixel.
+int SilhouettesApart(const FlatPair& pair) {
+  return SilhouetteMisses(pair.render[0].picture, pair.render[1].picture) +
+         SilhouetteMisses(pair.render[1].picture, pair.render[0].picture);
+}
+
 TEST_P(RenderPovScene, SceneRendersWithItsObjectInThePicture) {
   const Statement& row = GetParam();
   ASSERT_NE(PovrayPath(), "") << "povray is not installed: `make deps` installs it";
@@ -584,22 +608,17 @@ TEST(RenderPovCappedCylinder, InAnIntersectionWithALargeBallItRendersAsTheCylind
       .name = "cut", .keys = cylinder + Sphere("0 0 0", "10"), .csg = "i", .settings = "p\nc\nq\n"};
   for (PovLanguage language : {PovLanguage::V10, PovLanguage::V37}) {
     SCOPED_TRACE(language == PovLanguage::V10 ? "POV" : "POV 3.7");
-    std::vector<std::string> args;
-    if (language == PovLanguage::V37) args = kPov37;
-    TempDir aloneDir, cutDir;
-    std::string aloneScene = MakeScene(aloneDir, alone, false, args);
-    std::string cutScene = MakeScene(cutDir, cut, false, args);
-    PovRender aloneRender = RenderFlat(aloneDir, aloneScene, language);
-    PovRender cutRender = RenderFlat(cutDir, cutScene, language);
+    FlatPair both = RenderFlatPair(alone, cut, language);
+    const PovRender& aloneRender = both.render[0];
+    const PovRender& cutRender = both.render[1];
+    const std::string& cutScene = both.scene[1];
     ASSERT_EQ(aloneRender.fault, "") << aloneRender.log;
     ASSERT_EQ(cutRender.fault, "") << cutRender.log << cutScene;
     if (language == PovLanguage::V37) {
       EXPECT_EQ(ParseWarnings(cutRender.log), std::vector<std::string>{}) << cutScene;
     }
     EXPECT_GE(CountSilhouette(aloneRender.picture), 300);
-    EXPECT_EQ(SilhouetteMisses(aloneRender.picture, cutRender.picture) +
-                  SilhouetteMisses(cutRender.picture, aloneRender.picture),
-              0)
+    EXPECT_EQ(SilhouettesApart(both), 0)
         << "cylinder alone " << CountSilhouette(aloneRender.picture) << " pixels, in the "
         << "intersection " << CountSilhouette(cutRender.picture) << "\n"
         << cutScene;
@@ -628,20 +647,15 @@ TEST(RenderPovCamera, A37CameraLookingAlongYShowsWhatIsThereWithoutAWarning) {
     SCOPED_TRACE(c.name);
     Statement along{.name = c.name, .keys = scene, .top = viewFrom(c.location)};
     Statement off{.name = c.name, .keys = scene, .top = viewFrom(c.offVertical)};
-    TempDir alongDir, offDir;
-    std::string alongScene = MakeScene(alongDir, along, false, kPov37);
-    std::string offScene = MakeScene(offDir, off, false, kPov37);
-    PovRender alongRender = RenderFlat(alongDir, alongScene, PovLanguage::V37);
-    PovRender offRender = RenderFlat(offDir, offScene, PovLanguage::V37);
+    FlatPair both = RenderFlatPair(along, off, PovLanguage::V37);
+    const PovRender& alongRender = both.render[0];
+    const PovRender& offRender = both.render[1];
     ASSERT_EQ(alongRender.fault, "") << alongRender.log;
     ASSERT_EQ(offRender.fault, "") << offRender.log;
-    EXPECT_EQ(ParseWarnings(alongRender.log), std::vector<std::string>{}) << alongScene;
-    EXPECT_EQ(ParseWarnings(offRender.log), std::vector<std::string>{}) << offScene;
+    EXPECT_EQ(ParseWarnings(alongRender.log), std::vector<std::string>{}) << both.scene[0];
+    EXPECT_EQ(ParseWarnings(offRender.log), std::vector<std::string>{}) << both.scene[1];
     EXPECT_GE(CountSilhouette(offRender.picture), 500);
-    EXPECT_EQ(SilhouetteMisses(alongRender.picture, offRender.picture) +
-                  SilhouetteMisses(offRender.picture, alongRender.picture),
-              0)
-        << alongScene;
+    EXPECT_EQ(SilhouettesApart(both), 0) << both.scene[0];
   }
 }
 
@@ -652,17 +666,12 @@ TEST(RenderPov37Solid, APyramidInAnIntersectionWithALargeSphereShowsThePyramidAl
   std::string pyramid = "a\np\n2\n-2\n0\n0\n1.5\n0 20 0\n\nq\n";
   Statement alone{.name = "alone", .keys = pyramid};
   Statement within{.name = "within", .keys = pyramid + Sphere("0 0 0", "100"), .csg = "i"};
-  TempDir aloneDir, withinDir;
-  std::string aloneScene = MakeScene(aloneDir, alone, false, kPov37);
-  std::string withinScene = MakeScene(withinDir, within, false, kPov37);
-  PovRender aloneRender = RenderFlat(aloneDir, aloneScene, PovLanguage::V37);
-  PovRender withinRender = RenderFlat(withinDir, withinScene, PovLanguage::V37);
-  ASSERT_EQ(aloneRender.fault, "") << aloneRender.log;
-  ASSERT_EQ(withinRender.fault, "") << withinRender.log;
-  EXPECT_EQ(ParseWarnings(withinRender.log), std::vector<std::string>{}) << withinScene;
-  EXPECT_GE(CountSilhouette(aloneRender.picture), 300);
-  EXPECT_EQ(SilhouetteMisses(aloneRender.picture, withinRender.picture), 0) << withinScene;
-  EXPECT_EQ(SilhouetteMisses(withinRender.picture, aloneRender.picture), 0) << withinScene;
+  FlatPair both = RenderFlatPair(alone, within, PovLanguage::V37);
+  ASSERT_EQ(both.render[0].fault, "") << both.render[0].log;
+  ASSERT_EQ(both.render[1].fault, "") << both.render[1].log;
+  EXPECT_EQ(ParseWarnings(both.render[1].log), std::vector<std::string>{}) << both.scene[1];
+  EXPECT_GE(CountSilhouette(both.render[0].picture), 300);
+  EXPECT_EQ(SilhouettesApart(both), 0) << both.scene[1];
 }
 
 // The longest number the program writes into a POV 3.7 file is the longest POV-Ray 3.7 reads:
