@@ -46,7 +46,7 @@ struct CoordNumberNotFinite {
   // Beyond the range of a double; a word too long for the scene file's renderer; or, where
   // the numbers are each readable, a coordinate worked out from them that is not.
   enum class Why { NotFinite, TooLarge, Computed };
-  long line;         // the line of the coordinate file, from 1
+  long line = 0;     // the line of the coordinate file, from 1
   std::string text;  // the token as it stands in the line; empty for a computed coordinate
   Why why = Why::NotFinite;
 };
