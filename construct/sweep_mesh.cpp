@@ -43,13 +43,49 @@ class CommentsOnly : public SweepMesh {
 
 // ---- mesh2 ----
 
-// A profile point, and where its points begin in the vertex list. A point on the axis is one
-// point of the mesh; any other is one at every segment edge.
+// A whole turn in radians, which the program's angles end a full turn short of.
+constexpr long double kFullTurn = 6.283185307179586476925L;
+
+// How the profile is swept into the block.
+struct Sweep {
+  int seg;
+  long double inc;
+  bool smooth;
+  // The last edge is the first: the turn is a full one as the angles end it, within 1e-5 of
+  // 2 pi, and its ring closes on its first points instead of leaving a seam beside them.
+  bool closed;
+  long Edges() const { return closed ? seg : seg + 1L; }
+  // The point of edge `e` of the ring that begins at `ring`.
+  long Edge(long ring, long e) const { return ring + (closed && e == seg ? 0 : e); }
+};
+
+// A turn of one segment does not close: its faces would name one point twice.
+Sweep SweepOf(const SweepTurn& turn) {
+  long double inc = turn.arc / turn.seg;
+  long double end = (turn.seg * inc) * kRad;
+  bool full = std::fabs(std::fabs(end) - kFullTurn) < 1e-5L;
+  return {turn.seg, inc, turn.smooth != 0, full && turn.seg > 1};
+}
+
+// A profile point, and where its points stand in the vertex list: first its points on the
+// axis, then its ring, a point at every segment edge. A point on the axis has one point
+// there, or in a smooth mesh one for each face it is a corner of, each with the normal of that
+// face's band: those of its band with the point before it, then those with the point after
+// it. A point away from the axis has its ring; so has one at a negative distance that a band
+// sweeps as its outer point, a mirrored ring, as the triangle statements sweep it.
 struct Profile {
   long double h, d;
   bool onAxis;
   long first;
+  long axisBefore, axisAfter;  // a smooth mesh's points on the axis for each of its two bands
+  long axisPoints;
+  bool ring;
+  long Ring() const { return first + axisPoints; }
 };
+
+Profile ProfileOf(long double h, long double d) {
+  return {h, d, !(d > kAxisLimit), 0, 0, 0, 0, false};
+}
 
 // The cosines and sines of the edges, for the workers that format the entries; none past
 // the angles the program keeps, whose edges are then worked out one by one.
@@ -66,31 +102,61 @@ EdgeTrig EdgeOf(const Trigs& trigs, long e, long double inc) {
   return trigs ? (*trigs)[static_cast<size_t>(e)] : EdgeTrigAt(static_cast<int>(e), inc);
 }
 
-// The faces of the band between two profile points, `a` the nearer the axis, with the vertex
-// order of the triangle statements: per segment (a, c, b) and (c, b, d), or (axis, d, b) from
-// a point on the axis; none between two points on the axis or two equal points, whose
-// triangles would have two equal vertices.
-long BandFaceCount(const Profile& a, const Profile& b, int seg) {
-  if ((a.onAxis && b.onAxis) || (a.h == b.h && a.d == b.d)) return 0;
+// The middle angle of face `f` of a band, where a smooth mesh turns the normals of its points
+// on the axis.
+EdgeTrig FaceTrigAt(long f, long double inc) {
+  long double theta = ((static_cast<long double>(f) + 0.5L) * inc) * kRad;
+  return {std::cos(theta), std::sin(theta)};
+}
+
+// A band's two points: the inner one is the nearer the axis or, at equal distances, the
+// earlier of the file, as the triangle statements take them.
+struct BandEnds {
+  const Profile* inner;
+  const Profile* outer;
+  bool innerFirst;
+};
+BandEnds EndsOf(const Profile& earlier, const Profile& later) {
+  if (earlier.d > later.d) return {&later, &earlier, false};
+  return {&earlier, &later, true};
+}
+
+// The faces of a band, with the vertex order of the triangle statements: per segment (a, c, b)
+// and (c, b, d), or (axis, d, b) from an inner point on the axis; none where the outer point
+// lies on the axis too, whose ring is a point, or the two are equal: those triangles would
+// have two equal vertices.
+long BandFaceCount(const BandEnds& band, int seg) {
+  const Profile& a = *band.inner;
+  const Profile& b = *band.outer;
+  if (!(std::fabs(b.d) > kAxisLimit) || (a.h == b.h && a.d == b.d)) return 0;
   return a.onAxis ? seg : 2L * seg;
 }
-void BandFace(const Profile& a, const Profile& b, long f, long* abc) {
-  if (a.onAxis) {
-    abc[0] = a.first;
-    abc[1] = b.first + f;
-    abc[2] = b.first + f + 1;
-    return;
+
+// Where `p`'s points stand, its neighbours known.
+void LayOut(const Profile* before, Profile& p, const Profile* after, const Sweep& sweep) {
+  p.first = before == nullptr ? 0 : before->Ring() + (before->ring ? sweep.Edges() : 0);
+  p.ring = !p.onAxis;
+  long fans[2] = {0, 0};
+  const Profile* neighbours[2] = {before, after};
+  for (int side = 0; side < 2; ++side) {
+    const Profile* q = neighbours[side];
+    if (q == nullptr) continue;
+    BandEnds band = side == 0 ? EndsOf(*q, p) : EndsOf(p, *q);
+    long faces = BandFaceCount(band, sweep.seg);
+    if (faces == 0) continue;
+    if (band.outer == &p) {
+      p.ring = true;
+    } else if (p.onAxis) {
+      fans[side] = faces;
+    }
   }
-  long s = f / 2;
-  if (f % 2 == 0) {
-    abc[0] = a.first + s + 1;
-    abc[1] = a.first + s;
-    abc[2] = b.first + s + 1;
-  } else {
-    abc[0] = a.first + s;
-    abc[1] = b.first + s + 1;
-    abc[2] = b.first + s;
-  }
+  p.axisBefore = sweep.smooth ? fans[0] : 0;
+  p.axisAfter = sweep.smooth ? fans[1] : 0;
+  p.axisPoints = p.onAxis ? std::max(1L, p.axisBefore + p.axisAfter) : 0;
+}
+
+long PointsOf(const Profile& p, const Sweep& sweep) {
+  return p.axisPoints + (p.ring ? sweep.Edges() : 0);
 }
 
 // The entries of a list gathered in runs, each formatted by one job on the scene file's
@@ -140,22 +206,16 @@ class Runs {
 };
 
 // The profile walked with each point's neighbours known: every point is met with the one
-// before and the one after it (where there are), and every band with its two points.
+// before and the one after it (where there are), laid out, and then the band that ends at it
+// with its two points.
 class ProfileWalk : public SweepMesh {
  public:
-  explicit ProfileWalk(const SweepTurn& turn, double side = 1)
-      : seg_(turn.seg), inc_(turn.arc / turn.seg), side_(side) {}
+  explicit ProfileWalk(const Sweep& sweep, double side = 1) : sweep_(sweep), side_(side) {}
   Comments CommentLines() const override { return Comments::Skip; }
   void ProfilePoint(long double h, long double d) override {
-    Profile next{h, d, !(d > kAxisLimit), 0};
+    Profile next = ProfileOf(h, d);
     if (points_ > 0) {
-      next.first = current_.first + PointsOf(current_);
-      AtPoint(points_ > 1 ? &before_ : nullptr, current_, &next);
-      Profile a = current_, b = next;
-      if (a.d > b.d) std::swap(a, b);
-      CheckInterrupt(
-          static_cast<unsigned long long>(seg_));  // once a segment, as the progress counts
-      AtBand(a, b);
+      Settle(&next);
       before_ = current_;
     }
     current_ = next;
@@ -163,21 +223,28 @@ class ProfileWalk : public SweepMesh {
   }
   // The last point, whose neighbour after it never came.
   virtual void Finish() {
-    if (points_ > 0) AtPoint(points_ > 1 ? &before_ : nullptr, current_, nullptr);
+    if (points_ > 0) Settle(nullptr);
   }
 
  protected:
   virtual void AtPoint(const Profile* before, const Profile& p, const Profile* after) = 0;
-  // The band between two points, `a` the nearer the axis.
-  virtual void AtBand(const Profile& a, const Profile& b) = 0;
+  // The band between two points, in the file's order.
+  virtual void AtBand(const Profile& earlier, const Profile& later) = 0;
 
-  long PointsOf(const Profile& p) const { return p.onAxis ? 1 : static_cast<long>(seg_) + 1; }
-
-  int seg_;
-  long double inc_;
+  Sweep sweep_;
   double side_;  // 1, or -1 where the profile's normals are turned the other way
 
  private:
+  void Settle(const Profile* after) {
+    const Profile* before = points_ > 1 ? &before_ : nullptr;
+    LayOut(before, current_, after, sweep_);
+    AtPoint(before, current_, after);
+    if (before == nullptr) return;
+    CheckInterrupt(
+        static_cast<unsigned long long>(sweep_.seg));  // once a segment, as the progress counts
+    AtBand(*before, current_);
+  }
+
   Profile before_{}, current_{};
   long points_ = 0;
 };
@@ -196,11 +263,11 @@ class CountWalk : public ProfileWalk {
   void AtPoint(const Profile*, const Profile& p, const Profile*) override {
     if (counts.points == 0) firstH_ = p.h;
     lastH_ = p.h;
-    counts.points += PointsOf(p);
+    counts.points += PointsOf(p, sweep_);
   }
   long double firstH_ = 0, lastH_ = 0;
-  void AtBand(const Profile& a, const Profile& b) override {
-    counts.faces += BandFaceCount(a, b, seg_);
+  void AtBand(const Profile& earlier, const Profile& later) override {
+    counts.faces += BandFaceCount(EndsOf(earlier, later), sweep_.seg);
   }
 };
 
@@ -208,8 +275,8 @@ class CountWalk : public ProfileWalk {
 template <typename Item, typename Format>
 class ListWalk : public ProfileWalk {
  public:
-  ListWalk(const SweepTurn& turn, double side, mesh2::List& list, Format format)
-      : ProfileWalk(turn, side), runs_(list, std::move(format)) {}
+  ListWalk(const Sweep& sweep, double side, mesh2::List& list, Format format)
+      : ProfileWalk(sweep, side), runs_(list, std::move(format)) {}
   void Finish() override {
     ProfileWalk::Finish();
     runs_.Put();
@@ -221,13 +288,17 @@ class ListWalk : public ProfileWalk {
   Runs<Item, Format> runs_;
 };
 
-// A vector of a profile point turned about the axis to every segment edge, (r cos, h, r sin)
-// worked out in the precision of R; for a point on the axis, the one vector (0, axisH, 0).
+// Where a vector of a profile point is turned about the axis: to every segment edge, to the
+// middle of every face, or nowhere, the one vector (0, h, 0) for every entry.
+enum class TurnTo { Edges, Faces, Nowhere };
+
+// A vector of a profile point, (r, h) in the profile's plane, turned to (r cos, h, r sin),
+// worked out in the precision of R.
 template <typename R>
 struct Turned {
-  bool onAxis;
+  TurnTo to;
   R r;
-  double h, axisH;
+  double h;
 };
 
 template <typename R>
@@ -235,9 +306,9 @@ struct TurnedFormat {
   Trigs trigs;
   long double inc;
   void operator()(mesh2::EntryText& text, const Turned<R>& t, long from, long to) const {
-    if (t.onAxis) {
-      const double v[3] = {0, t.axisH, 0};
-      text.Vector(v);
+    if (t.to == TurnTo::Nowhere) {
+      const double v[3] = {0, t.h, 0};
+      for (long e = from; e < to; ++e) text.Vector(v);
       return;
     }
     // The height is the same at every angle: its text is made once.
@@ -245,7 +316,7 @@ struct TurnedFormat {
     char height[kNumberRoom];
     Coordinate xyz[3] = {{nullptr, 0, 0}, Coordinate::Compact(t.h, height), {nullptr, 0, 0}};
     for (long e = from; e < to; ++e) {
-      EdgeTrig at = EdgeOf(trigs, e, inc);
+      EdgeTrig at = t.to == TurnTo::Edges ? EdgeOf(trigs, e, inc) : FaceTrigAt(e, inc);
       xyz[0].value = static_cast<double>(t.r * static_cast<R>(at.cosA));
       xyz[2].value = static_cast<double>(t.r * static_cast<R>(at.sinA));
       text.Vector(xyz);
@@ -253,16 +324,17 @@ struct TurnedFormat {
   }
 };
 
-// The points: the profile point's distance turned, at its height.
+// The points: those on the axis at the point's height, and its ring, its distance turned.
 class PointWalk : public ListWalk<Turned<long double>, TurnedFormat<long double>> {
  public:
-  PointWalk(const SweepTurn& turn, double side, mesh2::List& list, const Trigs& trigs)
-      : ListWalk(turn, side, list, {trigs, turn.arc / turn.seg}) {}
+  PointWalk(const Sweep& sweep, double side, mesh2::List& list, const Trigs& trigs)
+      : ListWalk(sweep, side, list, {trigs, sweep.inc}) {}
 
  private:
   void AtPoint(const Profile*, const Profile& p, const Profile*) override {
     double h = static_cast<double>(p.h);
-    runs_.Add({p.onAxis, p.d, h, h}, PointsOf(p));
+    runs_.Add({TurnTo::Nowhere, 0, h}, p.axisPoints);
+    if (p.ring) runs_.Add({TurnTo::Edges, p.d, h}, sweep_.Edges());
   }
 };
 
@@ -275,35 +347,43 @@ bool Direction(double r1, double h1, double r2, double h2, double* dr, double* d
   return true;
 }
 
-double RadiusOf(const Profile& p) {
-  return p.onAxis ? 0 : static_cast<double>(p.d);
+// A profile point in the profile's plane: distance from the axis, height.
+struct Place {
+  double r, h;
+};
+
+// Where `q` stands in its band with `p`: on the axis where it is the inner point and lies
+// there, else at its own distance, negative for a mirrored ring.
+Place PlaceInBand(const Profile& q, const Profile& p, bool qFirst) {
+  BandEnds band = qFirst ? EndsOf(q, p) : EndsOf(p, q);
+  bool atAxis = band.inner == &q && q.onAxis;
+  return {atAxis ? 0 : static_cast<double>(q.d), static_cast<double>(q.h)};
+}
+
+// Where a point stands for the normal of a lone point on the axis, which no face uses.
+Place AxisPlace(const Profile& q) {
+  return {q.onAxis ? 0 : static_cast<double>(q.d), static_cast<double>(q.h)};
 }
 
 // The normal of the profile curve at `p` in its plane (away from the axis, height): turned a
 // quarter clockwise from the mean direction of its two segments, or of its one at an end, so
 // that a rising profile has it pointing away from the axis, and every point of the profile
 // has it on the same side. With no direction at all, the radial one.
-void ProfileNormal(const Profile* before, const Profile& p, const Profile* after, double* nr,
-                   double* nh) {
-  double r = RadiusOf(p), h = static_cast<double>(p.h);
+void ProfileNormal(const Place* before, Place p, const Place* after, double* nr, double* nh) {
   double tr = 0, th = 0, dr, dh;
-  if (before != nullptr &&
-      Direction(RadiusOf(*before), static_cast<double>(before->h), r, h, &dr, &dh)) {
+  if (before != nullptr && Direction(before->r, before->h, p.r, p.h, &dr, &dh)) {
     tr += dr;
     th += dh;
   }
-  if (after != nullptr &&
-      Direction(r, h, RadiusOf(*after), static_cast<double>(after->h), &dr, &dh)) {
+  if (after != nullptr && Direction(p.r, p.h, after->r, after->h, &dr, &dh)) {
     tr += dr;
     th += dh;
   }
   double length = std::hypot(tr, th);
   if (!(length > 1e-12)) {
     // No direction, or a profile that turns straight back: the one segment there is.
-    bool found = (after != nullptr &&
-                  Direction(r, h, RadiusOf(*after), static_cast<double>(after->h), &tr, &th)) ||
-                 (before != nullptr &&
-                  Direction(RadiusOf(*before), static_cast<double>(before->h), r, h, &tr, &th));
+    bool found = (after != nullptr && Direction(p.r, p.h, after->r, after->h, &tr, &th)) ||
+                 (before != nullptr && Direction(before->r, before->h, p.r, p.h, &tr, &th));
     if (!found) {
       *nr = 1;
       *nh = 0;
@@ -315,55 +395,113 @@ void ProfileNormal(const Profile* before, const Profile& p, const Profile* after
   *nh = -tr / length;
 }
 
-// The normals: the profile's normal in its plane turned with the point. On the axis, where
-// one point serves the whole turn, only the height part of it is the same at every angle.
+// The normals: the profile's normal in its plane turned with the point. A ring takes the mean
+// direction of the bands that sweep it; a point on the axis, for each face, the direction of
+// that face's band turned to the face's middle. A lone point on the axis, where no face
+// meets, has (0, 1, 0) or (0, -1, 0).
 class NormalWalk : public ListWalk<Turned<double>, TurnedFormat<double>> {
  public:
-  NormalWalk(const SweepTurn& turn, double side, mesh2::List& list, const Trigs& trigs)
-      : ListWalk(turn, side, list, {trigs, turn.arc / turn.seg}) {}
+  NormalWalk(const Sweep& sweep, double side, mesh2::List& list, const Trigs& trigs)
+      : ListWalk(sweep, side, list, {trigs, sweep.inc}) {}
 
  private:
   void AtPoint(const Profile* before, const Profile& p, const Profile* after) override {
+    if (p.onAxis) AxisNormals(before, p, after);
+    if (!p.ring) return;
+    // The neighbours of bands that sweep this ring; a negative point's ring is swept only by
+    // the bands it is the outer point of.
+    auto sweeps = [&](const Profile* q, bool qFirst) {
+      return q != nullptr &&
+             (!p.onAxis || (qFirst ? EndsOf(*q, p) : EndsOf(p, *q)).outer == &p);
+    };
+    Place b{}, a{};
+    if (sweeps(before, true)) b = PlaceInBand(*before, p, true);
+    if (sweeps(after, false)) a = PlaceInBand(*after, p, false);
+    Place here{static_cast<double>(p.d), static_cast<double>(p.h)};
+    Add(sweeps(before, true) ? &b : nullptr, here, sweeps(after, false) ? &a : nullptr,
+        TurnTo::Edges, sweep_.Edges());
+  }
+
+  void AxisNormals(const Profile* before, const Profile& p, const Profile* after) {
+    Place here{0, static_cast<double>(p.h)};
+    if (p.axisBefore + p.axisAfter == 0) {
+      Place b = before ? AxisPlace(*before) : Place{}, a = after ? AxisPlace(*after) : Place{};
+      double nr, nh;
+      ProfileNormal(before ? &b : nullptr, here, after ? &a : nullptr, &nr, &nh);
+      runs_.Add({TurnTo::Nowhere, 0, nh * side_ < 0 ? -1.0 : 1.0}, 1);
+      return;
+    }
+    if (p.axisBefore > 0) {
+      Place b = PlaceInBand(*before, p, true);
+      Add(&b, here, nullptr, TurnTo::Faces, p.axisBefore);
+    }
+    if (p.axisAfter > 0) {
+      Place a = PlaceInBand(*after, p, false);
+      Add(nullptr, here, &a, TurnTo::Faces, p.axisAfter);
+    }
+  }
+
+  void Add(const Place* before, Place p, const Place* after, TurnTo to, long entries) {
     double nr, nh;
     ProfileNormal(before, p, after, &nr, &nh);
-    nr *= side_;
-    nh *= side_;
-    runs_.Add({p.onAxis, nr, nh, nh < 0 ? -1.0 : 1.0}, PointsOf(p));
+    runs_.Add({to, nr * side_, nh * side_}, entries);
   }
 };
 
-struct Band {
-  Profile a, b;
+// A band's faces as point numbers.
+struct BandPoints {
+  bool fan;           // from a point on the axis
+  bool innerPerFace;  // a point on the axis for every face
+  long inner;         // the inner point's ring, or its first point on the axis for the band
+  long outer;         // the outer point's ring
 };
 
+BandPoints PointsOfBand(const BandEnds& band, const Sweep& sweep) {
+  const Profile& a = *band.inner;
+  if (!a.onAxis) return {false, false, a.Ring(), band.outer->Ring()};
+  long axis = a.first + (sweep.smooth && band.innerFirst ? a.axisBefore : 0);
+  return {true, sweep.smooth, axis, band.outer->Ring()};
+}
+
 struct FaceFormat {
-  void operator()(mesh2::EntryText& text, const Band& band, long from, long to) const {
-    long abc[3];
+  Sweep sweep;
+  void operator()(mesh2::EntryText& text, const BandPoints& band, long from, long to) const {
     for (long f = from; f < to; ++f) {
-      BandFace(band.a, band.b, f, abc);
-      text.Indices(abc[0], abc[1], abc[2]);
+      if (band.fan) {
+        text.Indices(band.inner + (band.innerPerFace ? f : 0), sweep.Edge(band.outer, f),
+                     sweep.Edge(band.outer, f + 1));
+        continue;
+      }
+      long s = f / 2;
+      if (f % 2 == 0) {
+        text.Indices(sweep.Edge(band.inner, s + 1), sweep.Edge(band.inner, s),
+                     sweep.Edge(band.outer, s + 1));
+      } else {
+        text.Indices(sweep.Edge(band.inner, s), sweep.Edge(band.outer, s + 1),
+                     sweep.Edge(band.outer, s));
+      }
     }
   }
 };
 
-class FaceWalk : public ListWalk<Band, FaceFormat> {
+class FaceWalk : public ListWalk<BandPoints, FaceFormat> {
  public:
-  FaceWalk(const SweepTurn& turn, double side, mesh2::List& list, const Trigs&)
-      : ListWalk(turn, side, list, FaceFormat{}) {}
+  FaceWalk(const Sweep& sweep, double side, mesh2::List& list, const Trigs&)
+      : ListWalk(sweep, side, list, FaceFormat{sweep}) {}
 
  private:
-  void AtBand(const Profile& a, const Profile& b) override {
-    runs_.Add({a, b}, BandFaceCount(a, b, seg_));
+  void AtBand(const Profile& earlier, const Profile& later) override {
+    BandEnds band = EndsOf(earlier, later);
+    runs_.Add(PointsOfBand(band, sweep_), BandFaceCount(band, sweep_.seg));
   }
 };
 
 // One list of the block: the walk told the profile again from the file's start.
 template <typename Walk>
-std::function<void(mesh2::List&)> Tell(const SweepTurn& turn, double side,
-                                       const SweepSource& source, const Rewind& rewind,
-                                       const Trigs& trigs) {
-  return [&turn, side, &source, &rewind, trigs](mesh2::List& list) {
-    Walk walk(turn, side, list, trigs);
+std::function<void(mesh2::List&)> Tell(const Sweep& sweep, double side, const SweepSource& source,
+                                       const Rewind& rewind, const Trigs& trigs) {
+  return [sweep, side, &source, &rewind, trigs](mesh2::List& list) {
+    Walk walk(sweep, side, list, trigs);
     if (!rewind()) return;
     source(walk);
     walk.Finish();
@@ -382,7 +520,8 @@ bool WriteSweepMesh(const SweepTurn& turn, const SweepSource& source, const Rewi
     CommentsOnly none;
     return source(none);
   }
-  CountWalk counting(turn);
+  Sweep sweep = SweepOf(turn);
+  CountWalk counting(sweep);
   if (!source(counting)) return false;
   counting.Finish();
   const MeshCounts& counts = counting.counts;
@@ -390,16 +529,16 @@ bool WriteSweepMesh(const SweepTurn& turn, const SweepSource& source, const Rewi
   double side = counting.Side();
   Trigs trigs = TrigsOf(turn);
   mesh2::ListPlan points{"vertex_vectors", counts.points, true,
-                         Tell<PointWalk>(turn, side, source, rewind, trigs)};
+                         Tell<PointWalk>(sweep, side, source, rewind, trigs)};
   mesh2::ListPlan faces{"face_indices", counts.faces, false,
-                        Tell<FaceWalk>(turn, side, source, rewind, trigs)};
-  if (turn.smooth == 0) {
+                        Tell<FaceWalk>(sweep, side, source, rewind, trigs)};
+  if (!sweep.smooth) {
     mesh2::WriteBlock({points, faces});
   } else {
     // As many normals as points: POV-Ray takes the face indices for them too.
     mesh2::WriteBlock({points,
                        {"normal_vectors", counts.points, true,
-                        Tell<NormalWalk>(turn, side, source, rewind, trigs)},
+                        Tell<NormalWalk>(sweep, side, source, rewind, trigs)},
                        faces});
   }
   return true;

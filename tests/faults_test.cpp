@@ -208,9 +208,10 @@ TEST(Faults, ASignalWhileALargeMesh2IsWrittenLeavesTheBlockFilledUpAndClosed) {
     EXPECT_EQ(scene.substr(0, std::string(kPov37Includes).size()), kPov37Includes);
     EXPECT_NE(scene.find("\t  }\n\t}\n"), std::string::npos);
     long filledLists = 0;
-    // Two points a segment edge, two faces a segment.
+    // Two points a segment edge, the last edge of the full turn being the first; two faces a
+    // segment.
     for (auto [name, counted] :
-         {std::pair{"vertex_vectors", 2000002L}, std::pair{"normal_vectors", 2000002L},
+         {std::pair{"vertex_vectors", 2000000L}, std::pair{"normal_vectors", 2000000L},
           std::pair{"face_indices", 2000000L}}) {
       SCOPED_TRACE(name);
       long count = 0, entries = 0;

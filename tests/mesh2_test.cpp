@@ -48,12 +48,15 @@ struct Case {
 
 std::vector<Case> Cases() {
   return {
-      // An axis band of 16 faces and four ordinary bands of 32; 1 + 5 * 17 points.
-      {"sweep flat, from the axis", ConstSweep, kVase, "360\n16\n0\nk", 86, 144},
-      {"sweep smooth, from the axis", ConstSweep, kVase, "360\n16\n1\nk", 86, 144, true},
-      // Both points on the axis, and two equal points: no face between them.
+      // An axis band of 16 faces and four ordinary bands of 32; 1 + 5 * 16 points, the full
+      // turn's rings closing on their first points; smooth, the point on the axis is one for
+      // each of its 16 faces.
+      {"sweep flat, from the axis", ConstSweep, kVase, "360\n16\n0\nk", 81, 144},
+      {"sweep smooth, from the axis", ConstSweep, kVase, "360\n16\n1\nk", 96, 144, true},
+      // Both points on the axis, and two equal points: no face between them. The first point
+      // on the axis is a corner of no face, the second of three.
       {"sweep along the axis and over a repeated point", ConstSweep, "0 0\n1 0\n2 1\n2 1\n3 2\n",
-       "90\n3\n1\nk", 1 + 1 + 3 * 4, 3 + 6, true},
+       "90\n3\n1\nk", 1 + 3 + 3 * 4, 3 + 6, true},
       {"sweep from a negative distance", ConstSweep, "3 -1\n5 2\n", "60\n1\n0\nk", 3, 1},
       {"fan around the first node, closed", ConstPoly, kSquare, "y\nn\n5\ny\nk", 4, 3},
       {"fan around the centre, closed", ConstPoly, kSquare, "n\nn\n5\ny\nk", 5, 4},
@@ -140,11 +143,20 @@ TEST(Mesh2, ConstructionsToTheByte) {
        "\t  face_indices { 8,\n<0,2,1><3,2,1><2,4,3><5,4,3><4,6,5><7,6,5><6,0,7><1,0,7>\n"
        "\t  }\n"
        "\t}\n"},
+      // A full turn: the last edge's faces take the first edge's points.
       {"a sweep from the axis, its faces in the triangles' vertex order", ConstSweep,
        "0 0\n1 1\n2 2\n", "360\n2\n0\nk",
        "\tmesh2 {\n"
+       "\t  vertex_vectors { 5,\n"
+       "<0,0,0><1,1,0><-1,1,0.000003><2,2,0><-2,2,0.000005>\n"
+       "\t  }\n"
+       "\t  face_indices { 6,\n<0,1,2><0,2,1><2,1,4><1,4,3><1,2,3><2,3,4>\n\t  }\n"
+       "\t}\n"},
+      {"a sweep of less than a full turn", ConstSweep, "0 0\n1 1\n2 2\n", "270\n2\n0\nk",
+       "\tmesh2 {\n"
        "\t  vertex_vectors { 7,\n"
-       "<0,0,0><1,1,0><-1,1,0.000003><1,1,-0.000005><2,2,0><-2,2,0.000005><2,2,-0.000011>\n"
+       "<0,0,0><1,1,0><-0.707105,1,0.707108><-0.000004,1,-1><2,2,0><-1.414211,2,1.414216>"
+       "<-0.000008,2,-2>\n"
        "\t  }\n"
        "\t  face_indices { 6,\n<0,1,2><0,2,3><2,1,5><1,5,4><3,2,6><2,6,5>\n\t  }\n"
        "\t}\n"},

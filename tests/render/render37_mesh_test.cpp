@@ -39,9 +39,11 @@ struct MeshRow {
 std::vector<MeshRow> Rows() {
   return {
       {"SweepFlat", "c\ns\nvase.txt\n360\n16\n0\n\nq\n", "vase.txt", kVase,
-       "/* belly */\n\tmesh2 {\n\t  vertex_vectors { 87,\n"},
+       // A full turn: each ring closes on its first points, 16 of them.
+       "/* belly */\n\tmesh2 {\n\t  vertex_vectors { 82,\n"},
       {"SweepSmooth", "c\ns\nvase.txt\n300\n16\n1\n\nq\n", "vase.txt", kVase,
-       "\t  normal_vectors { 87,\n"},
+       // Each end on the axis is a point for each of its 16 faces, with the face's normal.
+       "\t  normal_vectors { 117,\n"},
       {"PolygonAroundFirstNode", "c\np\nfan.txt\ny\nn\n0\ny\n\nq\n", "fan.txt",
        "0 0\n-2 -1.5\n2 -1.5\n2 1.5\n-2 1.5\n", "\t  face_indices { 4,\n"},
       {"PolygonAroundCentre", "c\np\nstar.txt\nn\nn\n0\ny\n\nq\n", "star.txt", kStar,
