@@ -4,22 +4,106 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "console/console.h"
 #include "console/journal.h"
 #include "construct/coordfile.h"
+#include "odlib/numfmt.h"
 #include "odlib/odlib.h"
 
 namespace {
 
-// Bytes of a typical triangle statement, as the writers print them: the sweep's flat and
-// smooth triangles (six significant digits a number), and the flat triangle of the
-// polygon and extrusion (six decimals a number).
-constexpr unsigned long long kFlatSweepTriangle = 118;
-constexpr unsigned long long kSmoothSweepTriangle = 195;
-constexpr unsigned long long kMeshTriangle = 144;
+// What a language writes around the numbers of a mesh: the bytes of a sweep's flat and smooth
+// triangle statements but for their vertex lines, and of the polygon's and extrusion's flat
+// triangle but for its nine numbers; or, for a mesh2 block, no statement at all.
+struct StatementBytes {
+  bool mesh2;
+  double sweepFlatEnds, sweepSmoothEnds, triangleText;
+};
+constexpr LangRows<StatementBytes> kStatementBytes = {{
+    {false, 35, 49, 60},  // DKB: "      Triangle\n", "      End_Triangle\n\n", ...
+    {false, 26, 33, 62},  // POV: "      triangle {\n", "      }\n\n", ...
+    {true, 0, 0, 0},      // POV 3.7
+}};
+// The text of a sweep's vertex lines but for their numbers: "        <%Lg %Lg %Lf>\n", and
+// "        <%Lg %Lg %Lg>  <%Lg 0 %Lg>\n" with its normal's 0.
+constexpr double kSweepFlatLine = 13, kSweepSmoothLine = 20;
+// A turned coordinate, a distance times a cosine or a sine, has a sign half the time and six
+// significant digits in "%Lg"; so has a cosine or a sine itself, which is below 1: "0.866025".
+constexpr double kTurnedGeneral = 7.5, kTrigGeneral = 8.5;
+// A mesh2 entry's "<", ">" and two commas, and the line end behind every eighth entry.
+constexpr double kEntryText = 4 + 1.0 / 8;
+// The part of a smooth sweep's normal along the axis, in compact form: often 0.
+constexpr double kNormalHeight = 6;
 constexpr unsigned long long kAskAbove = 1000000000ULL;
+
+// The mean number of decimal digits of the point numbers 0 to `points` - 1.
+double MeanDigits(unsigned long long points) {
+  if (points == 0) return 1;
+  double digits = 0;
+  unsigned long long from = 0, to = 10;
+  for (int width = 1; from < points; ++width, from = to, to *= 10) {
+    digits += width * static_cast<double>(std::min(to, points) - from);
+  }
+  return digits / static_cast<double>(points);
+}
+
+// A mesh2 block of these points (each entry `pointEntry` bytes of numbers), as many normals if
+// `normalEntry` is not 0, and these faces.
+unsigned long long BlockBytes(unsigned long long points, double pointEntry, double normalEntry,
+                              unsigned long long faces) {
+  double bytes = static_cast<double>(points) * (kEntryText + pointEntry);
+  if (normalEntry > 0) bytes += static_cast<double>(points) * (kEntryText + normalEntry);
+  bytes += static_cast<double>(faces) * (kEntryText + 3 * MeanDigits(points));
+  return static_cast<unsigned long long>(bytes);
+}
+
+unsigned long long Bytes(unsigned long long count, double each) {
+  return static_cast<unsigned long long>(static_cast<double>(count) * each);
+}
+
+// The widths of the numbers of the data lines in `text`, the first `n` bytes of a file: the
+// whole lines of it, or all of it when `whole`.
+NumberWidths SampleWidths(const char* text, size_t n, bool whole) {
+  NumberWidths widths;
+  double sums[3][3] = {};
+  long lines = 0;
+  std::string line, number;
+  for (size_t at = 0; at < n;) {
+    const char* end = static_cast<const char*>(std::memchr(text + at, '\n', n - at));
+    if (end == nullptr && !whole) break;
+    size_t stop = end == nullptr ? n : static_cast<size_t>(end - text);
+    line.assign(text + at, stop - at);
+    at = stop + 1;
+    if (line.compare(0, 2, "/*") == 0) continue;
+    double v[3];
+    SplitNumbers(line.c_str(), v, 3);
+    for (int i = 0; i < 3; ++i) {
+      if (!std::isfinite(v[i])) v[i] = 0;
+      number.clear();
+      AppendFixed6(number, v[i]);
+      sums[0][i] += static_cast<double>(number.size());
+      number.clear();
+      AppendGeneral(number, static_cast<long double>(v[i]));
+      sums[1][i] += static_cast<double>(number.size());
+      number.clear();
+      AppendCompact6(number, v[i]);
+      sums[2][i] += static_cast<double>(number.size());
+    }
+    ++lines;
+  }
+  if (lines == 0) return widths;
+  for (int i = 0; i < 3; ++i) {
+    widths.fixed[i] = sums[0][i] / static_cast<double>(lines);
+    widths.general[i] = sums[1][i] / static_cast<double>(lines);
+    widths.compact[i] = sums[2][i] / static_cast<double>(lines);
+  }
+  return widths;
+}
 
 long long sceneBytesAtStart = 0;
 
@@ -49,12 +133,15 @@ FileLines CountLines(const std::string& path) {
   char chunk[1 << 16];
   bool atStart = true, maybeComment = false, comment = false;
   size_t n;
+  bool sampled = false;
   // A line is a comment when it begins with "/*"; every other line, blank ones too, is data.
   auto endLine = [&] {
     ++count.lines;
     if (!comment) ++count.dataLines;
   };
   while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+    if (!sampled) count.widths = SampleWidths(chunk, n, n < sizeof chunk);
+    sampled = true;
     for (size_t i = 0; i < n; ++i) {
       char c = chunk[i];
       if (atStart) {
@@ -76,35 +163,78 @@ FileLines CountLines(const std::string& path) {
   return count;
 }
 
-WorkSize SweepSize(const FileLines& file, int seg, bool smooth) {
-  WorkSize size;
+WorkSizes SweepSize(const FileLines& file, int seg, bool smooth) {
   unsigned long long bands = file.dataLines > 1 ? file.dataLines - 1 : 0;
-  unsigned long long segments = seg > 0 ? bands * static_cast<unsigned long long>(seg) : 0;
-  size.ticks = segments + file.lines;
-  size.triangles = 2 * segments;
-  size.bytes = size.triangles * (smooth ? kSmoothSweepTriangle : kFlatSweepTriangle);
-  return size;
+  unsigned long long segs = seg > 0 ? static_cast<unsigned long long>(seg) : 0;
+  unsigned long long segments = bands * segs;
+  const NumberWidths& w = file.widths;
+  // Heights as they are; distances turned, in "%Lf" or compact form as wide as the distance
+  // in "%lf", with a sign half the time.
+  double height = w.general[0], turnedFixed = w.fixed[1] + 0.5;
+  double flatLine = kSweepFlatLine + kTurnedGeneral + height + turnedFixed;
+  double smoothLine = kSweepSmoothLine + 2 * kTurnedGeneral + height + 2 * kTrigGeneral;
+  // A mesh2 block has a ring of points for every profile point, and is told once to count
+  // and once for each of its lists.
+  unsigned long long points = segments == 0 ? 0 : file.dataLines * (segs + 1);
+  double point = 2 * turnedFixed + w.compact[0];
+  double normal = smooth ? 2 * kTrigGeneral + kNormalHeight : 0;
+  WorkSizes sizes;
+  for (size_t lang = 0; lang < kLangs; ++lang) {
+    const StatementBytes& text = kStatementBytes[lang];
+    WorkSize& size = sizes[lang];
+    size.triangles = 2 * segments;
+    if (text.mesh2) {
+      size.ticks = (smooth ? 4 : 3) * (segments + file.lines);
+      size.bytes = BlockBytes(points, point, normal, size.triangles);
+    } else {
+      size.ticks = segments + file.lines;
+      size.bytes = Bytes(size.triangles, smooth ? text.sweepSmoothEnds + 3 * smoothLine
+                                                : text.sweepFlatEnds + 3 * flatLine);
+    }
+  }
+  return sizes;
 }
 
-WorkSize FanSize(const FileLines& file, bool aroundCentre, bool close) {
-  WorkSize size;
+namespace {
+
+// A flat mesh of `triangles` triangles from nodes whose numbers are `w` wide, of `points`
+// points in a mesh2 block: read `readings` times for triangle statements, and for a block
+// once to count and once for its points, its faces then told without the file.
+WorkSizes FlatMeshSize(const FileLines& file, unsigned long long triangles,
+                       unsigned long long points, unsigned long long readings) {
+  const NumberWidths& w = file.widths;
+  double numbers = w.fixed[0] + w.fixed[1] + w.fixed[2];
+  double point = w.compact[0] + w.compact[1] + w.compact[2];
+  WorkSizes sizes;
+  for (size_t lang = 0; lang < kLangs; ++lang) {
+    const StatementBytes& text = kStatementBytes[lang];
+    WorkSize& size = sizes[lang];
+    size.triangles = triangles;
+    if (text.mesh2) {
+      size.ticks = 2 * file.lines + triangles;
+      size.bytes = triangles == 0 ? 0 : BlockBytes(points, point, 0, triangles);
+    } else {
+      size.ticks = readings * file.lines;
+      size.bytes = Bytes(triangles, text.triangleText + 3 * numbers);
+    }
+  }
+  return sizes;
+}
+
+}  // namespace
+
+WorkSizes FanSize(const FileLines& file, bool aroundCentre, bool close) {
   unsigned long long outline = aroundCentre         ? file.dataLines
                                : file.dataLines > 0 ? file.dataLines - 1
                                                     : 0;
-  size.ticks = aroundCentre ? 2 * file.lines : file.lines;
-  size.triangles = (outline > 0 ? outline - 1 : 0) + (close && outline > 0 ? 1 : 0);
-  size.bytes = size.triangles * kMeshTriangle;
-  return size;
+  unsigned long long triangles = (outline > 0 ? outline - 1 : 0) + (close && outline > 0 ? 1 : 0);
+  return FlatMeshSize(file, triangles, outline + 1, aroundCentre ? 2 : 1);
 }
 
-WorkSize WallSize(const FileLines& file, bool close) {
-  WorkSize size;
+WorkSizes WallSize(const FileLines& file, bool close) {
   unsigned long long walls = file.dataLines > 0 ? file.dataLines - 1 : 0;
   if (close && file.dataLines > 0) ++walls;
-  size.ticks = file.lines;
-  size.triangles = 2 * walls;
-  size.bytes = size.triangles * kMeshTriangle;
-  return size;
+  return FlatMeshSize(file, 2 * walls, 2 * file.dataLines, 1);
 }
 
 std::string Gigabytes(unsigned long long bytes) {
@@ -113,9 +243,11 @@ std::string Gigabytes(unsigned long long bytes) {
   return text;
 }
 
-bool LongWork::Begin(const std::function<WorkSize(const FileLines&)>& size) {
+bool LongWork::Begin(const std::function<WorkSizes(const FileLines&)>& size) {
   if (!con->InputIsTerminal()) return true;
-  WorkSize work = size(CountLines(pf->FileIn));
+  Lang lang = SceneLang();
+  if (lang == Lang::None) lang = Lang::POV;
+  WorkSize work = InLang(size(CountLines(pf->FileIn)), lang);
   if (work.bytes > kAskAbove) {
     Print("This writes about " + Gigabytes(work.bytes) + ". Continue? (y/n) ");
     int key = con->Key(true);

@@ -6,13 +6,26 @@
 #include <string>
 
 #include "console/progress.h"
+#include "odlib/odlib.h"
 
-// The lines of a coordinate file, and those of them that are data lines.
+// How wide the numbers of a coordinate file are written: the mean widths of the first three
+// numbers of its first data lines in "%lf", in "%g" and in the compact form of a mesh2 block.
+// A file with no data line at its start has the widths of the numbers 0.
+struct NumberWidths {
+  double fixed[3] = {8, 8, 8};
+  double general[3] = {1, 1, 1};
+  double compact[3] = {1, 1, 1};
+};
+
+// The lines of a coordinate file, those of them that are data lines, and their numbers'
+// widths.
 struct FileLines {
   unsigned long long lines = 0;
   unsigned long long dataLines = 0;
+  NumberWidths widths{};
 };
-// Counts the lines of the file `path`; all zero when it cannot be read or is no regular file.
+// Counts the lines of the file `path`, and samples the numbers of its first 64 KiB; all zero
+// when it cannot be read or is no regular file.
 FileLines CountLines(const std::string& path);
 
 // The size of a construction's output: ticks of its loops, triangles and bytes.
@@ -21,19 +34,22 @@ struct WorkSize {
   unsigned long long triangles = 0;
   unsigned long long bytes = 0;
 };
+// The size in each scene language: triangle statements, or one mesh2 block whose lists are
+// each one more reading of the file.
+using WorkSizes = LangRows<WorkSize>;
 // A sweep: one band between every two profile points, two triangles a segment.
-WorkSize SweepSize(const FileLines& file, int seg, bool smooth);
+WorkSizes SweepSize(const FileLines& file, int seg, bool smooth);
 // A polygon fan: one triangle an outline node; around the centre the file is read twice.
-WorkSize FanSize(const FileLines& file, bool aroundCentre, bool close);
+WorkSizes FanSize(const FileLines& file, bool aroundCentre, bool close);
 // An extrusion: two triangles a wall between two nodes.
-WorkSize WallSize(const FileLines& file, bool close);
+WorkSizes WallSize(const FileLines& file, bool close);
 
 // "24.1 GB": bytes in thousand millions, one decimal.
 std::string Gigabytes(unsigned long long bytes);
 
 // The span of a construction's writing. On a terminal, Begin counts the lines of the
-// coordinate file `pf->FileIn`, asks before writing more than 1 GB and starts the progress
-// line; false when the user does not go on. From a script it only returns true. The
+// coordinate file `pf->FileIn`, asks before writing more than 1 GB in the scene file's language
+// and starts the progress line; false when the user does not go on. From a script it only returns true. The
 // progress line goes when the work ends, however it ends.
 class LongWork {
  public:
@@ -42,7 +58,7 @@ class LongWork {
   LongWork(const LongWork&) = delete;
   LongWork& operator=(const LongWork&) = delete;
 
-  bool Begin(const std::function<WorkSize(const FileLines&)>& size);
+  bool Begin(const std::function<WorkSizes(const FileLines&)>& size);
   // Clears the progress line before the completion message.
   void End() { StopProgress(); }
 };

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <string>
 #include <thread>
@@ -18,6 +19,7 @@
 
 #include "app/screen.h"
 #include "console/console.h"
+#include "construct/estimate.h"
 #include "support/harness.h"
 #include "support/texts.h"
 
@@ -635,6 +637,37 @@ TEST(LongConstructions, ASweepOfMoreThanAGigabyteAsksFirst) {
     EXPECT_GT(scene.size(), size_t{8} << 20);
     EXPECT_NE(scene.find("/* cup */"), std::string::npos);
   }
+}
+
+// The question gives the size of the file in its own language: a mesh2 block of a smooth sweep
+// is about a quarter of the 1.0 triangles.
+TEST(LongConstructions, TheQuestionGivesTheSizeInTheSceneFilesLanguage) {
+  std::string profile;
+  for (int i = 0; i < 1000; ++i) {
+    profile += std::to_string(i * 0.01) + " " + std::to_string(2 + std::sin(i * 0.05)) + "\n";
+  }
+  double gigabytes[2] = {0, 0};
+  for (Lang lang : {Lang::POV, Lang::POV37}) {
+    SCOPED_TRACE(static_cast<int>(lang));
+    TempDir dir;
+    WriteFile(dir.File("p.txt"), profile);
+    WorkSize size = InLang(SweepSize(CountLines(dir.File("p.txt")), 100000, true), lang);
+    std::vector<std::string> args;
+    if (lang == Lang::POV37) args = {"--pov", "3.7"};
+    PtySession pty(dir.path(), PtyOptions{.args = args});
+    ASSERT_TRUE(pty.OpenSceneWithObject("s.pov", "T"));
+    ASSERT_TRUE(pty.OpenCoordinateFilePrompt('s'));
+    pty.Send("p.txt\r360\r100000\r1\r");
+    std::string question = "This writes about " + Gigabytes(size.bytes) + ". Continue? (y/n) ";
+    ASSERT_TRUE(pty.WaitFor(question)) << Tail(pty);
+    gigabytes[lang == Lang::POV37 ? 1 : 0] = static_cast<double>(size.bytes) / 1e9;
+    pty.Send("n");
+    ASSERT_TRUE(pty.WaitFor("Construct Objects")) << Tail(pty);
+    pty.Send("qx");
+    EXPECT_EQ(pty.Wait(), 0);
+  }
+  EXPECT_GT(gigabytes[0], 30);
+  EXPECT_LT(gigabytes[1], gigabytes[0] / 3);
 }
 
 // Reads the pipe open on `fd` to its end once let go, and keeps what came.
