@@ -49,8 +49,8 @@ std::string Gigabytes(unsigned long long bytes);
 
 // The span of a construction's writing. On a terminal, Begin counts the lines of the
 // coordinate file `pf->FileIn`, asks before writing more than 1 GB in the scene file's language
-// and starts the progress line; false when the user does not go on. From a script it only returns true. The
-// progress line goes when the work ends, however it ends.
+// and starts the progress line; false when the user does not go on. From a script it only returns
+// true. The progress line goes when the work ends, however it ends.
 class LongWork {
  public:
   LongWork() = default;

@@ -411,8 +411,7 @@ class NormalWalk : public ListWalk<Turned<double>, TurnedFormat<double>> {
     // The neighbours of bands that sweep this ring; a negative point's ring is swept only by
     // the bands it is the outer point of.
     auto sweeps = [&](const Profile* q, bool qFirst) {
-      return q != nullptr &&
-             (!p.onAxis || (qFirst ? EndsOf(*q, p) : EndsOf(p, *q)).outer == &p);
+      return q != nullptr && (!p.onAxis || (qFirst ? EndsOf(*q, p) : EndsOf(p, *q)).outer == &p);
     };
     Place b{}, a{};
     if (sweeps(before, true)) b = PlaceInBand(*before, p, true);

@@ -166,9 +166,8 @@ struct LangRun {
   std::string type;  // the keys that make the scene file of this type
   std::vector<std::string> args;
 };
-const LangRun kLangRuns[] = {{Lang::DKB, "p\nt\nq\n", {}},
-                             {Lang::POV, "", {}},
-                             {Lang::POV37, "", {"--pov", "3.7"}}};
+const LangRun kLangRuns[] = {
+    {Lang::DKB, "p\nt\nq\n", {}}, {Lang::POV, "", {}}, {Lang::POV37, "", {"--pov", "3.7"}}};
 
 // The bytes the real program writes for the construction: its scene file against the scene
 // file of the same session without it.
