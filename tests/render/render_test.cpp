@@ -193,6 +193,12 @@ std::vector<Statement> Statements() {
                     .povMarks = {pov},
                     .dkbMarks = {dkb}});
   }
+  // A profile that crosses the axis: two cones, the lower one its mirrored ring's.
+  rows.push_back({.name = "SweepAcrossTheAxis",
+                  .keys = "c\ns\ncross.txt\n360\n24\n0\n\nq\n",
+                  .files = {{"cross.txt", "-2 -2\n0 -1\n2 2\n"}},
+                  .povMarks = {"      triangle {\n        <0 -2 0>\n        <-1 0 -0>\n"},
+                  .dkbMarks = {"      Triangle\n        <0 -2 0>\n        <-1 0 -0>\n"}});
   rows.push_back({.name = "PolygonAroundFirstNode",
                   .keys = "c\np\nfan.txt\ny\nn\n0\ny\n\nq\n",
                   .files = {{"fan.txt", "0 0\n-2 -1.5\n2 -1.5\n2 1.5\n-2 1.5\n"}},
@@ -316,6 +322,7 @@ std::map<std::string, std::vector<std::string>> Pov37Marks() {
       // A construction is one mesh2 block.
       {"SweepFlat", {"\tmesh2 {\n\t  vertex_vectors { "}},
       {"SweepSmooth", {"\t  normal_vectors { "}},
+      {"SweepAcrossTheAxis", {"\tmesh2 {\n\t  vertex_vectors { 50,\n"}},
       {"PolygonAroundFirstNode", {"\tmesh2 {\n\t  vertex_vectors { 5,\n"}},
       {"PolygonAroundCentre", {"\tmesh2 {\n\t  vertex_vectors { 11,\n"}},
       {"Extrusion2D", {"\tmesh2 {\n\t  vertex_vectors { 20,\n"}},
