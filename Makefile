@@ -8,11 +8,12 @@ SAN_DIR ?= build-asan
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 30
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-# Debian packages the build and the tests need; the last four for the manual page (groff-base,
-# man-db) and the Debian package (dpkg-dev for dpkg-shlibdeps and dpkg-deb, file for finding
-# the programs among the packaged files).
+# Debian packages the build and the tests need; groff-base and man-db for the manual page,
+# dpkg-dev and file for the Debian package (dpkg-dev for dpkg-shlibdeps and dpkg-deb, file
+# for finding the programs among the packaged files), and for --preview chafa (with the glib
+# its pkg-config file requires) and libpng.
 DEPS ?= g++ cmake make libgtest-dev libfast-float-dev povray povray-includes libedit-dev \
-  groff-base man-db dpkg-dev file
+  groff-base man-db dpkg-dev file pkg-config libchafa-dev libglib2.0-dev libpng-dev
 # What `make fuzz` needs besides.
 FUZZ_DEPS ?= clang libclang-rt-14-dev
 

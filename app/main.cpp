@@ -16,6 +16,7 @@
 #include "console/journal.h"
 #include "odlib/keepfile.h"
 #include "odlib/odlib.h"
+#include "preview/workdir.h"
 
 namespace {
 void FlushScene() {
@@ -27,6 +28,7 @@ void FlushScene() {
 std::string JournalHeader(const Options& opts) {
   std::string dir = std::filesystem::current_path().string();
   std::string options = opts.pov != "1.0" ? " --pov " + opts.pov : "";
+  if (opts.preview) options += " --preview";
   return "# Ondrel " + std::string(kVersion) + " journal of a run in " + dir + "\n" +
          "# Replay it there with: ondrel" + options + " < " + opts.journal + "\n";
 }
@@ -99,7 +101,7 @@ int main(int argc, char** argv) {
     con = &console;
     console.SetIdleHook(FlushScene);
     try {
-      MainMenu();
+      MainMenu(opts.preview);
     } catch (const InputEnded& ended) {
       if (ended.signal != 0) status = 128 + ended.signal;
       if (journal) journal->EndRun(EndCause(ended.signal));
@@ -121,6 +123,7 @@ int main(int argc, char** argv) {
     }
     con = nullptr;
   }  // the terminal is restored here
+  RemovePreviewFolder();
   // The screen's last line has no line end, unless it says what was written: the error
   // that follows starts a line of its own.
   if (!reason.empty() && isatty(STDOUT_FILENO)) std::fputs("\n", stdout);

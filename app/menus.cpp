@@ -18,6 +18,7 @@ struct Choice {
   int key;
   void (*action)();
   std::string_view name;  // as the journal names it: the screen's title, or the menu's
+  bool isAction = false;  // in the main menu, an action rather than another menu
 };
 
 struct Menu {
@@ -101,14 +102,15 @@ void StopsShown(Step step) {
 // journal; a coordinate file it opened is closed.
 void Dispatch(const Menu& menu, const Choice& choice) {
   StatusWords before = NowStatus();
-  if (menu.choicesAreMenus) {
+  bool opensMenu = menu.choicesAreMenus && !choice.isAction;
+  if (opensMenu) {
     Moved(menu, choice.name);
   } else if (journal) {
     journal->BeginAction(choice.name);
   }
   try {
     StopsShown(choice.action);
-    if (journal && !menu.choicesAreMenus) journal->EndAction(ChangeWords(choice, before));
+    if (journal && !opensMenu) journal->EndAction(ChangeWords(choice, before));
   } catch (const FormCancelled&) {
     pf->in.reset();
     if (journal) journal->DropAction();
@@ -151,10 +153,12 @@ const std::string kMainLine =
     " ONDREL " + std::string(kVersion) +
     std::string(kBannerWidth - 8 - std::string_view(kVersion).size(), ' ');
 
+// The last, View, only with --preview.
 constexpr Choice kMainChoices[] = {{'A', AddMenu, "Add Objects"},
                                    {'C', ConstMenu, "Construct Objects"},
                                    {'F', FileMenu, "File Operations"},
-                                   {'P', PropsMenu, "Properties"}};
+                                   {'P', PropsMenu, "Properties"},
+                                   {'V', ViewScene, "View Scene", true}};
 
 constexpr Choice kAddChoices[] = {
     {'C', CalcCube, "Add Cube"},      {'Y', CalcCyl, "Add Cylinder"},
@@ -184,14 +188,17 @@ void DispStatus() {
   Print("\t Object Name             = " + pf->Object + " (" + pf->CsgType + ")");
 }
 
-void MainMenu() {
-  RunMenu({"Main menu", kMainLine,
-           "e(X)it       \n\n"
-           "(A)dd        \n"
-           "(C)onstruct  \n"
-           "(F)iler      \n"
-           "(P)roperties \n\n\n\n\n\n\n",
-           'X', kMainChoices, true});
+void MainMenu(bool view) {
+  std::span<const Choice> choices(kMainChoices);
+  const std::string lines =
+      "e(X)it       \n\n"
+      "(A)dd        \n"
+      "(C)onstruct  \n"
+      "(F)iler      \n"
+      "(P)roperties \n" +
+      std::string(view ? "(V)iew       \n" : "\n") + "\n\n\n\n\n";
+  RunMenu({"Main menu", kMainLine, lines, 'X', view ? choices : choices.first(choices.size() - 1),
+           true});
 }
 
 void AddMenu() {

@@ -33,7 +33,10 @@ std::string TakeMenuNote();
 // The menu note that the file `name` was there before and has been kept as `name`~.
 void NoteKeptPrevious(const std::string& name);
 
-void MainMenu();
+// The main menu; with `view`, it has the View choice of --preview.
+void MainMenu(bool view = false);
+// Renders the scene as it stands and shows the picture (--preview).
+void ViewScene();
 void AddMenu();
 void ConstMenu();
 void FileMenu();

@@ -45,6 +45,10 @@ const OptionRow kOptions[] = {
        if (o->journal.empty()) *err = "--journal needs a file name";
        return !o->journal.empty();
      }},
+    {"preview", no_argument, nullptr,
+     "add (V)iew to the main menu: POV-Ray renders the scene as it stands, the\n"
+     "                    picture is drawn in the terminal and kept as NAME.preview.png",
+     [](const char*, Options* o, std::string*) { return o->preview = true; }},
 };
 
 }  // namespace

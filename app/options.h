@@ -10,6 +10,7 @@ struct Options {
   bool version = false;
   std::string pov = "1.0";  // the language of POV scene files: "1.0" or "3.7"
   std::string journal;      // the session file the run writes of itself, or empty
+  bool preview = false;     // the main menu's View choice renders the scene as it stands
 };
 
 // Reads argv into `opts`. Returns false, with the reason in `err`, for an unknown option, a

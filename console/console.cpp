@@ -423,6 +423,24 @@ int Console::TerminalKey(bool menu) {
   return kKeySequence;
 }
 
+bool Console::StopKeyWithin(int ms) {
+  if (!inTty_) {
+    CheckInterrupt();
+    poll(nullptr, 0, ms);
+    CheckInterrupt();
+    return false;
+  }
+  KeyMode();
+  Flush();
+  if (!TypedByteWithin(ms)) return false;
+  int c = TakeTypedByte();
+  if (c == LineEditor::kCancelByte) return true;  // Ctrl-G
+  if (c != kKeyEscape) return false;
+  if (!TypedByteWithin(kEscapeWaitMs)) return true;
+  while (TypedByteWithin(kEscapeWaitMs)) TakeTypedByte();  // a cursor or function key's rest
+  return false;
+}
+
 int Console::Key(bool echo) {
   int c;
   if (inTty_) {

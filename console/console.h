@@ -68,6 +68,11 @@ class Console {
   // Throws InputEnded when a terminating signal has arrived.
   void CheckInterrupt() const;
 
+  // While the program waits on work of its own: waits up to `ms` for a key, true when it is
+  // Escape alone or Ctrl-G, the keys that stop the work; any other key is dropped. Not on a
+  // terminal, only waits. Throws InputEnded as every read does.
+  bool StopKeyWithin(int ms);
+
   // Called before every blocking read, so nothing written so far waits in a buffer.
   void SetIdleHook(void (*hook)()) { idleHook_ = hook; }
 

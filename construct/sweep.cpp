@@ -1,4 +1,6 @@
 // ConstSweep: a surface of revolution about the Y axis from a profile in a coordinate file.
+#include <cmath>
+
 #include "app/ondrel.h"
 #include "app/screen.h"
 #include "console/console.h"
@@ -24,6 +26,11 @@ bool TellProfile(SweepMesh& mesh) {
                     {static_cast<double>(numbers[0]), static_cast<double>(numbers[1])});
     }
     mesh.ProfilePoint(numbers[0], numbers[1]);
+    // The point sweeps a circle about the Y axis.
+    const double h = static_cast<double>(numbers[0]);
+    const double d = std::fabs(static_cast<double>(numbers[1]));
+    pf->Extent.Take(-d, h, -d);
+    pf->Extent.Take(d, h, d);
     ++points;
   }
   return points >= 2;

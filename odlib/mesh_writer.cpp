@@ -154,6 +154,7 @@ void FormatIndices(const void*, const double* records, size_t count, std::string
 void List::Vector(double x, double y, double z) {
   if (written_ >= count_) return;
   ++written_;
+  pf->Extent.Take(x, y, z);
   double* record = pf->out.Record(&kVectorForm, FormatVectors, 3, kEntriesARun);
   record[0] = x;
   record[1] = y;

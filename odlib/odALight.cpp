@@ -33,5 +33,6 @@ int odALight() {
   odEmit(text.before);
   odEmit(text.position, {pd->x1, pd->y1, pd->z1});
   odEmit(text.after);
+  pf->Extent.light = true;
   return 0;
 }

@@ -22,6 +22,7 @@ void odASph() {
   Lang lang = SceneLang();
   if (lang == Lang::None) return;
   odSMember();
+  pf->Extent.TakeBall(pd->x1, pd->y1, pd->z1, pd->radius);
   const SphereText& text = InLang(kSphere, lang);
   odEmit(text.head);
   odEmit(text.centre, {pd->x1, pd->y1, pd->z1, pd->radius});

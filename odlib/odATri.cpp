@@ -34,4 +34,5 @@ void odATri() {
   const double vertices[9] = {pd->x1, pd->y1, pd->z1, pd->x2, pd->y2,
                               pd->z2, pd->x3, pd->y3, pd->z3};
   std::copy(vertices, vertices + 9, record);
+  for (int i = 0; i < 9; i += 3) pf->Extent.Take(vertices[i], vertices[i + 1], vertices[i + 2]);
 }

@@ -103,5 +103,10 @@ int odAView() {
   odEmit(text.head);
   for (const ViewLine& line : text.lines) WriteViewLine(line);
   odEmit(text.close);
+  pf->Extent.viewpoint = true;
+  pf->Extent.aspect = pd->aspect;
+  pf->Extent.eye[0] = pd->LocX;
+  pf->Extent.eye[1] = pd->LocY;
+  pf->Extent.eye[2] = pd->LocZ;
   return 0;
 }

@@ -9,5 +9,6 @@ int odSFile() {
   pf->FileStat = "ON";
   // What is typed for this file is refused where its renderer could not read it.
   SetTypedNumberBound(TooLargeFromLong(SceneLang()));
+  pf->Extent = SceneExtent{};
   return 0;
 }

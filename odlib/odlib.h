@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "odlib/extent.h"
 #include "odlib/scene_file.h"
 
 // Scratch geometry of the primitive being entered; the writers fill the placement.
@@ -45,6 +46,7 @@ struct POVFile {
   std::string PovLevel;     // the POV language written: "1.0" or "3.7" (--pov)
   bool CsgPending = false;  // the open object's CSG block waits for its second member
   int Members = 0;          // the members written into it while it waits
+  SceneExtent Extent;       // what the open scene file's statements reach
 };
 
 extern POVData* pd;

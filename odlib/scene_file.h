@@ -96,6 +96,13 @@ class SceneFile {
   bool Holding() const { return hold_ != kNoHold; }
   // Puts `text` in at the held point and lets the held text go.
   void EndHold(std::string_view text);
+  // Right after Flush, the text held back (all that Flush left in the buffer), and what goes
+  // in at the held point if the hold ends by itself: with the file's bytes, a copy of the
+  // file as it stands.
+  std::string_view HeldText() const {
+    return Holding() ? std::string_view(buf_) : std::string_view();
+  }
+  const std::string& IfLetGo() const { return ifLetGo_; }
 
   // Writes everything put so far, but for held text, and waits until it is written; false
   // once any write has failed. Throws SceneWriteFailed when it is the first to learn of a

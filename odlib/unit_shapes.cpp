@@ -154,6 +154,19 @@ void AlignSecondEnd(Axis axis) {
   }
 }
 
+// The unit shape spans -1 to +1 before it is scaled: unturned, its box; turned, the ball
+// around its corners.
+void TakeUnitShape() {
+  const double x = pd->xTrans, y = pd->yTrans, z = pd->zTrans;
+  const double sx = std::fabs(pd->xScale), sy = std::fabs(pd->yScale), sz = std::fabs(pd->zScale);
+  if (pd->xRot == 0 && pd->yRot == 0 && pd->zRot == 0) {
+    pf->Extent.Take(x - sx, y - sy, z - sz);
+    pf->Extent.Take(x + sx, y + sy, z + sz);
+  } else {
+    pf->Extent.TakeBall(x, y, z, std::sqrt(sx * sx + sy * sy + sz * sz));
+  }
+}
+
 // Each cap is a member of the object in its own right, unless `joined`.
 void WriteCaps(bool joined) {
   if (!FileIsOn() || pf->CapCyl != "ON") return;
@@ -161,6 +174,8 @@ void WriteCaps(bool joined) {
   if (lang == Lang::None) return;
   const CapText& caps = InLang(kCaps, lang);
   if (!joined) odSMember();
+  pf->Extent.TakeBall(pd->x1, pd->y1, pd->z1, pd->radius);
+  pf->Extent.TakeBall(pd->x2, pd->y2, pd->z2, pd->radius);
   odEmit(caps.first, {pd->x1, pd->y1, pd->z1, pd->radius});
   odEmit(caps.comment);
   if (!joined) odSMember();
@@ -189,6 +204,7 @@ const JoinText* CapsJoined() {
 
 void WriteShapeStatement(const UnitShapeText& text, std::string_view native) {
   Lang lang = SceneLang();
+  if (lang != Lang::None) TakeUnitShape();
   if (lang == Lang::DKB) {
     odEmit("\tintersection \n");
     odEmit(text.dkbShape);
