@@ -110,6 +110,8 @@ void ShowPicture(const std::string& png, const Framing& framing) {
   std::error_code ec;
   std::filesystem::copy_file(png, beside, std::filesystem::copy_options::overwrite_existing, ec);
   if (ec) {
+    std::error_code ignored;
+    std::filesystem::remove(beside, ignored);  // no part of a picture is left
     Refuse("\nError: Picture " + beside.filename().string() +
            " could not be written: " + ec.message() + "\n\n");
     return;

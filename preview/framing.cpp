@@ -1,6 +1,7 @@
 // The camera and light a picture adds.
 #include "preview/framing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -8,9 +9,10 @@ namespace {
 
 // The aspect of the renderers' own camera, and of a picture of 640 by 480.
 constexpr double kDefaultAspect = 4.0 / 3.0;
-// The ball around the box, seen from this many times its radius (more than 1 / sin of the
-// half angle of the narrower side, 26.6 degrees), fits with a margin.
-constexpr double kDistanceInRadii = 2.6;
+// How much further away than the tightest fit the camera stands: the margin around the scene.
+constexpr double kMargin = 1.25;
+// The least distance, for a scene of one point or a flat one seen edge on.
+constexpr double kNearest = 1e-3;
 
 struct Point {
   double x, y, z;
@@ -52,18 +54,21 @@ constexpr FramingText kText[] = {
 Framing FrameScene(const SceneExtent& extent, Lang lang) {
   Framing framing;
   framing.aspect = extent.viewpoint && extent.aspect > 0 ? extent.aspect : kDefaultAspect;
-  Point centre{0, 0, 0};
-  double radius = 1;
+  double lo[3] = {-1, -1, -1}, hi[3] = {1, 1, 1};
   if (extent.any) {
-    centre = {(extent.lo[0] + extent.hi[0]) / 2, (extent.lo[1] + extent.hi[1]) / 2,
-              (extent.lo[2] + extent.hi[2]) / 2};
-    double dx = extent.hi[0] - extent.lo[0], dy = extent.hi[1] - extent.lo[1],
-           dz = extent.hi[2] - extent.lo[2];
-    double diagonal = std::sqrt(dx * dx + dy * dy + dz * dz) / 2;
-    if (diagonal > 0 && std::isfinite(diagonal)) radius = diagonal;
+    for (int i = 0; i < 3; ++i) {
+      lo[i] = extent.lo[i];
+      hi[i] = extent.hi[i];
+    }
   }
+  Point centre{(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2};
+  // The box's front face fits the picture seen from this far in front of it; the rest of the
+  // box lies further back and looks smaller. A right vector of length `aspect` and a
+  // direction of length 1 make the half-width aspect/2 and the half-height 1/2 at distance 1.
+  double across = std::max((hi[0] - lo[0]) / framing.aspect, hi[1] - lo[1]);
+  double distance = kMargin * std::max(across, kNearest);
   const FramingText& text = kText[lang == Lang::POV37 ? 1 : 0];
-  Point camera{centre.x, centre.y, centre.z - kDistanceInRadii * radius};
+  Point camera{centre.x, centre.y, lo[2] - distance};
   if (extent.viewpoint) camera = {extent.eye[0], extent.eye[1], extent.eye[2]};
   if (!extent.viewpoint) {
     framing.camera = true;
