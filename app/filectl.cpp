@@ -6,6 +6,7 @@
 #include "app/screen.h"
 #include "console/console.h"
 #include "odlib/odlib.h"
+#include "preview/twin_file.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ void ToggleFile() {
     HeadingBox(Padded(20, "Open Scene File", 21));
     pf->FileName = AskLine("\nEnter Scene Filename ");
     odSFile();
+    StartTwin();
     odAInc();
     ReportOpen(pf->FileName);
     return;

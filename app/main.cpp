@@ -16,6 +16,7 @@
 #include "console/journal.h"
 #include "odlib/keepfile.h"
 #include "odlib/odlib.h"
+#include "preview/twin_file.h"
 #include "preview/workdir.h"
 
 namespace {
@@ -101,6 +102,7 @@ int main(int argc, char** argv) {
     con = &console;
     console.SetIdleHook(FlushScene);
     try {
+      if (opts.preview) EnablePreview();
       MainMenu(opts.preview);
     } catch (const InputEnded& ended) {
       if (ended.signal != 0) status = 128 + ended.signal;

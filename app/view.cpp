@@ -19,6 +19,7 @@
 #include "preview/povray_run.h"
 #include "preview/scene_copy.h"
 #include "preview/terminal_picture.h"
+#include "preview/twin_file.h"
 #include "preview/workdir.h"
 
 namespace {
@@ -29,7 +30,7 @@ constexpr const char* kPovrayIncludes = "/usr/share/povray-3.7/include";
 
 // The preview's files go when the picture has been shown, or the render stopped.
 struct FolderEmptied {
-  ~FolderEmptied() { EmptyPreviewFolder(); }
+  ~FolderEmptied() { RemoveRenderFolder(); }
 };
 
 // The line a long render shows, as a long construction's progress line looks.
@@ -123,9 +124,24 @@ void ShowPicture(const std::string& png, const Framing& framing) {
   GetKey();
 }
 
-// The scene as it stands with the camera and light it lacks, written to `path`.
+// The scene as it stands with the camera and light it lacks, written to `path`: a DKB scene
+// from its POV 3.7 twin.
 bool WriteViewedScene(const std::string& path, const Framing& framing, std::string* err) {
-  if (!WriteSceneAsItStands(path, FinishScene, err)) return false;
+  if (SceneLang() != Lang::DKB) {
+    if (!WriteSceneAsItStands(*pf, path, FinishScene, err)) return false;
+  } else {
+    POVFile* twin = OpenTwin();
+    if (twin == nullptr) {
+      *err = "its POV-Ray 3.7 twin could not be written";
+      return false;
+    }
+    try {
+      if (!WriteSceneAsItStands(*twin, path, FinishScene, err)) return false;
+    } catch (const SceneWriteFailed& failed) {
+      *err = failed.reason;  // the twin's, not the scene file's
+      return false;
+    }
+  }
   std::ofstream out(path, std::ios::app | std::ios::binary);
   out << framing.text;
   out.close();
@@ -146,9 +162,10 @@ void ViewScene() {
     return Refuse("\nError: POV-Ray (povray) was not found, so the scene cannot be viewed\n\n");
   }
   std::string err;
-  job.folder = PreviewFolder(&err);
+  job.folder = RenderFolder(&err);
   FolderEmptied emptied;
-  Lang lang = SceneLang();
+  // A DKB scene is seen through its twin.
+  Lang lang = SceneLang() == Lang::DKB ? Lang::POV37 : SceneLang();
   Framing framing = FrameScene(pf->Extent, lang);
   job.scene = "scene.pov";
   job.png = "scene.png";

@@ -1,5 +1,6 @@
 // odAComp: the composite instance of the object just ended.
 #include "odlib/odlib.h"
+#include "odlib/twin.h"
 
 namespace {
 
@@ -35,9 +36,7 @@ constexpr LangRows<InstanceText> kInstance = {{
      "}\n\n"},
 }};
 
-}  // namespace
-
-int odAComp() {
+int WriteInstance() {
   Lang lang = SceneLang();
   if (lang == Lang::None || pf->FileStat != "ON" || pf->ObjStat != "OFF") return 1;
   const InstanceText& text = InLang(kInstance, lang);
@@ -48,4 +47,10 @@ int odAComp() {
   odEmit(text.translate, {pd->xTrans, pd->yTrans, pd->zTrans});
   odEmit(text.tail);
   return 0;
+}
+
+}  // namespace
+
+int odAComp() {
+  return Twinned<WriteInstance>();
 }

@@ -1,5 +1,6 @@
 // odACube: a box between two corners, as the renderers' unit cube scaled, turned and moved.
 #include "odlib/odlib.h"
+#include "odlib/twin.h"
 #include "odlib/unit_shapes.h"
 
 namespace {
@@ -11,9 +12,13 @@ constexpr UnitShapeText kCubeText = {
     "\t  }            \n\n",
 };
 
+void WriteCube() {
+  PlaceBox();
+  WriteUnitShape(kCubeText, "\tbox { <-1, -1, -1>, <1, 1, 1>\n");
+}
+
 }  // namespace
 
 void odACube() {
-  PlaceBox();
-  WriteUnitShape(kCubeText, "\tbox { <-1, -1, -1>, <1, 1, 1>\n");
+  Twinned<WriteCube>();
 }

@@ -1,5 +1,6 @@
 // odAInc: the include lines at the head of a new scene file.
 #include "odlib/odlib.h"
+#include "odlib/twin.h"
 
 namespace {
 
@@ -26,11 +27,15 @@ constexpr LangRows<std::string_view> kIncludes = {
     "#include \"textures.inc\"\n\n",
 };
 
-}  // namespace
-
-int odAInc() {
+int WriteIncludes() {
   Lang lang = SceneLang();
   if (lang == Lang::None || pf->FileStat != "ON" || pf->ObjStat != "OFF") return 1;
   odEmit(InLang(kIncludes, lang));
   return 0;
+}
+
+}  // namespace
+
+int odAInc() {
+  return Twinned<WriteIncludes>();
 }

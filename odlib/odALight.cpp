@@ -1,5 +1,6 @@
 // odALight: one white light source at a position.
 #include "odlib/odlib.h"
+#include "odlib/twin.h"
 
 namespace {
 
@@ -24,9 +25,7 @@ constexpr LangRows<LightText> kLight = {{
     {"/*--- Light Source ---*/\n", "light_source { <%lf, %lf, %lf> color White }\n", "\n"},
 }};
 
-}  // namespace
-
-int odALight() {
+int WriteLight() {
   Lang lang = SceneLang();
   if (lang == Lang::None || pf->FileStat != "ON" || pf->ObjStat != "OFF") return 1;
   const LightText& text = InLang(kLight, lang);
@@ -35,4 +34,10 @@ int odALight() {
   odEmit(text.after);
   pf->Extent.light = true;
   return 0;
+}
+
+}  // namespace
+
+int odALight() {
+  return Twinned<WriteLight>();
 }

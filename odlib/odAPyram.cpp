@@ -3,6 +3,7 @@
 
 #include "console/console.h"
 #include "odlib/odlib.h"
+#include "odlib/twin.h"
 #include "odlib/unit_shapes.h"
 
 namespace {
@@ -27,9 +28,7 @@ constexpr std::string_view kSolidPyramid =
     "\t  plane { -y, 2 }\n"
     "\t  translate y\n";
 
-}  // namespace
-
-int odAPyram() {
+int WritePyramid() {
   PlaceAlongAxis(Axis::Y);
   if (!FileIsOn()) return 1;
   switch (SceneLang()) {
@@ -46,4 +45,10 @@ int odAPyram() {
       break;
   }
   return 1;
+}
+
+}  // namespace
+
+int odAPyram() {
+  return Twinned<WritePyramid>();
 }

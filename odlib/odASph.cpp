@@ -1,5 +1,6 @@
 // odASph: a sphere from its centre and radius.
 #include "odlib/odlib.h"
+#include "odlib/twin.h"
 
 namespace {
 
@@ -15,9 +16,7 @@ constexpr LangRows<SphereText> kSphere = {{
     {"", "\tsphere { <%lf, %lf, %lf>, %lf }\n", ""},
 }};
 
-}  // namespace
-
-void odASph() {
+void WriteSphere() {
   if (!FileIsOn()) return;
   Lang lang = SceneLang();
   if (lang == Lang::None) return;
@@ -27,4 +26,10 @@ void odASph() {
   odEmit(text.head);
   odEmit(text.centre, {pd->x1, pd->y1, pd->z1, pd->radius});
   odEmit(text.end);
+}
+
+}  // namespace
+
+void odASph() {
+  Twinned<WriteSphere>();
 }

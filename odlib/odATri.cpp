@@ -3,6 +3,7 @@
 
 #include "odlib/line_template.h"
 #include "odlib/odlib.h"
+#include "odlib/twin.h"
 
 namespace {
 
@@ -22,9 +23,7 @@ constexpr LangRows<LineTemplate<9>> kTriangle = {
     LineTemplate<9>{"\ttriangle { <%lf, %lf, %lf>, <%lf, %lf, %lf>, <%lf, %lf, %lf> }\n"},
 };
 
-}  // namespace
-
-void odATri() {
+void WriteTriangle() {
   if (!FileIsOn()) return;
   Lang lang = SceneLang();
   if (lang == Lang::None) return;
@@ -35,4 +34,10 @@ void odATri() {
                               pd->z2, pd->x3, pd->y3, pd->z3};
   std::copy(vertices, vertices + 9, record);
   for (int i = 0; i < 9; i += 3) pf->Extent.Take(vertices[i], vertices[i + 1], vertices[i + 2]);
+}
+
+}  // namespace
+
+void odATri() {
+  Twinned<WriteTriangle>();
 }

@@ -1,6 +1,7 @@
 // odAView: the scene's viewpoint, a view_point in DKB and a camera in POV.
 #include "odlib/numfmt.h"
 #include "odlib/odlib.h"
+#include "odlib/twin.h"
 
 namespace {
 
@@ -88,15 +89,7 @@ void WriteViewLine(const ViewLine& line) {
   }
 }
 
-}  // namespace
-
-bool ViewLooksAtItsLocation() {
-  // POV-Ray's own test: the squared length of the direction below its epsilon.
-  const Direction d = WrittenDirection();
-  return d.x * d.x + d.y * d.y + d.z * d.z < 1e-10;
-}
-
-int odAView() {
+int WriteView() {
   Lang lang = SceneLang();
   if (lang == Lang::None || pf->FileStat != "ON" || pf->ObjStat != "OFF") return 1;
   const ViewText& text = InLang(kView, lang);
@@ -109,4 +102,16 @@ int odAView() {
   pf->Extent.eye[1] = pd->LocY;
   pf->Extent.eye[2] = pd->LocZ;
   return 0;
+}
+
+}  // namespace
+
+bool ViewLooksAtItsLocation() {
+  // POV-Ray's own test: the squared length of the direction below its epsilon.
+  const Direction d = WrittenDirection();
+  return d.x * d.x + d.y * d.y + d.z * d.z < 1e-10;
+}
+
+int odAView() {
+  return Twinned<WriteView>();
 }

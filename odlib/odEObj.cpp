@@ -1,5 +1,6 @@
 // odEObj: closes the declaration of the open CSG object.
 #include "odlib/odlib.h"
+#include "odlib/twin.h"
 
 namespace {
 
@@ -31,9 +32,7 @@ void EndPendingObject() {
   odEmit("}\n\n");
 }
 
-}  // namespace
-
-int odEObj() {
+int CloseObject() {
   Lang lang = SceneLang();
   if (lang == Lang::None || pf->FileStat != "ON" || pf->ObjStat != "ON") return 1;
   if (pf->CsgPending) {
@@ -45,4 +44,10 @@ int odEObj() {
   }
   pf->ObjStat = "OFF";
   return 0;
+}
+
+}  // namespace
+
+int odEObj() {
+  return Twinned<CloseObject>();
 }

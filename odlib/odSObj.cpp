@@ -1,5 +1,6 @@
 // odSObj: opens the declaration of a named CSG object.
 #include "odlib/odlib.h"
+#include "odlib/twin.h"
 
 namespace {
 
@@ -18,9 +19,7 @@ constexpr LangRows<OpeningText> kOpening = {{
     {"#declare %s =", "", "", "", true},
 }};
 
-}  // namespace
-
-int odSObj() {
+int OpenObject() {
   Lang lang = SceneLang();
   if (lang == Lang::None || pf->FileStat != "ON" || pf->ObjStat != "OFF") return 1;
   const OpeningText& text = InLang(kOpening, lang);
@@ -34,4 +33,10 @@ int odSObj() {
   if (text.csgLater) pf->out.Hold("\n");
   pf->ObjStat = "ON";
   return 0;
+}
+
+}  // namespace
+
+int odSObj() {
+  return Twinned<OpenObject>();
 }

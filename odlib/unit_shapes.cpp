@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "odlib/odlib.h"
+#include "odlib/twin.h"
 
 namespace {
 
@@ -249,7 +250,9 @@ void WriteUnitShape(const UnitShapeText& text, std::string_view native) {
   WriteShapeStatement(text, native);
 }
 
-void AddAxisCylinder(Axis axis) {
+namespace {
+
+void WriteAxisCylinder(Axis axis) {
   PlaceAlongAxis(axis);
   const UnitShapeText& text = kCylinderText[static_cast<int>(axis)];
   std::string_view native = kNativeCylinder[static_cast<int>(axis)];
@@ -266,7 +269,19 @@ void AddAxisCylinder(Axis axis) {
   if (join) odEmit(join->close);
 }
 
-void AddAxisCone(Axis axis) {
+void WriteAxisCone(Axis axis) {
   PlaceAlongAxis(axis);
   WriteUnitShape(kConeText[static_cast<int>(axis)], kNativeCone[static_cast<int>(axis)]);
+}
+
+}  // namespace
+
+void AddAxisCylinder(Axis axis) {
+  WriteAxisCylinder(axis);
+  if (Twin() != nullptr) WriteInTwin([axis] { WriteAxisCylinder(axis); });
+}
+
+void AddAxisCone(Axis axis) {
+  WriteAxisCone(axis);
+  if (Twin() != nullptr) WriteInTwin([axis] { WriteAxisCone(axis); });
 }

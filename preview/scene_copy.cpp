@@ -59,21 +59,21 @@ bool ReadWhole(const std::string& path, std::string* text, std::string* err) {
 
 }  // namespace
 
-bool WriteSceneAsItStands(const std::string& path, bool (*finish)(std::string* err),
+bool WriteSceneAsItStands(POVFile& scene, const std::string& path, bool (*finish)(std::string* err),
                           std::string* err) {
-  pf->out.Flush();
+  scene.out.Flush();
   std::string written;
-  if (!ReadWhole(ExpandHome(pf->FileName), &written, err)) return false;
+  if (!ReadWhole(ExpandHome(scene.FileName), &written, err)) return false;
   POVFile copy;
-  CopyState(*pf, &copy);
+  CopyState(scene, &copy);
   if (!copy.out.Open(path)) {
     *err = std::strerror(copy.out.LastOpen().error);
     return false;
   }
   copy.out.Put(written);
-  if (pf->out.Holding()) {
-    copy.out.Hold(pf->out.IfLetGo());
-    copy.out.Put(pf->out.HeldText());
+  if (scene.out.Holding()) {
+    copy.out.Hold(scene.out.IfLetGo());
+    copy.out.Put(scene.out.HeldText());
   }
   POVData data = *pd;
   WritersOnCopy writers(&copy, &data);

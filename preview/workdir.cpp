@@ -27,12 +27,23 @@ std::string PreviewFolder(std::string* err) {
   return folder;
 }
 
-void EmptyPreviewFolder() {
+std::string RenderFolder(std::string* err) {
+  std::string top = PreviewFolder(err);
+  if (top.empty()) return "";
+  RemoveRenderFolder();
+  std::string render = top + "/render";
+  std::error_code ec;
+  if (!std::filesystem::create_directory(render, ec)) {
+    *err = ec.message();
+    return "";
+  }
+  return render;
+}
+
+void RemoveRenderFolder() {
   if (folder.empty()) return;
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    std::filesystem::remove_all(entry.path(), ec);
-  }
+  std::filesystem::remove_all(folder + "/render", ec);
 }
 
 void RemovePreviewFolder() {

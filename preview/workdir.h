@@ -5,7 +5,9 @@
 
 // The folder, made at its first use; "" with the reason in `err` when it cannot be made.
 std::string PreviewFolder(std::string* err);
-// Removes every file in it, leaving the folder for the next picture.
-void EmptyPreviewFolder();
+// A folder of its own in it for one picture's files, made empty.
+std::string RenderFolder(std::string* err);
+// Removes that folder with its files.
+void RemoveRenderFolder();
 // Removes the folder and everything in it; at the end of the run.
 void RemovePreviewFolder();

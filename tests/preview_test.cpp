@@ -180,16 +180,16 @@ TEST(PreviewRender, WithoutViewpointOrLightThePictureTakesInEverythingAndSaysSo)
   TempDir dir;
   WriteFile(dir.File("vase.txt"), "0 0\n0 1.0\n0.4 1.4\n1.2 1.6\n2.5 1.1\n3.4 0.8\n3.6 1.0\n");
   std::vector<Row> rows = {
-      {"a sphere and a box far apart", {"--preview"},
+      {"a sphere and a box far apart",
+       {"--preview"},
        "a\ns\n40 2 0\n6\n\nc\n-30 -5 -2\n-22 5 2\n0 0 0\n\nq\n"},
       {"a 3.7 smooth sweep", {"--preview", "--pov", "3.7"}, "c\ns\nvase.txt\n360\n24\n1\n\nq\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     std::filesystem::remove(dir.File("scene.preview.png"));
-    RunResult run =
-        RunSession(dir.path(), "f\nf\nscene.pov\no\nThing\nu\nq\n" + row.objects + kView + "x\n",
-                   row.args);
+    RunResult run = RunSession(
+        dir.path(), "f\nf\nscene.pov\no\nThing\nu\nq\n" + row.objects + kView + "x\n", row.args);
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_NE(run.screen.find("\nPicture scene.preview.png written\n"
                               "No viewpoint yet: the picture looks at everything from the front\n"
@@ -278,15 +278,17 @@ TEST(PreviewErrors, EachIsShownUnderTheHeadingAndTheRunGoesOn) {
 
 TEST(PreviewErrors, ASceneFileThatCannotBeWrittenShowsTheWriteErrorAsTheFormsDo) {
   TempDir dir;
-  RunResult run = RunSession(dir.path(), "ff /dev/full\nq\nv\n\nx\n", {"--preview"});
+  // The first view meets the failure as it writes the file out, the second a failed file.
+  RunResult run = RunSession(dir.path(), "ff /dev/full\nq\nv\n\nv\n\nx\n", {"--preview"});
+  const std::string heading =
+      "v\f╔════════════════════════════════════════════════════════╗\n"
+      "║                       View Scene                       ║\n"
+      "╚════════════════════════════════════════════════════════╝\n\n";
   const std::string error =
       "Error: Scene File could not be written: No space left on device\n\nPress Enter to Return ";
-  EXPECT_NE(run.screen.find("v\f╔════════════════════════════════════════════════════════╗\n"
-                            "║                       View Scene                       ║\n"
-                            "╚════════════════════════════════════════════════════════╝\n\n" +
-                            error + "\f"),
-            std::string::npos)
-      << run.screen;
+  size_t first = run.screen.find(heading + "\f" + error + "\f");
+  EXPECT_NE(first, std::string::npos) << run.screen;
+  EXPECT_NE(run.screen.find(heading + error + "\f", first + 1), std::string::npos) << run.screen;
   EXPECT_NE(run.screen.find("Scene File Status       = ERROR"), std::string::npos);
 }
 
