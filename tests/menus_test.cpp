@@ -95,6 +95,26 @@ TEST(MainMenu, StartsWithBannerChoicesAndStatusAndLeavesOnX) {
   EXPECT_FALSE(FileExists(dir.File("scene.pov")));
 }
 
+TEST(MainMenu, WithPreviewTheViewChoiceTakesTheFirstEmptyLineBelowProperties) {
+  TempDir dir;
+  RunResult run = RunSession(dir.path(), "x\n", {"--preview"});
+  EXPECT_EQ(run.status, 0);
+  std::string expected = "\f";
+  expected += Banner(" ONDREL 1.2                                                     ");
+  expected +=
+      "e(X)it       \n\n(A)dd        \n(C)onstruct  \n(F)iler      \n(P)roperties \n"
+      "(V)iew       \n\n\n\n\n\n";
+  EXPECT_EQ(run.screen, expected + kStartStatus + "x");
+  // The same screen, line for line, but for the one line.
+  EXPECT_EQ(run.screen.size(), (kMainScreen + kStartStatus + "x").size() + 13);
+}
+
+TEST(MainMenu, WithoutPreviewVIsAKeyNoChoiceTakes) {
+  TempDir dir;
+  RunResult run = RunSession(dir.path(), "v\nx\n");
+  EXPECT_EQ(run.screen, kMainScreen + kStartStatus + "v" + kMainScreen + kStartStatus + "x");
+}
+
 TEST(MainMenu, EachMenuKeyInEitherCaseShowsItsMenu) {
   struct Row {
     std::string keys;

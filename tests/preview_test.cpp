@@ -321,4 +321,149 @@ TEST(PreviewTemp, TheFolderOfItsOwnIsGoneAtExit) {
   EXPECT_TRUE(std::filesystem::is_empty(tmp.path()));
 }
 
+// From the main menu on a terminal: the scene file scene.pov with a sphere in the open
+// object Thing, back in the main menu.
+bool OpenSceneWithSphere(PtySession& pty) {
+  if (!pty.OpenSceneWithObject("scene.pov", "Thing")) return false;
+  pty.Send("qas");
+  if (!pty.WaitFor("Enter Sphere Origin (x1 y1 z1) ")) return false;
+  pty.Send("0 0 0\r");
+  if (!pty.WaitFor("Enter Sphere Radius ")) return false;
+  pty.Send("1\r");
+  if (!pty.WaitFor("Press Enter to Return: ")) return false;
+  pty.Send("\rq");
+  return pty.WaitFor("Thing (union)");
+}
+
+TEST(PreviewTerminal, ThePictureIsDrawnBetweenTheHeadingAndTheCaptionWhereTheTerminalTakesIt) {
+  if (PovrayPath().empty()) GTEST_SKIP() << "povray is not installed";
+  struct Row {
+    std::string term;
+    std::string colorterm;
+    bool drawn;
+  };
+  std::vector<Row> rows = {{"xterm-256color", "truecolor", true}, {"dumb", "", false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.term);
+    TempDir dir;
+    ScopedEnv colorterm("COLORTERM", row.colorterm);
+    PtySession pty(dir.path(), {row.term, 30, 100, {"--preview"}});
+    ASSERT_TRUE(OpenSceneWithSphere(pty));
+    size_t from = pty.Seen();
+    pty.Send("v");
+    ASSERT_TRUE(pty.WaitFor("Press Enter to Return: ", 20)) << pty.Screen().substr(from);
+    std::string screen = pty.Screen().substr(from);
+    size_t heading = screen.find("View Scene");
+    size_t caption = screen.find("Picture scene.preview.png written");
+    ASSERT_NE(heading, std::string::npos);
+    ASSERT_NE(caption, std::string::npos);
+    std::string between = screen.substr(heading, caption - heading);
+    if (row.drawn) {
+      EXPECT_TRUE(between.find("\x1b[38;2;") != std::string::npos ||
+                  between.find("\x1b[48;2;") != std::string::npos);
+      // As many rows as the terminal has below the heading and above the caption's three.
+      int lines = 0;
+      for (char c : between) lines += c == '\n';
+      EXPECT_LE(lines, 30 - 3);
+      EXPECT_GE(lines, 10);
+    } else {
+      EXPECT_EQ(between.find('\x1b'), std::string::npos) << between;
+    }
+    EXPECT_TRUE(FileExists(dir.File("scene.preview.png")));
+    pty.Send("\rx");
+    EXPECT_EQ(pty.Wait(10), 0);
+  }
+}
+
+// A povray that writes its process id to `pidFile` and renders for a minute.
+void WriteSlowPovray(const std::string& dir, const std::string& pidFile) {
+  WriteFile(dir + "/povray", "#!/bin/sh\necho $$ > '" + pidFile + "'\nexec sleep 60\n");
+  chmod((dir + "/povray").c_str(), 0755);
+}
+
+bool ProcessGone(const std::string& pidFile) {
+  std::string text = ReadFile(pidFile);
+  if (text.empty()) return false;
+  pid_t pid = static_cast<pid_t>(std::stol(text));
+  for (int i = 0; i < 100; ++i) {
+    if (kill(pid, 0) != 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+TEST(PreviewTerminal, EscapeDuringALongRenderReturnsToTheMenuAndLeavesNoPicture) {
+  if (PovrayPath().empty()) GTEST_SKIP() << "povray is not installed";
+  TempDir dir;
+  // A sweep of 1,000 profile points in 500 segments: a million triangles.
+  std::string profile;
+  for (int i = 0; i <= 1000; ++i) {
+    profile += std::to_string(i * 0.01) + " " + std::to_string(1 + 0.5 * (i % 7) / 7.0) + "\n";
+  }
+  WriteFile(dir.File("profile.txt"), profile);
+  PtySession pty(dir.path(), {"xterm", 24, 80, {"--preview", "--pov", "3.7"}});
+  ASSERT_TRUE(pty.OpenSceneWithObject("scene.pov", "Thing"));
+  ASSERT_TRUE(pty.OpenCoordinateFilePrompt('s'));
+  struct Step {
+    const char* keys;
+    const char* next;
+  };
+  for (const Step& step :
+       {Step{"profile.txt\r", "Total Rotation (0-360)"}, Step{"360\r", "Number of Segments"},
+        Step{"500\r", "Smooth Triangles (1=yes 0-no)"}}) {
+    pty.Send(step.keys);
+    ASSERT_TRUE(pty.WaitFor(step.next))
+        << step.keys << pty.Screen().substr(pty.Screen().size() - 400);
+  }
+  pty.Send("1\r");
+  ASSERT_TRUE(pty.WaitFor("Press Enter to Return: ", 120));
+  pty.Send("\rq");
+  ASSERT_TRUE(pty.WaitFor("Thing (union)"));
+  pty.Send("v");
+  ASSERT_TRUE(pty.WaitFor("Rendering... ", 30)) << pty.Screen().substr(pty.Screen().size() - 500);
+  auto start = std::chrono::steady_clock::now();
+  pty.Send("\x1b");
+  ASSERT_TRUE(pty.WaitFor("Object Name             = Thing (union)", 5));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_FALSE(FileExists(dir.File("scene.preview.png")));
+  pty.Send("x");
+  EXPECT_EQ(pty.Wait(60), 0);
+  EXPECT_GT(std::filesystem::file_size(dir.File("scene.pov")), 40u << 20);  // the whole mesh
+}
+
+TEST(PreviewTerminal, ASignalDuringARenderEndsPovrayAndFinishesTheSceneFile) {
+  struct Row {
+    std::string what;
+    std::string keys;  // what stops the render
+    int signal;
+  };
+  std::vector<Row> rows = {{"Ctrl-G", "\x07", 0}, {"SIGTERM", "", SIGTERM}, {"SIGHUP", "", SIGHUP}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    TempDir dir;
+    TempDir tools;
+    std::string pidFile = tools.File("pid");
+    WriteSlowPovray(tools.path(), pidFile);
+    ScopedEnv path("PATH", tools.path() + ":" + std::getenv("PATH"));
+    PtySession pty(dir.path(), {"xterm", 24, 80, {"--preview"}});
+    ASSERT_TRUE(OpenSceneWithSphere(pty));
+    pty.Send("v");
+    ASSERT_TRUE(pty.WaitFor("Rendering... ", 10));
+    if (row.signal != 0) {
+      pty.Signal(row.signal);
+      EXPECT_EQ(pty.Wait(10), 128 + row.signal);
+      // The scene file is finished: the object ended and instantiated, as at any signal.
+      std::string scene = ReadFile(dir.File("scene.pov"));
+      EXPECT_NE(scene.find("composite"), std::string::npos) << scene;
+    } else {
+      pty.Send(row.keys);
+      EXPECT_TRUE(pty.WaitFor("Object Name             = Thing (union)", 5));
+      pty.Send("x");
+      EXPECT_EQ(pty.Wait(10), 0);
+    }
+    EXPECT_TRUE(ProcessGone(pidFile));
+    EXPECT_FALSE(FileExists(dir.File("scene.preview.png")));
+  }
+}
+
 }  // namespace

@@ -456,7 +456,7 @@ TEST(CommandLine, HelpVersionAndAnUnknownOption) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.errors, "");
   EXPECT_EQ(help.screen.rfind("Usage: ondrel [OPTION]...\n", 0), 0u);
-  for (const char* part : {"session file", "--help", "--version", "--pov VERSION",
+  for (const char* part : {"session file", "--help", "--version", "--pov VERSION", "--preview",
                            "Escape or Ctrl-G  leave the form", "Up, Down"}) {
     EXPECT_NE(help.screen.find(part), std::string::npos) << part;
   }
