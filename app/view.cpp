@@ -12,6 +12,7 @@
 #include "app/ondrel.h"
 #include "app/screen.h"
 #include "console/console.h"
+#include "console/journal.h"
 #include "odlib/keepfile.h"
 #include "odlib/odlib.h"
 #include "preview/framing.h"
@@ -117,6 +118,7 @@ void ShowPicture(const std::string& png, const Framing& framing) {
            " could not be written: " + ec.message() + "\n\n");
     return;
   }
+  if (journal) journal->Note("picture " + beside.filename().string() + " written");
   DrawOnTerminal(png, 3 + (framing.camera ? 1 : 0) + (framing.light ? 1 : 0));
   Print("\nPicture " + beside.filename().string() + " written\n");
   Print(notes);

@@ -300,7 +300,10 @@ TEST(PreviewJournal, RecordsTheViewAndNamesTheOptionInItsReplayLine) {
   ASSERT_EQ(run.status, 0);
   std::string journal = ReadFile(dir.File("run.session"));
   EXPECT_NE(journal.find("ondrel --preview < run.session\n"), std::string::npos) << journal;
-  EXPECT_NE(journal.find("View Scene"), std::string::npos) << journal;
+  EXPECT_NE(journal.find(
+                "\n# View Scene: picture scene.preview.png written\nv\n\n# Main menu: exit\nx\n"),
+            std::string::npos)
+      << journal;
   std::filesystem::remove(dir.File("scene.preview.png"));
   std::filesystem::remove(dir.File("scene.pov"));
   std::filesystem::rename(dir.File("run.session"), dir.File("replay.session"));
@@ -434,10 +437,13 @@ TEST(PreviewTerminal, EscapeDuringALongRenderReturnsToTheMenuAndLeavesNoPicture)
 TEST(PreviewTerminal, ASignalDuringARenderEndsPovrayAndFinishesTheSceneFile) {
   struct Row {
     std::string what;
-    std::string keys;  // what stops the render
-    int signal;
+    std::string keys;  // typed to stop the render, or empty
+    int signal;        // the signal that ends the run, or 0
   };
-  std::vector<Row> rows = {{"Ctrl-G", "\x07", 0}, {"SIGTERM", "", SIGTERM}, {"SIGHUP", "", SIGHUP}};
+  std::vector<Row> rows = {{"Ctrl-G", "\x07", 0},
+                           {"Ctrl-C", "\x03", SIGINT},
+                           {"SIGTERM", "", SIGTERM},
+                           {"SIGHUP", "", SIGHUP}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     TempDir dir;
@@ -449,14 +455,17 @@ TEST(PreviewTerminal, ASignalDuringARenderEndsPovrayAndFinishesTheSceneFile) {
     ASSERT_TRUE(OpenSceneWithSphere(pty));
     pty.Send("v");
     ASSERT_TRUE(pty.WaitFor("Rendering... ", 10));
-    if (row.signal != 0) {
+    if (row.keys.empty()) {
       pty.Signal(row.signal);
+    } else {
+      pty.Send(row.keys);
+    }
+    if (row.signal != 0) {
       EXPECT_EQ(pty.Wait(10), 128 + row.signal);
       // The scene file is finished: the object ended and instantiated, as at any signal.
       std::string scene = ReadFile(dir.File("scene.pov"));
       EXPECT_NE(scene.find("composite"), std::string::npos) << scene;
     } else {
-      pty.Send(row.keys);
       EXPECT_TRUE(pty.WaitFor("Object Name             = Thing (union)", 5));
       pty.Send("x");
       EXPECT_EQ(pty.Wait(10), 0);
