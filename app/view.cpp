@@ -66,7 +66,7 @@ RenderLine renderLine;
 
 bool WaitForRender(double seconds) {
   renderLine.Show(seconds);
-  return con->StopKeyWithin(10);
+  return con->StopKeyWithin(5);
 }
 
 void Refuse(const std::string& text) {

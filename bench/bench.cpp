@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "bench/reference.h"
+#include "preview/povray_run.h"
 
 extern char** environ;
 
@@ -604,6 +605,102 @@ bool TargetsMet(const Row& r) {
   return reference && copy && r.peakKiB < 16 * 1024;
 }
 
+// ---- the view of --preview ----
+
+// POV-Ray alone on `scene` in `dir`, with the command line the view gives it: its time.
+double PovrayAlone(const std::string& dir, const std::string& scene, bool v10) {
+  PovrayJob job;
+  job.povray = FindPovray();
+  job.folder = dir;
+  job.scene = scene;
+  job.png = "alone.png";
+  job.firstLanguage = v10;
+  job.libraries = {dir, "/usr/share/povray-3.7/include"};
+  std::vector<std::string> args = PovrayArguments(job);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  auto start = std::chrono::steady_clock::now();
+  pid_t pid;
+  if (posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ) != 0) return -1;
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::remove((dir + "/alone.png").c_str());
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+}
+
+// From V to the caption, as the run with a view less the same run without it, against
+// POV-Ray's own time on the scene file the run leaves (which is the scene the view
+// rendered: it has its viewpoint and light). False when the view adds more than 50 ms.
+bool MeasurePreview(const std::string& dir) {
+  if (FindPovray().empty()) {
+    std::printf("\n--preview: povray is not installed\n");
+    return false;
+  }
+  std::string coord = dir + "/profile.txt";
+  std::FILE* f = std::fopen(coord.c_str(), "w");
+  if (f == nullptr) std::exit(2);
+  for (long i = 0; i < kParseProfilePoints; ++i) {
+    double h = static_cast<double>(i) * 0.02;
+    std::fprintf(f, "%.4f %.5f\n", h, 3.5 + 2.25 * std::sin(static_cast<double>(i) * 0.03));
+  }
+  std::fclose(f);
+  struct PreviewCase {
+    const char* name;
+    std::string view;     // the viewpoint's and light's answers
+    std::string objects;  // the keys that fill the object Bench, from the main menu
+  };
+  const PreviewCase cases[] = {
+      {"sphere and turned box", "2 3 -9\n0 0.5 0\n1.333333\n\nl\n-6 12 -12\n",
+       "a\ns\n0 2 0\n0.9\n\nc\n-1.6 -1.4 -1.2\n1.6 -0.8 1.2\n10 35 0\n\nq\n"},
+      {kParseCase.name, "0 5 -40\n0 5 0\n1.333333\n\nl\n-20 30 -30\n",
+       "c\n" + ConstructionKeys(kParseCase, coord) + "q\n"},
+  };
+  std::printf(
+      "\n--preview, V to the caption against POV-Ray alone on the same file (best of 5):\n");
+  std::printf("%-34s %-4s %10s %10s %9s  %s\n", "scene", "POV", "view s", "POV-Ray s", "added ms",
+              "target");
+  bool allMet = true;
+  std::string session = dir + "/preview.txt", scene = dir + "/preview.pov";
+  for (const PreviewCase& c : cases) {
+    for (bool v10 : {true, false}) {
+      std::string head =
+          "f\nf\n" + scene + "\nq\na\nv\n" + c.view + "\nq\nf\no\nBench\nu\nq\n" + c.objects;
+      std::vector<std::string> args = {Program(), "--preview"};
+      if (!v10) args.insert(args.end(), {"--pov", "3.7"});
+      double with = 1e9, without = 1e9, alone = 1e9;
+      for (int run = 0; run < 5; ++run) {
+        WriteText(session, head + "v\n\nx\n");
+        with = std::min(with, Spawn(args, session).seconds);
+        WriteText(session, head + "x\n");
+        without = std::min(without, Spawn(args, session).seconds);
+        alone = std::min(alone, PovrayAlone(dir, "preview.pov", v10));
+      }
+      double added = (with - without - alone) * 1000;
+      bool met = alone > 0 && added <= 50;
+      allMet = allMet && met;
+      std::printf("%-34s %-4s %10.3f %10.3f %9.1f  %s\n", c.name, v10 ? "1.0" : "3.7",
+                  with - without, alone, added, met ? "met" : "NOT met");
+      std::fflush(stdout);
+    }
+  }
+  for (const char* name :
+       {"profile.txt", "preview.txt", "preview.pov", "preview.pov~", "preview.preview.png"}) {
+    std::remove((dir + "/" + name).c_str());
+  }
+  std::printf("target (the view adds at most 50 ms to POV-Ray's time): %s\n",
+              allMet ? "met" : "NOT met");
+  return allMet;
+}
+
 int Drive(const std::string& self) {
   std::string dir = MakeTempDir();
   std::printf("%-24s %7s %8s %8s %8s %8s %8s %8s  %-9s %s\n", "case", "MB", "MB/s", "ref MB/s",
@@ -637,6 +734,7 @@ int Drive(const std::string& self) {
   PrintMesh2Rates(rows);
   PrintForms(rows);
   if (EnvInt("ONDREL_BENCH_PARSE", 1) != 0) MeasureParse(dir);
+  if (EnvInt("ONDREL_BENCH_PREVIEW", 1) != 0) MeasurePreview(dir);
   rmdir(dir.c_str());
   return allSame ? 0 : 1;
 }

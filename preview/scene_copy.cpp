@@ -3,8 +3,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <system_error>
 
 #include "odlib/keepfile.h"
 #include "odlib/odlib.h"
@@ -45,42 +46,52 @@ void CopyState(const POVFile& from, POVFile* to) {
   to->Extent = from.Extent;
 }
 
-bool ReadWhole(const std::string& path, std::string* text, std::string* err) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  if (in) bytes << in.rdbuf();
-  if (!in) {
-    *err = std::strerror(errno);
-    return false;
-  }
-  *text = bytes.str();
-  return true;
+// Appends the file `from` to the file `to`, and removes it.
+bool AppendAndRemove(const std::string& from, const std::string& to, std::string* err) {
+  std::ifstream in(from, std::ios::binary);
+  std::ofstream out(to, std::ios::binary | std::ios::app);
+  out << in.rdbuf();
+  out.close();
+  std::error_code ec;
+  std::filesystem::remove(from, ec);
+  if (!in || !out) *err = "the copy of the scene could not be written";
+  return in && out;
 }
 
 }  // namespace
 
+// The bytes written so far are copied by the kernel; only the end is written here, into a
+// file of its own, and appended.
 bool WriteSceneAsItStands(POVFile& scene, const std::string& path, bool (*finish)(std::string* err),
                           std::string* err) {
   scene.out.Flush();
-  std::string written;
-  if (!ReadWhole(ExpandHome(scene.FileName), &written, err)) return false;
-  POVFile copy;
-  CopyState(scene, &copy);
-  if (!copy.out.Open(path)) {
-    *err = std::strerror(copy.out.LastOpen().error);
+  std::error_code ec;
+  std::filesystem::copy_file(ExpandHome(scene.FileName), path,
+                             std::filesystem::copy_options::overwrite_existing, ec);
+  if (ec) {
+    *err = ec.message();
     return false;
   }
-  copy.out.Put(written);
+  std::string endPath = path + ".end";
+  POVFile end;
+  CopyState(scene, &end);
+  if (!end.out.Open(endPath)) {
+    *err = std::strerror(end.out.LastOpen().error);
+    return false;
+  }
   if (scene.out.Holding()) {
-    copy.out.Hold(scene.out.IfLetGo());
-    copy.out.Put(scene.out.HeldText());
+    end.out.Hold(scene.out.IfLetGo());
+    end.out.Put(scene.out.HeldText());
   }
   POVData data = *pd;
-  WritersOnCopy writers(&copy, &data);
-  try {
-    return finish(err);
-  } catch (const SceneWriteFailed& failed) {
-    *err = failed.reason;
-    return false;
+  bool finished = false;
+  {
+    WritersOnCopy writers(&end, &data);
+    try {
+      finished = finish(err);
+    } catch (const SceneWriteFailed& failed) {
+      *err = failed.reason;
+    }
   }
+  return finished && AppendAndRemove(endPath, path, err);
 }
