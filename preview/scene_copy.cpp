@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include "odlib/keepfile.h"
@@ -49,8 +50,9 @@ void CopyState(const POVFile& from, POVFile* to) {
 // Appends the file `from` to the file `to`, and removes it.
 bool AppendAndRemove(const std::string& from, const std::string& to, std::string* err) {
   std::ifstream in(from, std::ios::binary);
+  std::string end((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::ofstream out(to, std::ios::binary | std::ios::app);
-  out << in.rdbuf();
+  out << end;  // an empty end too: streaming an empty file in would count as a failure
   out.close();
   std::error_code ec;
   std::filesystem::remove(from, ec);
