@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "preview/png_pixels.h"
+#include "preview/terminal_picture.h"
 #include "render/povray.h"
 #include "support/harness.h"
 
@@ -376,6 +377,43 @@ TEST(PreviewTerminal, ThePictureIsDrawnBetweenTheHeadingAndTheCaptionWhereTheTer
     pty.Send("\rx");
     EXPECT_EQ(pty.Wait(10), 0);
   }
+}
+
+TEST(PreviewPicture, EachTerminalGetsTheBestFormChafaFindsForIt) {
+  struct Row {
+    std::string term;
+    std::string termProgram;  // TERM_PROGRAM, as iTerm2 sets it
+    std::string begins;       // what the picture's text holds
+  };
+  std::vector<Row> rows = {
+      {"xterm-256color", "", "\x1b[38;2;"},  // 24-bit colour cells
+      {"xterm", "", "\x1b[38;5;"},           // 256 colours
+      {"xterm-kitty", "", "\x1b_G"},         // kitty graphics
+      {"mlterm", "", "\x1bP"},               // sixels
+      {"xterm-256color", "iTerm.app", "\x1b]1337;File="},
+  };
+  Pixels pixels;
+  pixels.width = 64;
+  pixels.height = 48;
+  for (int i = 0; i < 64 * 48; ++i) {
+    unsigned char v = static_cast<unsigned char>(i % 64 * 4);
+    pixels.rgba.insert(pixels.rgba.end(), {v, static_cast<unsigned char>(255 - v), 128, 255});
+  }
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.term + " " + row.termProgram);
+    ScopedEnv term("TERM", row.term);
+    ScopedEnv program("TERM_PROGRAM", row.termProgram);
+    ScopedEnv colorterm("COLORTERM", "");
+    std::string text = DrawPicture(pixels, 40, 10, 10, 20);
+    EXPECT_NE(text.find(row.begins), std::string::npos) << Visible(text.substr(0, 80));
+  }
+  // A 4:3 picture in cells twice as high as wide is wider than high: 40 by 10 cells leave it
+  // all ten rows.
+  ScopedEnv term("TERM", "xterm-256color");
+  std::string cells = DrawPicture(pixels, 40, 10, 0, 0);
+  int lines = 0;
+  for (char c : cells) lines += c == '\n';
+  EXPECT_EQ(lines, 9);
 }
 
 // A povray that writes its process id to `pidFile` and renders for a minute.
