@@ -26,8 +26,6 @@
 namespace {
 
 constexpr int kPictureWidth = 640;
-// The include files of POV-Ray's own, where the Debian package puts them.
-constexpr const char* kPovrayIncludes = "/usr/share/povray-3.7/include";
 
 // The preview's files go when the picture has been shown, or the render stopped.
 struct FolderEmptied {
@@ -85,7 +83,7 @@ std::vector<std::string> Libraries() {
   std::filesystem::path dir = std::filesystem::path(ExpandHome(pf->FileName)).parent_path();
   std::error_code ec;
   std::vector<std::string> libs = {std::filesystem::absolute(dir.empty() ? "." : dir, ec)};
-  if (std::filesystem::is_directory(kPovrayIncludes, ec)) libs.push_back(kPovrayIncludes);
+  if (std::filesystem::is_directory(kPovrayIncludeFolder, ec)) libs.push_back(kPovrayIncludeFolder);
   return libs;
 }
 

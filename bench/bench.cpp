@@ -496,18 +496,23 @@ ParseResult PovrayParse(const std::string& dir, const std::string& scene, bool v
   return best;
 }
 
-// The 100,000-triangle smooth sweep written by the program both ways, each a whole scene
-// file, and parsed by POV-Ray: the 1.0 file in its 1.0 mode, the 3.7 file in its own
-// language. False when a target is not met.
-bool MeasureParse(const std::string& dir) {
-  std::string coord = dir + "/profile.txt", session = dir + "/parse.txt";
-  std::FILE* f = std::fopen(coord.c_str(), "w");
+// The profile of the 100,000-triangle smooth sweep.
+void WriteParseProfile(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "w");
   if (f == nullptr) std::exit(2);
   for (long i = 0; i < kParseProfilePoints; ++i) {
     double h = static_cast<double>(i) * 0.02;
     std::fprintf(f, "%.4f %.5f\n", h, 3.5 + 2.25 * std::sin(static_cast<double>(i) * 0.03));
   }
   std::fclose(f);
+}
+
+// The 100,000-triangle smooth sweep written by the program both ways, each a whole scene
+// file, and parsed by POV-Ray: the 1.0 file in its 1.0 mode, the 3.7 file in its own
+// language. False when a target is not met.
+bool MeasureParse(const std::string& dir) {
+  std::string coord = dir + "/profile.txt", session = dir + "/parse.txt";
+  WriteParseProfile(coord);
   std::string scene10 = dir + "/scene10.pov", scene37 = dir + "/scene37.pov";
   WriteText(session, Session(kParseCase, coord, scene10));
   Spawn({Program()}, session);
@@ -615,7 +620,7 @@ double PovrayAlone(const std::string& dir, const std::string& scene, bool v10) {
   job.scene = scene;
   job.png = "alone.png";
   job.firstLanguage = v10;
-  job.libraries = {dir, "/usr/share/povray-3.7/include"};
+  job.libraries = {dir, kPovrayIncludeFolder};
   std::vector<std::string> args = PovrayArguments(job);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -646,13 +651,7 @@ bool MeasurePreview(const std::string& dir) {
     return false;
   }
   std::string coord = dir + "/profile.txt";
-  std::FILE* f = std::fopen(coord.c_str(), "w");
-  if (f == nullptr) std::exit(2);
-  for (long i = 0; i < kParseProfilePoints; ++i) {
-    double h = static_cast<double>(i) * 0.02;
-    std::fprintf(f, "%.4f %.5f\n", h, 3.5 + 2.25 * std::sin(static_cast<double>(i) * 0.03));
-  }
-  std::fclose(f);
+  WriteParseProfile(coord);
   struct PreviewCase {
     const char* name;
     std::string view;     // the viewpoint's and light's answers

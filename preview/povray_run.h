@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+// The include files of POV-Ray's own, where the Debian package puts them.
+inline constexpr const char* kPovrayIncludeFolder = "/usr/share/povray-3.7/include";
+
 // The povray program on PATH, or "".
 std::string FindPovray();
 
