@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "odlib/extent.h"
 #include "odlib/mesh_writer.h"
 
 // One line of the coordinate file `pf->in` at a time, its line end kept, whatever its
@@ -143,6 +144,7 @@ struct NodeSums {
   long long count = 0;
   double x = 0, y = 0, z = 0;
   long lastLine = 0;  // the line the reading ended on
+  SceneExtent reach;  // of the nodes' numbers, where SceneExtent::everyPoint asks for it
 };
 NodeSums SumNodes(bool is3D, Comments comments, size_t block = kNodeBlock);
 

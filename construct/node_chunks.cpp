@@ -34,6 +34,15 @@ int NodePoints::Of(const double* numbers, double* into) const {
   return 2;
 }
 
+void TakeReach(const NodePoints& points, const SceneExtent& reach) {
+  if (!reach.any) return;
+  for (const double* corner : {reach.lo, reach.hi}) {
+    double made[6];
+    int count = points.Of(corner, made);
+    for (int i = 0; i < count; ++i) pf->Extent.Take(made[3 * i], made[3 * i + 1], made[3 * i + 2]);
+  }
+}
+
 struct NodeChunks::SharedFd {
   explicit SharedFd(int descriptor) : fd(descriptor) {}
   ~SharedFd() { close(fd); }
@@ -501,6 +510,10 @@ class OrderedSums {
       sums_.y += numbers[i + 1];
       if (width_ == 3) sums_.z += numbers[i + 2];
     }
+    if (!SceneExtent::everyPoint) return;
+    for (size_t i = 0; i + width_ <= numbers.size(); i += width_) {
+      sums_.reach.Take(numbers[i], numbers[i + 1], width_ == 3 ? numbers[i + 2] : 0);
+    }
   }
 
   const size_t width_;
@@ -778,6 +791,7 @@ NodeSums NodeChunks::Count(bool is3D, Comments comments, bool sum) {
       sums.x = added.x;
       sums.y = added.y;
       sums.z = added.z;
+      sums.reach = added.reach;
     }
     sums.lastLine = lineBase;
     return sums;

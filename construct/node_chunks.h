@@ -30,6 +30,10 @@ struct NodePoints {
   int PerNode() const { return twoPoints ? 2 : 1; }
 };
 
+// The points that the nodes within `reach` give, taken into the scene file's extent: a
+// node's points move with its numbers, so those of the reach's corners bound them all.
+void TakeReach(const NodePoints& points, const SceneExtent& reach);
+
 // Such a mesh: its points, its counts for a number of nodes, the rule of its faces, and the
 // fewest nodes it takes (with fewer, the file holds too few nodes).
 struct NodeMesh {
@@ -102,7 +106,9 @@ bool WriteNodeMesh(const Source& source, const NodeMesh& mesh) {
     // points is in memory until it is written.
     NodeChunks chunks(kNodeChunk / static_cast<size_t>(mesh.points.PerNode()));
     if (chunks.Usable()) {
-      chunks.Count(mesh.points.is3D, Comments::CopyClosed, false);
+      // The sums are made only to take the nodes' reach, when it is asked for.
+      NodeSums sums = chunks.Count(mesh.points.is3D, Comments::CopyClosed, SceneExtent::everyPoint);
+      TakeReach(mesh.points, sums.reach);
       return chunks.WriteBlock(mesh, nullptr);
     }
   }

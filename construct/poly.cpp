@@ -168,6 +168,7 @@ int ConstPoly2() {
   NodeMesh mesh = FanMesh(answers, false);
   bool written = false;
   if (chunked) {
+    TakeReach(mesh.points, sums.reach);
     written = chunks->WriteBlock(mesh, &centre);
   } else if (mesh2) {
     MeshCounts counts = mesh.counts(static_cast<long>(numNodes));

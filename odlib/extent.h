@@ -11,6 +11,11 @@ struct SceneExtent {
   double aspect = 0;          // the last viewpoint's aspect ratio
   double eye[3] = {0, 0, 0};  // and its location
 
+  // The constructions that write a large coordinate file's points as the file has them,
+  // without converting its numbers, convert them to take their reach only while this is on
+  // (while the scene may be viewed).
+  static inline bool everyPoint = false;
+
   void Take(double x, double y, double z);
   // A ball: every point within `r` of the centre.
   void TakeBall(double x, double y, double z, double r);

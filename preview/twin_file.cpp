@@ -14,6 +14,7 @@ POVFile twin;
 
 void EnablePreview() {
   enabled = true;
+  SceneExtent::everyPoint = true;
 }
 
 bool PreviewEnabled() {

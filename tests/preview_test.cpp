@@ -180,11 +180,19 @@ TEST(PreviewRender, WithoutViewpointOrLightThePictureTakesInEverythingAndSaysSo)
   };
   TempDir dir;
   WriteFile(dir.File("vase.txt"), "0 0\n0 1.0\n0.4 1.4\n1.2 1.6\n2.5 1.1\n3.4 0.8\n3.6 1.0\n");
+  WriteFile(dir.File("star.txt"), ReadFile(std::string(ONDREL_EXAMPLES) + "/star.txt"));
   std::vector<Row> rows = {
       {"a sphere and a box far apart",
        {"--preview"},
        "a\ns\n40 2 0\n6\n\nc\n-30 -5 -2\n-22 5 2\n0 0 0\n\nq\n"},
       {"a 3.7 smooth sweep", {"--preview", "--pov", "3.7"}, "c\ns\nvase.txt\n360\n24\n1\n\nq\n"},
+      // Blocks whose points are written as the coordinate file has them.
+      {"a 3.7 extrusion and polygon",
+       {"--preview", "--pov", "3.7"},
+       "c\ne\nstar.txt\nn\n0.5\n-0.5\ny\np\nstar.txt\nn\nn\n-0.5\ny\n\nq\n"},
+      {"a 1.0 extrusion and polygon",
+       {"--preview"},
+       "c\ne\nstar.txt\nn\n0.5\n-0.5\ny\np\nstar.txt\nn\nn\n-0.5\ny\n\nq\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
