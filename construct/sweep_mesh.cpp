@@ -11,6 +11,7 @@
 #include "construct/ring.h"
 #include "odlib/numfmt.h"
 #include "odlib/odlib.h"
+#include "odlib/twin.h"
 
 namespace {
 
@@ -21,13 +22,25 @@ class BandTriangles : public SweepMesh {
   explicit BandTriangles(const SweepTurn& turn) : turn_(turn), lang_(SceneLang()) {}
   Comments CommentLines() const override { return Comments::Copy; }
   void ProfilePoint(long double h, long double d) override {
-    if (points_ > 0) ring(pf->out, lang_, turn_.smooth, turn_.arc, turn_.seg, h_, d_, h, d);
+    if (points_ > 0) {
+      ring(pf->out, lang_, turn_.smooth, turn_.arc, turn_.seg, h_, d_, h, d);
+      if (Twin() != nullptr) WriteInTwin([&] { TwinBand(h, d); });
+    }
     h_ = h;
     d_ = d;
     ++points_;
   }
 
  private:
+  // The band in the POV 3.7 twin of a DKB scene: one member, its triangles in the first POV
+  // language, which POV-Ray 3.7 reads within a file of its own once told the version.
+  void TwinBand(long double h, long double d) const {
+    odSMember();
+    odEmit("\tunion {\n#version 1.0;\n");
+    ring(pf->out, Lang::POV, turn_.smooth, turn_.arc, turn_.seg, h_, d_, h, d);
+    odEmit("#version 3.7;\n\t}\n");
+  }
+
   SweepTurn turn_;
   Lang lang_;
   long double h_ = 0, d_ = 0;

@@ -171,6 +171,25 @@ TEST(PreviewRender, ThePictureOfAnOpenObjectIsTheFinishedSceneAndTheFileIsUntouc
   }
 }
 
+TEST(PreviewRender, ADkbSweepIsInTheTwin) {
+  if (PovrayPath().empty()) GTEST_SKIP() << "povray is not installed";
+  TempDir dir;
+  WriteFile(dir.File("vase.txt"), ReadFile(std::string(ONDREL_EXAMPLES) + "/vase.txt"));
+  std::string body = OpenWithViewAndLight("scene.pov") + "c\ns\nvase.txt\n360\n24\n1\n\nq\n";
+  RunResult viewed = RunSession(dir.path(), "p\nt\nq\n" + body + kView + "x\n", {"--preview"});
+  ASSERT_EQ(viewed.status, 0) << viewed.errors;
+  Pixels pixels;
+  std::string err;
+  ASSERT_TRUE(ReadPng(dir.File("scene.preview.png"), &pixels, &err)) << err;
+  ASSERT_EQ(RunSession(dir.path(), body + "x\n", {"--pov", "3.7"}).status, 0);
+  PovRender own = RenderPov(dir.path(), "scene.pov", 640, 400, PovLanguage::V37);
+  ASSERT_EQ(own.fault, "") << own.log;
+  std::vector<bool> mine = Silhouette(pixels), theirs = Silhouette(own.picture);
+  EXPECT_GT(Count(theirs), 640 * 400 / 50);
+  EXPECT_EQ(FarDifferences(mine, theirs, 640, 400), 0);
+  EXPECT_EQ(FarDifferences(theirs, mine, 640, 400), 0);
+}
+
 TEST(PreviewRender, WithoutViewpointOrLightThePictureTakesInEverythingAndSaysSo) {
   if (PovrayPath().empty()) GTEST_SKIP() << "povray is not installed";
   struct Row {
