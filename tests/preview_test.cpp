@@ -516,6 +516,8 @@ TEST(PreviewTerminal, ASignalDuringARenderEndsPovrayAndFinishesTheSceneFile) {
     std::string pidFile = tools.File("pid");
     WriteSlowPovray(tools.path(), pidFile);
     ScopedEnv path("PATH", tools.path() + ":" + std::getenv("PATH"));
+    TempDir tmp;
+    ScopedEnv tmpdir("TMPDIR", tmp.path());
     PtySession pty(dir.path(), {"xterm", 24, 80, {"--preview"}});
     ASSERT_TRUE(OpenSceneWithSphere(pty));
     pty.Send("v");
@@ -537,6 +539,7 @@ TEST(PreviewTerminal, ASignalDuringARenderEndsPovrayAndFinishesTheSceneFile) {
     }
     EXPECT_TRUE(ProcessGone(pidFile));
     EXPECT_FALSE(FileExists(dir.File("scene.preview.png")));
+    EXPECT_TRUE(std::filesystem::is_empty(tmp.path()));  // the folder of its own is gone
   }
 }
 
