@@ -103,6 +103,17 @@ bool TouchesBorder(const std::vector<bool>& mask, int width, int height) {
   return false;
 }
 
+// `pixels` has the silhouette of POV-Ray's own render of scene.pov in `dir` at its size,
+// within a pixel at the edges, and the silhouette covers a real part of the picture.
+void ExpectPovraysSilhouette(const Pixels& pixels, const std::string& dir, PovLanguage language) {
+  PovRender own = RenderPov(dir, "scene.pov", pixels.width, pixels.height, language);
+  ASSERT_EQ(own.fault, "") << own.log;
+  std::vector<bool> mine = Silhouette(pixels), theirs = Silhouette(own.picture);
+  EXPECT_GT(Count(theirs), pixels.width * pixels.height / 50);
+  EXPECT_EQ(FarDifferences(mine, theirs, pixels.width, pixels.height), 0);
+  EXPECT_EQ(FarDifferences(theirs, mine, pixels.width, pixels.height), 0);
+}
+
 // From the main menu: opens `scene`, adds a viewpoint of aspect 1.6 and a light, starts the
 // object Thing; back in the main menu.
 std::string OpenWithViewAndLight(const std::string& scene) {
@@ -162,12 +173,7 @@ TEST(PreviewRender, ThePictureOfAnOpenObjectIsTheFinishedSceneAndTheFileIsUntouc
       std::filesystem::remove(dir.File("scene.pov"));
       ASSERT_EQ(RunSession(dir.path(), body + "x\n", {"--pov", "3.7"}).status, 0);
     }
-    PovRender own = RenderPov(dir.path(), "scene.pov", 640, 400, lang.render);
-    ASSERT_EQ(own.fault, "") << own.log;
-    std::vector<bool> mine = Silhouette(pixels), theirs = Silhouette(own.picture);
-    EXPECT_GT(Count(theirs), 640 * 400 / 50);
-    EXPECT_EQ(FarDifferences(mine, theirs, 640, 400), 0);
-    EXPECT_EQ(FarDifferences(theirs, mine, 640, 400), 0);
+    ExpectPovraysSilhouette(pixels, dir.path(), lang.render);
   }
 }
 
@@ -182,12 +188,7 @@ TEST(PreviewRender, ADkbSweepIsInTheTwin) {
   std::string err;
   ASSERT_TRUE(ReadPng(dir.File("scene.preview.png"), &pixels, &err)) << err;
   ASSERT_EQ(RunSession(dir.path(), body + "x\n", {"--pov", "3.7"}).status, 0);
-  PovRender own = RenderPov(dir.path(), "scene.pov", 640, 400, PovLanguage::V37);
-  ASSERT_EQ(own.fault, "") << own.log;
-  std::vector<bool> mine = Silhouette(pixels), theirs = Silhouette(own.picture);
-  EXPECT_GT(Count(theirs), 640 * 400 / 50);
-  EXPECT_EQ(FarDifferences(mine, theirs, 640, 400), 0);
-  EXPECT_EQ(FarDifferences(theirs, mine, 640, 400), 0);
+  ExpectPovraysSilhouette(pixels, dir.path(), PovLanguage::V37);
 }
 
 TEST(PreviewRender, WithoutViewpointOrLightThePictureTakesInEverythingAndSaysSo) {
