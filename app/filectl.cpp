@@ -5,6 +5,7 @@
 #include "app/ondrel.h"
 #include "app/screen.h"
 #include "console/console.h"
+#include "console/journal.h"
 #include "odlib/odlib.h"
 #include "preview/twin_file.h"
 
@@ -14,7 +15,7 @@ namespace {
 void ReportOpen(const std::string& name) {
   const KeptOpen& opened = pf->out.LastOpen();
   if (pf->FileStat == "ON") {
-    if (opened.keptPrevious) NoteKeptPrevious(name);
+    if (opened.keptPrevious) NoteKeptPrevious(name, opened);
     return;
   }
   if (opened.inUse) {
@@ -24,6 +25,15 @@ void ReportOpen(const std::string& name) {
           "\n\n");
   }
   PressEnterToReturn();
+}
+
+// The journal cannot be the scene file as well: refused, and said so, before anything of it
+// is touched.
+bool RefusedAsJournal(const std::string& name) {
+  if (journal == nullptr || !journal->IsFile(ExpandHome(name))) return false;
+  Print("\nError: Scene File " + name + " is this run's journal\n\n");
+  PressEnterToReturn();
+  return true;
 }
 
 // An object name the scene file can declare, one word (an identifier cannot hold a blank):
@@ -55,6 +65,7 @@ void ToggleFile() {
     clrscr();
     HeadingBox(Padded(20, "Open Scene File", 21));
     pf->FileName = AskLine("\nEnter Scene Filename ");
+    if (RefusedAsJournal(pf->FileName)) return;
     odSFile();
     StartTwin();
     odAInc();

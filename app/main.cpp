@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     journal = &runJournal;
-    if (kept.keptPrevious) NoteKeptPrevious(opts.journal);
+    if (kept.keptPrevious) NoteKeptPrevious(opts.journal, kept);
   }
   InstallSignalHandlers();
   POVData data{};

@@ -3,6 +3,8 @@
 
 #include <string>
 
+struct KeptOpen;
+
 // The version the main menu shows beside the program name.
 inline constexpr const char* kVersion = "1.2";
 
@@ -30,8 +32,8 @@ bool FinishScene(std::string* err);
 // A line the next menu shows once, right after its status block.
 void NoteForNextMenu(const std::string& text);
 std::string TakeMenuNote();
-// The menu note that the file `name` was there before and has been kept as `name`~.
-void NoteKeptPrevious(const std::string& name);
+// The menu note that the file `name` was there before and has been kept as `kept` says.
+void NoteKeptPrevious(const std::string& name, const KeptOpen& kept);
 
 // The main menu; with `view`, it has the View choice of --preview.
 void MainMenu(bool view = false);

@@ -31,7 +31,8 @@ const OptionRow kOptions[] = {
      [](const char* v, Options* o, std::string* err) {
        std::string level = v;
        if (level != "1.0" && level != "3.7") {
-         *err = "--pov takes 1.0 or 3.7, not " + level;
+         *err = "--pov takes 1.0 or 3.7";
+         if (!level.empty()) *err += ", not " + level;
          return false;
        }
        o->pov = level;
@@ -54,23 +55,26 @@ const OptionRow kOptions[] = {
 }  // namespace
 
 bool ParseOptions(int argc, char** argv, Options* opts, std::string* err) {
+  // Each option returns kFirstRow plus its row; one given without its value leaves that in
+  // optopt, and its row says what the value is, as for an empty value.
+  constexpr int kFirstRow = 0x100;
   std::vector<option> longOpts;
-  for (const OptionRow& row : kOptions) longOpts.push_back({row.name, row.hasArg, nullptr, 0});
+  for (const OptionRow& row : kOptions) {
+    longOpts.push_back(
+        {row.name, row.hasArg, nullptr, kFirstRow + static_cast<int>(&row - kOptions)});
+  }
   longOpts.push_back({nullptr, 0, nullptr, 0});
   optind = 1;
   opterr = 0;  // the caller reports the error with the usage
-  int index = -1;
   for (;;) {
-    index = -1;
-    int c = getopt_long(argc, argv, "", longOpts.data(), &index);
+    int c = getopt_long(argc, argv, ":", longOpts.data(), nullptr);
     if (c == -1) break;
-    if (c != 0 || index < 0) {
-      const char* arg = argv[optind - 1];
-      *err = c == ':' ? std::string("option ") + arg + " needs a value"
-                      : std::string("unknown option ") + arg;
+    if (c == ':' && optopt >= kFirstRow) return kOptions[optopt - kFirstRow].apply("", opts, err);
+    if (c < kFirstRow) {
+      *err = std::string("unknown option ") + argv[optind - 1];
       return false;
     }
-    if (!kOptions[index].apply(optarg, opts, err)) return false;
+    if (!kOptions[c - kFirstRow].apply(optarg, opts, err)) return false;
   }
   if (optind < argc) {
     *err = std::string("unexpected argument ") + argv[optind];

@@ -2,6 +2,7 @@
 #include "app/ondrel.h"
 #include "app/screen.h"
 #include "console/console.h"
+#include "odlib/keepfile.h"
 #include "odlib/odlib.h"
 
 POVData* pd = nullptr;
@@ -16,8 +17,8 @@ void NoteForNextMenu(const std::string& text) {
   menuNote = text;
 }
 
-void NoteKeptPrevious(const std::string& name) {
-  NoteForNextMenu("\nPrevious " + name + " kept as " + name + "~");
+void NoteKeptPrevious(const std::string& name, const KeptOpen& kept) {
+  NoteForNextMenu("\nPrevious " + name + " kept as " + KeptName(kept, name));
 }
 
 std::string TakeMenuNote() {

@@ -135,6 +135,11 @@ void CheckInterrupt(unsigned long long ticks) {
   if ((before >> 10) != (progressTicks >> 10)) ProgressTick();
 }
 
+void CheckCancelled() {
+  CheckInterrupt(0);
+  if (con != nullptr && con->CancelTyped()) throw FormCancelled{};
+}
+
 namespace {
 // A terminal that is dumb, or of no known kind, takes no escape sequences.
 bool SmartTerminal(int fd) {
@@ -274,6 +279,15 @@ bool Console::FillBuffer() {
 // (-1: as long as it takes). Throws InputEnded at the end of input.
 bool Console::TypedByteWithin(int ms, bool stopOnResize) {
   while (ahead_.empty()) {
+    if (!TypedMoreWithin(ms, stopOnResize)) return false;
+  }
+  return true;
+}
+
+// Appends to `ahead_` what one read of the terminal delivers within `ms` (-1: as long as
+// it takes); false when nothing came. Throws InputEnded at the end of input.
+bool Console::TypedMoreWithin(int ms, bool stopOnResize) {
+  for (;;) {
     Waited waited = WaitReadable(ms, stopOnResize);
     if (waited != Waited::Ready) return false;
     char chunk[256];
@@ -281,14 +295,31 @@ bool Console::TypedByteWithin(int ms, bool stopOnResize) {
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0) throw InputEnded{};
     ahead_.append(chunk, static_cast<size_t>(n));
+    return true;
   }
-  return true;
 }
 
 int Console::TakeTypedByte() {
   int c = static_cast<unsigned char>(ahead_[0]);
   ahead_.erase(0, 1);
   return c;
+}
+
+bool Console::CancelTyped() {
+  if (!inTty_) return false;
+  KeyMode();
+  for (size_t at = 0; at < ahead_.size() || TypedMoreWithin(0); ++at) {
+    int c = static_cast<unsigned char>(ahead_[at]);
+    bool cancel = c == LineEditor::kCancelByte;
+    // An Escape that nothing follows within a sequence's time is a key alone; one that
+    // something follows begins a sequence or an Alt key.
+    if (c == kKeyEscape && at + 1 == ahead_.size()) cancel = !TypedMoreWithin(kEscapeWaitMs);
+    if (cancel) {
+      ahead_.erase(0, at + 1);
+      return true;
+    }
+  }
+  return false;
 }
 
 // The line editor's keys. An Escape that nothing follows within the time a terminal

@@ -67,6 +67,9 @@ class Console {
 
   // Throws InputEnded when a terminating signal has arrived.
   void CheckInterrupt() const;
+  // On a terminal, whether Escape alone or Ctrl-G is among the keys typed so far, read
+  // without waiting; it is dropped with the keys before it, the others stay typed ahead.
+  bool CancelTyped();
 
   // While the program waits on work of its own: waits up to `ms` for a key, true when it is
   // Escape alone or Ctrl-G, the keys that stop the work; any other key is dropped. Not on a
@@ -87,6 +90,7 @@ class Console {
   void Take(size_t count);
   int TerminalKey(bool menu);
   bool TypedByteWithin(int ms, bool stopOnResize = false);
+  bool TypedMoreWithin(int ms, bool stopOnResize = false);
   int TakeTypedByte();
   static int EditorByte(void* self);
   void ReadEditedLine();
@@ -139,6 +143,9 @@ std::thread StartQuietThread(std::function<void()> body);
 void CheckInterrupt();
 // The same for `ticks` steps of a loop at once, as that many calls would count them.
 void CheckInterrupt(unsigned long long ticks);
+// For work that takes no key but may go on without end, such as copying a pipe: as
+// CheckInterrupt, and on a terminal throws FormCancelled once Escape or Ctrl-G is typed.
+void CheckCancelled();
 
 void clrscr();
 void Print(std::string_view text);

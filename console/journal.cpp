@@ -2,6 +2,7 @@
 // replays the run.
 #include "console/journal.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -128,6 +129,13 @@ bool Journal::Start(int fd, const std::string& path, std::string_view header, st
   return true;
 }
 
+bool Journal::IsFile(const std::string& path) const {
+  struct stat mine {
+  }, other{};
+  if (fd_ < 0 || fstat(fd_, &mine) != 0 || stat(path.c_str(), &other) != 0) return false;
+  return mine.st_dev == other.st_dev && mine.st_ino == other.st_ino;
+}
+
 void Journal::Reading() {
   atRead_ = true;
 }
@@ -180,6 +188,10 @@ void Journal::Note(std::string_view words) {
   parts_.push_back({"", std::string(words)});
 }
 
+void Journal::Question(std::string_view question) {
+  question_ = question;
+}
+
 void Journal::Move(std::string_view comment) {
   Write("# " + std::string(comment) + "\n" + records_);
   Forget();
@@ -224,7 +236,10 @@ void Journal::EndRun(std::string_view why) {
   std::string said = Comment();
   if (said.empty()) said = "nothing done";
   std::string name = action_.empty() ? "Menu" : action_;
-  if (atRead_) {
+  if (!question_.empty()) {
+    Write("# " + name + ": " + said + " (stopped by " + std::string(why) + " at \"" + question_ +
+          "\"; left out)\n");
+  } else if (atRead_) {
     Write("# " + name + ": " + said + " (the run ended here)\n" + records_);
   } else {
     Write("# " + name + ": " + said + " (stopped by " + std::string(why) +
@@ -234,6 +249,7 @@ void Journal::EndRun(std::string_view why) {
 }
 
 void Journal::Forget() {
+  question_.clear();
   records_.clear();
   action_.clear();
   parts_.clear();

@@ -29,6 +29,9 @@ class Journal {
   void Prompt(std::string_view prompt);
   // A choice made in an action that its comment should name, such as the axis of a form.
   void Note(std::string_view words);
+  // The action waits at `question`, whose answer is not journalled (a session file is not
+  // asked it); empty once it is answered. A run that ends there leaves the action out.
+  void Question(std::string_view question);
 
   // A menu key that only moves between menus, written at once behind `comment`.
   void Move(std::string_view comment);
@@ -40,12 +43,15 @@ class Journal {
   // writes nothing.
   void DropAction();
   // At the end of the run: an action cut off at a read is written, as replaying it stops at
-  // the same point; one cut off while it wrote is left out, named in a comment with `why`.
+  // the same point; one cut off while it wrote, or at its question, is left out, named in a
+  // comment with `why`.
   void EndRun(std::string_view why);
 
   // 0, or the error of the first write that failed (no later write is tried).
   int WriteError() const { return writeErrno_; }
   const std::string& Path() const { return path_; }
+  // True when `path` leads to the journal's own file.
+  bool IsFile(const std::string& path) const;
 
   // The line that replays a key, or an entry, in a session file.
   static std::string KeyLine(int key);
@@ -67,7 +73,8 @@ class Journal {
   std::string records_;  // lines taken since the last write
   std::string action_;   // the action under way, or empty
   std::vector<Part> parts_;
-  bool atRead_ = false;  // a read has begun and not yet returned
+  bool atRead_ = false;   // a read has begun and not yet returned
+  std::string question_;  // the unjournalled question the action waits at, or empty
   int writeErrno_ = 0;
 };
 

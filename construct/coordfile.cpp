@@ -1,8 +1,11 @@
 // Coordinate files: asking for and opening them, their lines, comment lines and numbers.
 #include "construct/coordfile.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <stdio_ext.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -400,26 +403,66 @@ bool CoordFileIsRegular() {
   return pf->in && fstat(fileno(pf->in.get()), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+namespace {
+
+// An unnamed file in $TMPDIR (else /tmp), gone with the run; null, errno set, when none
+// can be made.
+std::FILE* TemporaryFile() {
+  const char* dir = std::getenv("TMPDIR");
+  std::string path = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/ondrel-XXXXXX";
+  int fd = mkostemp(path.data(), O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  unlink(path.c_str());
+  std::FILE* file = fdopen(fd, "w+");
+  if (file == nullptr) {
+    int error = errno;
+    close(fd);
+    errno = error;
+  }
+  return file;
+}
+
+// Copies `in` to its end into `spool`; false, the error kept, when a read or write fails.
+// The file is read without waiting, so that while a pipe's writer is slow (or endless) the
+// keys and signals that stop a form are still seen.
+bool CopyToEnd(std::FILE* in, std::FILE* spool) {
+  int fd = fileno(in);
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+  std::vector<char> buf(1 << 20);
+  for (;;) {
+    CheckCancelled();
+    errno = 0;
+    size_t n = std::fread(buf.data(), 1, buf.size(), in);
+    int error = errno;
+    if (n > 0 && std::fwrite(buf.data(), 1, n, spool) != n) {
+      KeepReadError(errno != 0 ? errno : EIO);
+      return false;
+    }
+    if (n == buf.size()) continue;
+    if (std::feof(in)) return true;
+    if (error == EAGAIN || error == EWOULDBLOCK || error == EINTR) {
+      std::clearerr(in);
+      pollfd ready{fd, POLLIN, 0};
+      poll(&ready, 1, 100);  // woken by a signal too; the keys are looked at again meanwhile
+      continue;
+    }
+    KeepReadError(error != 0 ? error : EIO);
+    return false;
+  }
+}
+
+}  // namespace
+
 bool SpoolCoordFile() {
   std::FILE* in = pf->in.get();
   if (in == nullptr || CoordFileIsRegular()) return true;
-  // An unnamed file, gone with the run.
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> spool(std::tmpfile(), std::fclose);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> spool(TemporaryFile(), std::fclose);
   if (!spool) {
     KeepReadError(errno != 0 ? errno : EIO);
     return false;
   }
-  std::vector<char> buf(1 << 20);
-  for (;;) {
-    size_t n = std::fread(buf.data(), 1, buf.size(), in);
-    if (n > 0 && std::fwrite(buf.data(), 1, n, spool.get()) != n) {
-      KeepReadError(errno != 0 ? errno : EIO);
-      return false;
-    }
-    if (n < buf.size()) break;
-  }
-  if (std::ferror(in) || std::fflush(spool.get()) != 0 ||
-      std::fseek(spool.get(), 0, SEEK_SET) != 0) {
+  if (!CopyToEnd(in, spool.get())) return false;
+  if (std::fflush(spool.get()) != 0 || std::fseek(spool.get(), 0, SEEK_SET) != 0) {
     KeepReadError(errno != 0 ? errno : EIO);
     return false;
   }

@@ -250,7 +250,9 @@ bool LongWork::Begin(const std::function<WorkSizes(const FileLines&)>& size) {
   WorkSize work = InLang(size(CountLines(pf->FileIn)), lang);
   if (work.bytes > kAskAbove) {
     Print("This writes about " + Gigabytes(work.bytes) + ". Continue? (y/n) ");
+    if (journal) journal->Question("Continue? (y/n)");
     int key = con->Key(true);
+    if (journal) journal->Question("");
     Print("\n");
     // The answer is not journalled: a session file is not asked. A refused construction
     // leaves the journal, as a replay would write it all.

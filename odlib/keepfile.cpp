@@ -10,6 +10,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -37,10 +40,34 @@ bool LockedElsewhere(int fd, int* error) {
   return false;
 }
 
+bool IsLink(const std::string& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+// The full name, without links, of the file `info` that `path` leads to; empty when no name
+// leads to it (a file deleted since it was opened, say).
+std::string FullName(const std::string& path, const struct stat& info) {
+  std::unique_ptr<char, void (*)(void*)> real(realpath(path.c_str(), nullptr), std::free);
+  if (!real) return "";
+  struct stat named {};
+  if (stat(real.get(), &named) != 0 || named.st_dev != info.st_dev || named.st_ino != info.st_ino)
+    return "";
+  return real.get();
+}
+
+// How often this run has opened each file, by its full name: a name opened again keeps
+// the file the run wrote before under a number of its own.
+std::map<std::string, int>& OpensThisRun() {
+  static std::map<std::string, int> opens;
+  return opens;
+}
+
 }  // namespace
 
 KeptOpen OpenKeepingPrevious(const std::string& path, bool (*keepTrying)()) {
-  // Opened without emptying it: nothing of it may change before the lock is held.
+  // Opened without emptying it, through any link: nothing of it may change before the lock
+  // is held, and a file that is no regular file is written as it is.
   int fd = OpenRetrying(path, O_WRONLY | O_CREAT, keepTrying);
   if (fd < 0) return Failed(-1, errno);
   struct stat info {};
@@ -57,14 +84,32 @@ KeptOpen OpenKeepingPrevious(const std::string& path, bool (*keepTrying)()) {
     result.inUse = true;
     return result;
   }
+  std::string full = FullName(path, info);
+  int& opens = OpensThisRun()[full.empty() ? path : full];
   if (info.st_size == 0) {
+    ++opens;
     result.fd = fd;
     return result;
   }
-  if (std::rename(path.c_str(), (path + "~").c_str()) != 0) return Failed(fd, errno);
+  // A link's file is renamed, not the link, which then leads to the fresh file.
+  if (IsLink(path)) {
+    if (full.empty()) {
+      // Its file has no name to be kept under (it was deleted, say): written over.
+      if (ftruncate(fd, 0) != 0) return Failed(fd, errno);
+      result.fd = fd;
+      return result;
+    }
+    result.target = full;
+  }
+  const std::string file = result.target.empty() ? path : result.target;
+  // The file from before the run is kept as NAME~ however often the run opens the name.
+  char suffix[16] = "~";
+  if (opens > 0) std::snprintf(suffix, sizeof suffix, "~%d", opens + 1);
+  result.suffix = suffix;
+  if (std::rename(file.c_str(), (file + result.suffix).c_str()) != 0) return Failed(fd, errno);
   // The new file is locked before the old one is let go, so a second run that waited on
   // the old lock cannot slip in between.
-  int fresh = OpenRetrying(path, O_WRONLY | O_CREAT | O_EXCL, keepTrying);
+  int fresh = OpenRetrying(file, O_WRONLY | O_CREAT | O_EXCL, keepTrying);
   if (fresh < 0 && errno == EEXIST) {
     close(fd);
     result.inUse = true;  // another run has created it in between
@@ -79,9 +124,14 @@ KeptOpen OpenKeepingPrevious(const std::string& path, bool (*keepTrying)()) {
     return result;
   }
   close(fd);
+  ++opens;
   result.fd = fresh;
   result.keptPrevious = true;
   return result;
+}
+
+std::string KeptName(const KeptOpen& kept, const std::string& name) {
+  return (kept.target.empty() ? name : kept.target) + kept.suffix;
 }
 
 std::string ExpandHome(const std::string& name) {

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -1148,19 +1149,26 @@ TEST(Faults, KeysAreReadAtOnceAgainAfterTheProgramWasStoppedAndContinued) {
   EXPECT_TRUE(TerminalRestored(pty));
 }
 
+// The pipe `path` opened for writing once the program opens it for reading; -1 after ten
+// seconds without a reader, or at once for an empty `path`.
+int OpenForWriting(const std::string& path) {
+  int fd = -1;
+  for (int tries = 0; tries < 1000 && fd < 0 && !path.empty(); ++tries) {
+    fd = open(path.c_str(), O_WRONLY | O_NONBLOCK);  // ENXIO while nobody reads
+    if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 // Writes `text` into the pipe `path` from a thread of its own, once the program opens it for
 // reading; it gives up after ten seconds without a reader. Joined when it goes.
 class PipeFeeder {
  public:
   PipeFeeder(const std::string& path, const std::string& text)
       : thread_([path, text] {
-          int fd = -1;
-          for (int tries = 0; tries < 1000 && fd < 0; ++tries) {
-            fd = open(path.c_str(), O_WRONLY | O_NONBLOCK);  // ENXIO while nobody reads
-            if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-          }
+          int fd = OpenForWriting(path);
           if (fd < 0) return;
-          fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
           EXPECT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
           close(fd);
         }) {}
@@ -1237,6 +1245,144 @@ TEST(Faults, OnATerminalACoordinateFileThatIsAPipeKeepsItsNodes) {
   // Three outline nodes around the first, closed: three triangles.
   const std::string scene = ReadFile(dir.File("s.pov"));
   EXPECT_EQ(Count(scene, "triangle"), 3u) << scene;
+}
+
+// Writes data lines into the pipe `path` without end, a little at a time, until its reader
+// has gone; nothing for an empty `path`.
+class EndlessFeeder {
+ public:
+  explicit EndlessFeeder(const std::string& path)
+      : thread_([path] {
+          sigset_t pipeSignal;
+          sigemptyset(&pipeSignal);
+          sigaddset(&pipeSignal, SIGPIPE);
+          pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);  // a reader gone is EPIPE
+          int fd = OpenForWriting(path);
+          if (fd < 0) return;
+          std::string lines;
+          for (int i = 0; i < 4096; ++i) lines += "0 1\n";
+          while (write(fd, lines.data(), lines.size()) > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+          close(fd);
+        }) {}
+  ~EndlessFeeder() { thread_.join(); }
+  EndlessFeeder(const EndlessFeeder&) = delete;
+  EndlessFeeder& operator=(const EndlessFeeder&) = delete;
+
+ private:
+  std::thread thread_;
+};
+
+// Whether the process `pid` holds a file open under the folder `dir` (one it has deleted
+// included, as /proc names it).
+bool HoldsFileUnder(pid_t pid, const std::string& dir) {
+  const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(fds, error)) {
+    char target[4096];
+    ssize_t n = readlink(entry.path().c_str(), target, sizeof target);
+    if (n > 0 && std::string(target, static_cast<size_t>(n)).rfind(dir + "/", 0) == 0) return true;
+  }
+  return false;
+}
+
+bool WaitUntilHeldUnder(pid_t pid, const std::string& dir, bool held, double seconds = 5) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (HoldsFileUnder(pid, dir) != held) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+// A mesh2 block copies a coordinate file that is a pipe before it reads it: the copy goes
+// under TMPDIR, and a pipe without end is stopped there as a form is, by Escape or Ctrl-G
+// (back in the menu, nothing written) or by a signal (the scene file finished).
+TEST(Faults, AnEndlessCoordinatePipeIsCopiedUnderTmpdirAndStoppedByAKeyOrASignal) {
+  struct Row {
+    std::string what, key;
+    int sig;
+    std::string coords;  // the pipe c.txt, or a device that never waits
+  };
+  const Row rows[] = {{"Escape, a pipe", "\x1b", 0, "c.txt"},
+                      {"Ctrl-G, a pipe", "\x07", 0, "c.txt"},
+                      {"Escape, /dev/zero", "\x1b", 0, "/dev/zero"},
+                      {"SIGTERM, /dev/zero", "", SIGTERM, "/dev/zero"},
+                      {"SIGINT, /dev/zero", "", SIGINT, "/dev/zero"},
+                      {"SIGHUP, a pipe", "", SIGHUP, "c.txt"}};
+  TempDir plain;
+  RunSession(plain.path(), std::string(kOpenT) + "c\n", {"--pov", "3.7"});
+  const std::string expected = ReadFile(plain.File("s.pov"));
+  ASSERT_NE(expected.find("#version 3.7;"), std::string::npos);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    TempDir dir;
+    const std::string spool = dir.File("spool");
+    ASSERT_EQ(mkdir(spool.c_str(), 0755), 0);
+    ASSERT_EQ(mkfifo(dir.File("c.txt").c_str(), 0644), 0);
+    // Ends once the program has let go of the pipe (or at once, for /dev/zero).
+    EndlessFeeder feeder(row.coords == "c.txt" ? dir.File("c.txt") : "");
+    PtySession pty(dir.path(), {.args = {"--pov", "3.7"}, .env = {"TMPDIR=" + spool}});
+    StartInConstructMenu(pty, "s.pov");
+    pty.Send("s");
+    ASSERT_TRUE(pty.WaitFor("Enter Coordinate File Name "));
+    pty.Send(row.coords + "\r360\r8\r1\r");
+    ASSERT_TRUE(WaitUntilHeldUnder(pty.Pid(), spool, true)) << "no copy under TMPDIR";
+    if (row.sig != 0) {
+      pty.Signal(row.sig);
+      EXPECT_EQ(pty.Wait(), 128 + row.sig);
+      EXPECT_TRUE(TerminalRestored(pty));
+    } else {
+      pty.Send(row.key);
+      ASSERT_TRUE(pty.WaitFor("Construct Objects")) << pty.Screen().substr(pty.Seen());
+      ASSERT_TRUE(pty.WaitForTail("T (union)"));
+      EXPECT_TRUE(WaitUntilHeldUnder(pty.Pid(), spool, false));
+      pty.Send("qx");
+      EXPECT_EQ(pty.Wait(), 0);
+    }
+    EXPECT_EQ(ReadFile(dir.File("s.pov")), expected);
+  }
+}
+
+// /dev/stdout is a link to the program's standard output; when that is a regular file, the
+// file is kept and written afresh, and the link stays: tried in a mount namespace of its own
+// with a /dev of its own, so that no other program's /dev/stdout is at stake.
+TEST(Faults, DevStdoutAsTheJournalOrTheSceneFileStaysALink) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root makes a mount namespace with a /dev of its own";
+  if (std::system("unshare -m true 2>/dev/null") != 0)
+    GTEST_SKIP() << "unshare -m is not permitted here";
+  struct Row {
+    std::string what, session;
+    std::vector<std::string> args;
+    std::string written;  // what the fresh file behind /dev/stdout holds, past a journal's header
+  };
+  const Row rows[] = {
+      {"the journal", "x\n", {"--journal", "/dev/stdout"}, "# Main menu: exit\nx\n"},
+      {"the scene file", "ff /dev/stdout\nqx\n", {}, kPovIncludes},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    TempDir dir;
+    WriteFile(dir.File("session"), row.session);
+    std::string command = ONDREL_BIN;
+    for (const std::string& arg : row.args) command += " " + arg;
+    const std::string script =
+        "set -e; mount --make-rprivate /; mount -t tmpfs tmpfs /dev; "
+        "ln -s /proc/self/fd/1 /dev/stdout; cd " +
+        dir.path() + "; printf 'ORIGINAL\\n' > out.txt; " + command +
+        " < session >> out.txt 2> errors.txt || true; " +
+        "if [ -L /dev/stdout ]; then echo link; else echo replaced; fi > check.txt; " +
+        "if [ -e /dev/stdout~ ] || [ -L /dev/stdout~ ]; then echo backup >> check.txt; fi";
+    ASSERT_EQ(std::system(("unshare -m sh -c \"" + script + "\"").c_str()), 0);
+    EXPECT_EQ(ReadFile(dir.File("check.txt")), "link\n");
+    EXPECT_EQ(ReadFile(dir.File("errors.txt")), "");
+    EXPECT_EQ(ReadFile(dir.File("out.txt~")).rfind("ORIGINAL\n", 0), 0u);
+    const std::string fresh = ReadFile(dir.File("out.txt"));
+    ASSERT_GE(fresh.size(), row.written.size());
+    EXPECT_EQ(fresh.substr(fresh.size() - row.written.size()), row.written) << fresh;
+  }
+  struct stat info {};
+  EXPECT_TRUE(lstat("/dev/stdout", &info) == 0 && S_ISLNK(info.st_mode));
 }
 
 }  // namespace

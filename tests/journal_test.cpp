@@ -4,11 +4,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -459,6 +461,7 @@ TEST(Journal, TheOptionIsListedAndAJournalThatCannotBeCreatedStopsTheRun) {
 
   RunResult missing = RunSession(dir.path(), "", {"--journal"});
   EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.errors, "ondrel: --journal needs a file name\n" + help.screen);
 }
 
 TEST(Journal, TheHeaderNamesTheOptionsTheReplayNeeds) {
@@ -467,16 +470,24 @@ TEST(Journal, TheHeaderNamesTheOptionsTheReplayNeeds) {
   EXPECT_EQ(ReadFile(dir.File("j.txt")), Header(dir, " --pov 3.7") + "# Main menu: exit\nx\n");
 }
 
+// From the first menu: opens s.pov with the union T and starts a sweep of vase.txt of 200
+// million smooth triangles, up to the question before it; false if that did not come.
+bool StartHugeSweep(PtySession& pty) {
+  if (!pty.WaitForTail("NONE (union)")) return false;
+  pty.Send(kOpen + "cs");
+  if (!pty.WaitForTail("Enter Coordinate File Name ")) return false;
+  pty.Send("vase.txt\r360\r100000000\r1\r");
+  return pty.WaitForTail("Continue? (y/n) ");
+}
+
 TEST(Journal, AConstructionStoppedBySignalIsNamedButLeftOut) {
   TempDir dir;
   WriteCoordFiles(dir);
   PtySession pty(dir.path(), {.args = {"--journal", "j.txt"}});
-  ASSERT_TRUE(pty.WaitForTail("NONE (union)"));
-  pty.Send(kOpen + "cs");
-  ASSERT_TRUE(pty.WaitForTail("Enter Coordinate File Name "));
-  pty.Send("vase.txt\r360\r100000000\r1\r");
+  ASSERT_TRUE(StartHugeSweep(pty));
+  pty.Send("y");  // not journalled: a session file is not asked
   std::string path = dir.File("s.pov");
-  WaitUntilLarger(path, 1LL << 20);
+  ASSERT_TRUE(WaitUntilLarger(path, 1LL << 20));
   pty.Signal(SIGTERM);
   EXPECT_EQ(pty.Wait(30), 128 + SIGTERM);
   std::string text = ReadFile(dir.File("j.txt"));
@@ -551,10 +562,145 @@ TEST(Journal, AnEarlierJournalIsKeptAndTheJournalIsLocked) {
   EXPECT_EQ(ReadFile(dir.File("j.txt~")), kept);
   // Nor can the run itself open its journal as a scene file.
   pty.Send("ffj.txt\r");
-  ASSERT_TRUE(pty.WaitFor("is open in another run"));
+  ASSERT_TRUE(pty.WaitFor("\r\nError: Scene File j.txt is this run's journal\r\n\r\n"));
   pty.Send("\rqx");
   EXPECT_EQ(pty.Wait(), 0);
   EXPECT_EQ(ReadFile(dir.File("j.txt")).substr(0, held.size()), held);
+}
+
+// Reads the pipe `path` to its end on a thread of its own.
+class PipeReader {
+ public:
+  explicit PipeReader(const std::string& path)
+      : thread_([this, path] {
+          int fd = open(path.c_str(), O_RDONLY);
+          char chunk[4096];
+          ssize_t n;
+          while (fd >= 0 && (n = read(fd, chunk, sizeof chunk)) > 0)
+            text_.append(chunk, static_cast<size_t>(n));
+          if (fd >= 0) close(fd);
+        }) {}
+  ~PipeReader() { Text(); }
+  PipeReader(const PipeReader&) = delete;
+  PipeReader& operator=(const PipeReader&) = delete;
+  // What came, once the writer has closed it.
+  const std::string& Text() {
+    if (thread_.joinable()) thread_.join();
+    return text_;
+  }
+
+ private:
+  std::string text_;
+  std::thread thread_;
+};
+
+bool IsLink(const std::string& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+// A journal named by a link: the file it leads to is kept and written, the link stays; a
+// pipe or a device behind a link is written as it is.
+TEST(Journal, ALinkIsFollowedAndAPipeOrDeviceWrittenAsItIs) {
+  TempDir dir;
+  const std::string real = fs::canonical(dir.path()).string() + "/real.txt";
+  WriteFile(real, "ORIGINAL\n");
+  ASSERT_EQ(symlink("real.txt", dir.File("jl").c_str()), 0);
+  RunResult run = RunSession(dir.path(), "x\n", {"--journal", "jl"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_TRUE(IsLink(dir.File("jl")));
+  EXPECT_FALSE(IsLink(dir.File("jl~")) || FileExists(dir.File("jl~")));
+  EXPECT_EQ(ReadFile(real + "~"), "ORIGINAL\n");
+  EXPECT_EQ(Body(ReadFile(real)), "# Main menu: exit\nx\n");
+  EXPECT_NE(run.screen.find("NONE (union)\nPrevious jl kept as " + real + "~x"), std::string::npos)
+      << run.screen;
+
+  ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("fifo", dir.File("jp").c_str()), 0);
+  ASSERT_EQ(symlink("/dev/null", dir.File("jn").c_str()), 0);
+  for (const std::string name : {"jp", "jn"}) {
+    SCOPED_TRACE(name);
+    std::unique_ptr<PipeReader> reader;
+    if (name == "jp") reader = std::make_unique<PipeReader>(dir.File("fifo"));
+    RunResult through = RunSession(dir.path(), "x\n", {"--journal", name});
+    EXPECT_EQ(through.status, 0) << through.errors;
+    if (reader) {
+      EXPECT_EQ(Body(reader->Text()), "# Main menu: exit\nx\n");
+    }
+    EXPECT_EQ(through.screen.find("Previous "), std::string::npos);
+    EXPECT_TRUE(IsLink(dir.File(name)));
+    EXPECT_FALSE(IsLink(dir.File(name + "~")) || FileExists(dir.File(name + "~")));
+  }
+  EXPECT_FALSE(FileExists(dir.File("fifo~")));
+  EXPECT_FALSE(FileExists("/dev/null~"));
+  struct stat info {};
+  ASSERT_EQ(stat(dir.File("fifo").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+// However the journal's file is named to the scene file prompt, it is refused before
+// anything of it is touched, and the run goes on.
+TEST(Journal, TheRunsOwnJournalIsRefusedAsTheSceneFile) {
+  struct Row {
+    std::string what, journal, scene;
+  };
+  const Row rows[] = {
+      {"its name", "j.txt", "j.txt"},
+      {"another spelling of it", "j.txt", "./j.txt"},
+      {"a link to it", "j.txt", "link"},
+      {"a pipe", "fifo", "fifo"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    TempDir dir;
+    ASSERT_EQ(symlink("j.txt", dir.File("link").c_str()), 0);
+    std::unique_ptr<PipeReader> reader;
+    if (row.journal == "fifo") {
+      ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0644), 0);
+      reader = std::make_unique<PipeReader>(dir.File("fifo"));
+    }
+    RunResult run =
+        RunSession(dir.path(), "ff\n" + row.scene + "\n\nqx\n", {"--journal", row.journal});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_NE(run.screen.find("\nEnter Scene Filename \nError: Scene File " + row.scene +
+                              " is this run's journal\n\nPress Enter to Return "),
+              std::string::npos)
+        << run.screen;
+    EXPECT_NE(run.screen.find("\t Scene File Status       = OFF \n"
+                              "\t Scene File Name         = " +
+                              row.scene + " \n"),
+              std::string::npos);
+    const std::string text = reader ? reader->Text() : ReadFile(dir.File("j.txt"));
+    EXPECT_EQ(Body(text),
+              "# Main menu: File Operations\nf\n# File: open " + row.scene + ", not opened\nf\n" +
+                  row.scene +
+                  "\n\n# File Operations: back to the main menu\nq\n# Main menu: exit\nx\n");
+    EXPECT_FALSE(FileExists(dir.File("j.txt~")));
+  }
+}
+
+// A signal at the question before a very large construction: nothing was written, and the
+// journal names the action as stopped there and leaves it out, as a refused one is.
+TEST(Journal, AConstructionStoppedAtItsSizeQuestionIsNamedButLeftOut) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    TempDir dir;
+    WriteCoordFiles(dir);
+    PtySession pty(dir.path(), {.args = {"--journal", "j.txt"}});
+    ASSERT_TRUE(StartHugeSweep(pty));
+    pty.Signal(sig);
+    EXPECT_EQ(pty.Wait(), 128 + sig);
+    std::string text = ReadFile(dir.File("j.txt"));
+    std::string tail =
+        "# Main menu: Construct Objects\nc\n# Construct Sweep Surface: vase.txt, "
+        "360 degrees, 100000000 segments, smooth (stopped by SIG" +
+        std::string(sigabbrev_np(sig)) + " at \"Continue? (y/n)\"; left out)\n";
+    ASSERT_GE(text.size(), tail.size());
+    ASSERT_EQ(text.substr(text.size() - tail.size()), tail) << text;
+    TempDir without;
+    RunSession(without.path(), "ff\ns.pov\no\nT\nu\nq\nc\n");
+    EXPECT_EQ(Replay(text), MadeFiles(without));
+  }
 }
 
 }  // namespace

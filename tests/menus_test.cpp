@@ -1,12 +1,16 @@
 // The menus, the status block and the File and Properties actions, through the real binary.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/harness.h"
@@ -487,16 +491,155 @@ TEST(FileMenu, OpeningOverAFileKeepsTheNonEmptyOneAsItsBackupAndSaysSoOnce) {
   }
 }
 
-TEST(FileMenu, TheSameNameOpenedTwiceInARunKeepsTheFirstScene) {
+// The file from before the run stays NAME~ however often the run opens the name; each file
+// the run wrote under it before is kept under a number of its own.
+TEST(FileMenu, TheSameNameOpenedAgainInARunKeepsEachSceneItWroteUnderANumber) {
   for (const std::string type : {"POV", "DKB"}) {
-    SCOPED_TRACE(type);
+    for (bool before : {true, false}) {
+      SCOPED_TRACE(type + (before ? ": over ORIGINAL" : ": no file before"));
+      TempDir dir;
+      if (before) WriteFile(dir.File("scene.pov"), "ORIGINAL\n");
+      RunResult run =
+          RunSession(dir.path(), ChooseType(type) + "ff scene.pov\no T u\nf f scene.pov\n" +
+                                     "o\nU\ni\nf f scene.pov\nqx\n");
+      EXPECT_EQ(run.status, 0);
+      if (before) {
+        EXPECT_EQ(ReadFile(dir.File("scene.pov~")), "ORIGINAL\n");
+      } else {
+        EXPECT_FALSE(FileExists(dir.File("scene.pov~")));
+      }
+      auto object = [&](const std::string& name, const std::string& csg) {
+        return type == "DKB" ? DkbObject(name, csg) : PovObject(name, csg);
+      };
+      EXPECT_EQ(ReadFile(dir.File("scene.pov~2")), Includes(type) + object("T", "union"));
+      EXPECT_EQ(ReadFile(dir.File("scene.pov~3")), Includes(type) + object("U", "intersection"));
+      EXPECT_EQ(ReadFile(dir.File("scene.pov")), Includes(type));
+      // Each note once, on the menu after its open, the echo of the next key behind it.
+      for (const std::string kept : {"scene.pov~o", "scene.pov~2o", "scene.pov~3q"}) {
+        const std::string note = "\nPrevious scene.pov kept as " + kept;
+        size_t at = run.screen.find(note);
+        if (kept == "scene.pov~o" && !before) {
+          EXPECT_EQ(at, std::string::npos) << run.screen;
+        } else {
+          EXPECT_NE(at, std::string::npos) << kept << "\n" << run.screen;
+          EXPECT_EQ(run.screen.find(note, at + 1), std::string::npos) << kept;
+        }
+      }
+    }
+  }
+}
+
+bool IsLink(const std::string& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+std::string LinkText(const std::string& path) {
+  char text[4096];
+  ssize_t n = readlink(path.c_str(), text, sizeof text);
+  return n < 0 ? "" : std::string(text, static_cast<size_t>(n));
+}
+
+// A name that is a symbolic link: its file is kept and written afresh, the link stays a link
+// and leads to the new file, and the note names where the old file went.
+TEST(FileMenu, ALinkIsFollowedAndItsFileKeptTheLinkStaysALink) {
+  struct Row {
+    std::string what, name;
+    std::vector<std::pair<std::string, std::string>> links;  // name, what it leads to
+    std::string old;  // the file's bytes before, "" for no file
+  };
+  const std::vector<Row> rows = {
+      {"a link to a file", "link.pov", {{"link.pov", "real.pov"}}, "ORIGINAL\n"},
+      {"a link to a link to a file",
+       "chain.pov",
+       {{"link.pov", "real.pov"}, {"chain.pov", "link.pov"}},
+       "ORIGINAL\n"},
+      {"a link in a folder to a file above it",
+       "sub/up.pov",
+       {{"sub/up.pov", "../real.pov"}},
+       "ORIGINAL\n"},
+      {"a link by its full name", "full.pov", {{"full.pov", "FULL/real.pov"}}, "ORIGINAL\n"},
+      {"a link to a file not there yet", "link.pov", {{"link.pov", "real.pov"}}, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
     TempDir dir;
-    RunResult run =
-        RunSession(dir.path(), ChooseType(type) + "ff scene.pov\no T u\nf f scene.pov\nqx\n");
+    char* full = realpath(dir.path().c_str(), nullptr);
+    ASSERT_NE(full, nullptr);
+    const std::string real = std::string(full) + "/real.pov";
+    std::free(full);
+    mkdir(dir.File("sub").c_str(), 0755);
+    if (!row.old.empty()) WriteFile(real, row.old);
+    for (auto [name, target] : row.links) {
+      if (target.rfind("FULL/", 0) == 0) target = real;
+      ASSERT_EQ(symlink(target.c_str(), dir.File(name).c_str()), 0);
+    }
+    RunResult run = RunSession(dir.path(), "ff " + row.name + "\nqx\n");
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(ReadFile(dir.File("scene.pov~")),
-              Includes(type) + (type == "DKB" ? DkbObject("T", "union") : PovObject("T", "union")));
-    EXPECT_EQ(ReadFile(dir.File("scene.pov")), Includes(type));
+    for (const auto& [name, target] : row.links) {
+      EXPECT_TRUE(IsLink(dir.File(name))) << name;
+      if (target.rfind("FULL/", 0) != 0) {
+        EXPECT_EQ(LinkText(dir.File(name)), target);
+      }
+      EXPECT_FALSE(IsLink(dir.File(name + "~")) || FileExists(dir.File(name + "~"))) << name;
+    }
+    EXPECT_EQ(ReadFile(dir.File(row.name)), kPovIncludes);
+    EXPECT_EQ(ReadFile(real), kPovIncludes);
+    const std::string note = "\nPrevious " + row.name + " kept as " + real + "~q";
+    if (row.old.empty()) {
+      EXPECT_FALSE(FileExists(real + "~"));
+      EXPECT_EQ(run.screen.find("\nPrevious "), std::string::npos) << run.screen;
+    } else {
+      EXPECT_EQ(ReadFile(real + "~"), row.old);
+      EXPECT_NE(run.screen.find(note), std::string::npos) << run.screen;
+    }
+  }
+}
+
+// A device or a pipe, named or reached through a link, is written as it is: nothing is
+// renamed, replaced or emptied.
+TEST(FileMenu, ADeviceOrAPipeIsWrittenAsItIsThroughALinkOrNot) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("fifo", dir.File("fifo.pov").c_str()), 0);
+  ASSERT_EQ(symlink("/dev/null", dir.File("null.pov").c_str()), 0);
+  struct Row {
+    std::string name;
+    bool pipe;
+  };
+  for (const Row& row : {Row{"fifo.pov", true}, Row{"fifo", true}, Row{"null.pov", false},
+                         Row{"/dev/null", false}}) {
+    SCOPED_TRACE(row.name);
+    std::string read;
+    std::thread reader;
+    if (row.pipe) {
+      reader = std::thread([&] {
+        int fd = open(dir.File("fifo").c_str(), O_RDONLY);
+        char chunk[4096];
+        ssize_t n;
+        while (fd >= 0 && (n = ::read(fd, chunk, sizeof chunk)) > 0)
+          read.append(chunk, static_cast<size_t>(n));
+        if (fd >= 0) close(fd);
+      });
+    }
+    RunResult run = RunSession(dir.path(), "ff " + row.name + "\nqx\n");
+    if (reader.joinable()) reader.join();
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.screen.find("Previous "), std::string::npos);
+    if (row.pipe) {
+      EXPECT_EQ(read, kPovIncludes);
+    }
+    EXPECT_TRUE(IsLink(dir.File("fifo.pov")));
+    EXPECT_TRUE(IsLink(dir.File("null.pov")));
+    struct stat info {};
+    ASSERT_EQ(stat(dir.File("fifo").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    ASSERT_EQ(stat("/dev/null", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+    for (const std::string kept : {"fifo~", "fifo.pov~", "null.pov~", "/dev/null~"}) {
+      const std::string path = kept[0] == '/' ? kept : dir.File(kept);
+      EXPECT_FALSE(IsLink(path) || FileExists(path)) << kept;
+    }
   }
 }
 
@@ -575,8 +718,8 @@ TEST(FileMenu, ASecondRunOpeningTheSameSceneFileIsRefusedAndTouchesNothing) {
     first.Send("fff");  // closes the file, whole, and opens it again over itself
     ASSERT_TRUE(first.WaitFor("Enter Scene Filename "));
     first.Send("scene.pov\r");
-    ASSERT_TRUE(first.WaitFor("kept as scene.pov~"));
-    std::string firstScene = ReadFile(dir.File("scene.pov~"));
+    ASSERT_TRUE(first.WaitFor("kept as scene.pov~2"));
+    std::string firstScene = ReadFile(dir.File("scene.pov~2"));
     ASSERT_GT(firstScene.size(), strlen(Includes(type)));
 
     RunResult second = RunSession(dir.path(), ChooseType(type) + "ff scene.pov\n\nqx\n");
@@ -589,7 +732,7 @@ TEST(FileMenu, ASecondRunOpeningTheSameSceneFileIsRefusedAndTouchesNothing) {
               std::string::npos)
         << second.screen;
     EXPECT_EQ(ReadFile(dir.File("scene.pov")), Includes(type));
-    EXPECT_EQ(ReadFile(dir.File("scene.pov~")), firstScene);
+    EXPECT_EQ(ReadFile(dir.File("scene.pov~2")), firstScene);
 
     first.Send("qx");
     EXPECT_EQ(first.Wait(), 0);

@@ -473,6 +473,35 @@ TEST(CommandLine, HelpVersionAndAnUnknownOption) {
   EXPECT_EQ(plain.errors, "");
 }
 
+// An option that takes a value says what the value is when it is not given, with or
+// without its "=", as it does for a bad one.
+TEST(CommandLine, AnOptionWithoutItsValueSaysWhatItTakes) {
+  TempDir dir;
+  const std::string usage = RunSession(dir.path(), "", {"--help"}).screen;
+  struct Row {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Row rows[] = {
+      {{"--journal"}, "--journal needs a file name"},
+      {{"--journal="}, "--journal needs a file name"},
+      {{"--pov", "3.7", "--journal"}, "--journal needs a file name"},
+      {{"--jour"}, "--journal needs a file name"},
+      {{"--pov"}, "--pov takes 1.0 or 3.7"},
+      {{"--pov="}, "--pov takes 1.0 or 3.7"},
+      {{"--journal", "j.txt", "--pov"}, "--pov takes 1.0 or 3.7"},
+      {{"--pov", "2"}, "--pov takes 1.0 or 3.7, not 2"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.args.back());
+    RunResult run = RunSession(dir.path(), "x\n", row.args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.screen, "");
+    EXPECT_EQ(run.errors, "ondrel: " + row.error + "\n" + usage);
+  }
+  EXPECT_FALSE(FileExists(dir.File("j.txt")));
+}
+
 TEST(ExitLine, NumbersAreGroupedInThousands) {
   struct Row {
     unsigned long long n;

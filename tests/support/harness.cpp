@@ -166,6 +166,10 @@ PtySession::PtySession(const std::string& dir, const PtyOptions& options) {
     } else {
       setenv("TERM", options.term.c_str(), 1);
     }
+    for (const std::string& setting : options.env) {
+      size_t equals = setting.find('=');
+      setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
+    }
     ExecProgram(options.args);
     _exit(127);
   }

@@ -73,6 +73,7 @@ struct PtyOptions {
   unsigned short rows = 24;
   unsigned short columns = 80;
   std::vector<std::string> args = {};
+  std::vector<std::string> env = {};  // "NAME=value": set in the program's environment
 };
 
 // The program on a pseudo-terminal: keys are sent as typed, the screen is read back.
@@ -100,6 +101,7 @@ class PtySession {
   bool WaitForTail(const std::string& text, double seconds = 5);
   // Everything the program has written so far.
   const std::string& Screen() const { return screen_; }
+  pid_t Pid() const { return pid_; }
   void Signal(int sig);
   // Gives the terminal a new size, as a terminal window does when it is resized.
   void Resize(unsigned short rows, unsigned short columns);
