@@ -1,5 +1,6 @@
 # Wraps CMake: `make run` builds and starts the program, `make test` builds and runs every test,
-# `make check` runs them again under AddressSanitizer and UndefinedBehaviorSanitizer, `make race`
+# `make check` checks that the includes point down the layers and runs the tests again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, `make race`
 # the tests of its threads under ThreadSanitizer,
 # `make fuzz` runs the libFuzzer targets and `make bench` measures the mesh writers;
 # `make install`, `make uninstall` and `make package` put the program on a system.
@@ -8,12 +9,13 @@ SAN_DIR ?= build-asan
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 30
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-# Debian packages the build and the tests need; groff-base and man-db for the manual page,
-# dpkg-dev and file for the Debian package (dpkg-dev for dpkg-shlibdeps and dpkg-deb, file
-# for finding the programs among the packaged files), and for --preview chafa (with the glib
-# its pkg-config file requires) and libpng.
+# Debian packages the build and the tests need; python3 for the include check
+# (tools/check_includes.py), groff-base and man-db for the manual page, dpkg-dev and file for
+# the Debian package (dpkg-dev for dpkg-shlibdeps and dpkg-deb, file for finding the programs
+# among the packaged files), and for --preview chafa (with the glib its pkg-config file
+# requires) and libpng.
 DEPS ?= g++ cmake make libgtest-dev libfast-float-dev povray povray-includes libedit-dev \
-  groff-base man-db dpkg-dev file pkg-config libchafa-dev libglib2.0-dev libpng-dev
+  python3 groff-base man-db dpkg-dev file pkg-config libchafa-dev libglib2.0-dev libpng-dev
 # What `make fuzz` needs besides.
 FUZZ_DEPS ?= clang libclang-rt-14-dev
 
@@ -22,7 +24,7 @@ EXAMPLES := $(basename $(notdir $(wildcard examples/*.session)))
 # POV-Ray 3.7 reads the program's POV files only in its 1.0 language mode (+MV1.0).
 POVRAY_FLAGS ?= +MV1.0 +W320 +H240 +A0.3 -D -V
 
-.PHONY: all build run test check race fuzz deps fuzz-deps clean examples bench exactness \
+.PHONY: all build run test check includes race fuzz deps fuzz-deps clean examples bench exactness \
   install uninstall package
 
 all: build
@@ -58,7 +60,7 @@ test: deps build
 # the program it starts go to files; any file there fails the check, even when the test that
 # ran into it passed.
 SAN_LOGS = $(CURDIR)/$(SAN_DIR)/sanitizer-reports
-check: deps
+check: deps includes
 	cmake -S . -B $(SAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DONDREL_SANITIZE=ON
 	@grep -q -e '-fsanitize=address,undefined' $(SAN_DIR)/compile_commands.json && \
 	  grep -q -e '-fno-sanitize-recover' $(SAN_DIR)/compile_commands.json || \
@@ -71,6 +73,11 @@ check: deps
 	  ctest --output-on-failure -j $(JOBS)
 	@if [ -n "$$(ls -A $(SAN_LOGS))" ]; then cat $(SAN_LOGS)/*; echo "sanitizer reports above"; exit 1; fi
 	@echo "no sanitizer reports"
+
+# No file includes one of a higher folder (console < odlib < forms, construct < preview < app)
+# and no folder or file is in a cycle of includes.
+includes: deps
+	python3 tools/check_includes.py
 
 # The tests of the threads (the scene file's writer and workers, the coordinate file's
 # readers, the meshes they serve) again under ThreadSanitizer: a data race fails them.

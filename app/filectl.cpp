@@ -3,7 +3,7 @@
 
 #include "app/names.h"
 #include "app/ondrel.h"
-#include "app/screen.h"
+#include "console/screen.h"
 #include "console/console.h"
 #include "console/journal.h"
 #include "odlib/odlib.h"

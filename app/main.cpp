@@ -11,7 +11,7 @@
 
 #include "app/ondrel.h"
 #include "app/options.h"
-#include "app/screen.h"
+#include "console/screen.h"
 #include "console/console.h"
 #include "console/journal.h"
 #include "odlib/keepfile.h"
@@ -77,12 +77,13 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::string err = kept.fd < 0 ? std::strerror(kept.error) : "";
-    if (kept.fd < 0 || !runJournal.Start(kept.fd, opts.journal, JournalHeader(opts), &err)) {
+    if (kept.fd < 0 || !runJournal.Start(kept.fd, JournalHeader(opts), &err)) {
       std::fprintf(stderr, "ondrel: journal %s could not be created: %s\n", opts.journal.c_str(),
                    err.c_str());
       return 1;
     }
     journal = &runJournal;
+    inputWatcher = &runJournal;
     if (kept.keptPrevious) NoteKeptPrevious(opts.journal, kept);
   }
   InstallSignalHandlers();
@@ -140,5 +141,6 @@ int main(int argc, char** argv) {
     if (status == 0) status = 1;
   }
   journal = nullptr;
+  inputWatcher = nullptr;
   return status;
 }

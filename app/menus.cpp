@@ -2,7 +2,7 @@
 #include <span>
 
 #include "app/ondrel.h"
-#include "app/screen.h"
+#include "console/screen.h"
 #include "console/console.h"
 #include "console/journal.h"
 #include "construct/construct.h"

@@ -13,9 +13,6 @@ extern std::string tempStore;
 
 // Gives the status fields their values at start.
 void InitState();
-// 0 when a scene file is open and an object started; else tells the user, waits for a
-// key and returns 1.
-int VerStatus();
 // Ends the open object: closes its declaration and writes its instance at the identity.
 void CloseObject();
 // The scene file failed to be written: the running action has stopped; the coordinate
@@ -23,8 +20,6 @@ void CloseObject();
 void StopAfterWriteFailure(const std::string& reason);
 // The screen of a scene file that could not be written, and its key.
 void ReportUnwrittenScene(const std::string& reason);
-// When the scene file has failed, says so, waits for a key and returns true.
-bool RefuseFailedScene();
 // Ends an open object and closes an open scene file; false, with the reason in `err`,
 // when the scene file could not be written whole.
 bool FinishScene(std::string* err);

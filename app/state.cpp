@@ -1,6 +1,6 @@
 // The program state: start values, the guard of the forms and the object close sequence.
 #include "app/ondrel.h"
-#include "app/screen.h"
+#include "console/screen.h"
 #include "console/console.h"
 #include "odlib/keepfile.h"
 #include "odlib/odlib.h"
@@ -38,16 +38,9 @@ void InitState() {
   pf->CsgType = "union";
 }
 
-namespace {
-void SayUnwrittenScene(const std::string& reason) {
-  Print("Error: Scene File could not be written: " + reason + "\n\n");
-  PressEnterToReturn();
-}
-}  // namespace
-
 void ReportUnwrittenScene(const std::string& reason) {
   clrscr();
-  SayUnwrittenScene(reason);
+  SayRefusal(WhyUnwritten(reason));
 }
 
 void StopAfterWriteFailure(const std::string& reason) {
@@ -55,27 +48,6 @@ void StopAfterWriteFailure(const std::string& reason) {
   pf->in.reset();
   pf->FileStat = "ERROR";
   ReportUnwrittenScene(reason);
-}
-
-bool RefuseFailedScene() {
-  if (pf->FileStat != "ERROR") return false;
-  SayUnwrittenScene(pf->out.Error());
-  return true;
-}
-
-int VerStatus() {
-  if (RefuseFailedScene()) return 1;
-  if (pf->FileStat == "OFF") {
-    Print("Error: Scene File has not been opened\n\n");
-    PressEnterToReturn();
-    return 1;
-  }
-  if (pf->ObjStat == "OFF") {
-    Print("Error: Object has not been started\n\n");
-    PressEnterToReturn();
-    return 1;
-  }
-  return 0;
 }
 
 void CloseObject() {

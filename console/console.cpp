@@ -19,11 +19,10 @@
 #include <utility>
 #include <vector>
 
-#include "console/journal.h"
 #include "console/line_editor.h"
-#include "console/progress.h"
 
 Console* con = nullptr;
+InputWatcher* inputWatcher = nullptr;
 
 namespace {
 
@@ -127,12 +126,17 @@ std::thread StartQuietThread(std::function<void()> body) {
   return thread;
 }
 
+// Cheap enough for every segment of a sweep: the hook reads the clock every 1024 ticks.
+unsigned long long progressTicks = 0;
+bool progressOn = false;
+void (*tickHook)() = nullptr;
+
 void CheckInterrupt(unsigned long long ticks) {
   if (pendingSignal != 0) throw InputEnded{pendingSignal};
   if (!progressOn) return;
   unsigned long long before = progressTicks;
   progressTicks += ticks;
-  if ((before >> 10) != (progressTicks >> 10)) ProgressTick();
+  if ((before >> 10) != (progressTicks >> 10) && tickHook) tickHook();
 }
 
 void CheckCancelled() {
@@ -602,9 +606,9 @@ void Print(std::string_view text) {
 }
 // The keys and entries the program takes are journalled here, where it takes them.
 int GetKey() {
-  if (journal) journal->Reading();
+  if (inputWatcher) inputWatcher->Reading();
   int c = con->Key(false);
-  if (journal) journal->Key(c);
+  if (inputWatcher) inputWatcher->Key(c);
   return c;
 }
 
@@ -625,11 +629,11 @@ bool HoldsControl(std::string_view text) {
 std::string AskName(std::string_view prompt, std::string (Console::*read)()) {
   for (;;) {
     Print(prompt);
-    if (journal) journal->Prompt(prompt);
-    if (journal) journal->Reading();
+    if (inputWatcher) inputWatcher->Prompt(prompt);
+    if (inputWatcher) inputWatcher->Reading();
     std::string answer = (con->*read)();
     if (!con->InputIsTerminal() || !HoldsControl(answer)) {
-      if (journal) journal->Entry(answer, read == &Console::Line);
+      if (inputWatcher) inputWatcher->Entry(answer, read == &Console::Line);
       return answer;
     }
     Print("\nError: \"" + Visible(answer) + "\" holds a control character\n");
@@ -638,21 +642,21 @@ std::string AskName(std::string_view prompt, std::string (Console::*read)()) {
 }  // namespace
 
 int GetChoice() {
-  if (journal) journal->Reading();
+  if (inputWatcher) inputWatcher->Reading();
   int c = con->MenuKey();
-  if (journal && c != kKeyResized) journal->Key(c);
+  if (inputWatcher && c != kKeyResized) inputWatcher->Key(c);
   return Capital(c);
 }
 
 // The cursor and function keys it passes over, and the cancel key, are not journalled.
 int GetFormChoice() {
-  if (journal) journal->Reading();
+  if (inputWatcher) inputWatcher->Reading();
   for (;;) {
     int c = con->Key(true);
     if (c == kKeySequence) continue;
     if (con->InputIsTerminal() && (c == kKeyEscape || c == LineEditor::kCancelByte))
       throw FormCancelled{};
-    if (journal) journal->Key(c);
+    if (inputWatcher) inputWatcher->Key(c);
     return Capital(c);
   }
 }
@@ -768,14 +772,14 @@ template <typename T, typename Parse>
 void AskNumbers(std::string_view prompt, std::initializer_list<T*> into, Parse parse) {
   for (;;) {
     Print(prompt);
-    if (journal) journal->Prompt(prompt);
+    if (inputWatcher) inputWatcher->Prompt(prompt);
     std::vector<T> values;
     std::string bad;
     Refusal why = Refusal::NotANumber;
     for (size_t i = 0; i < into.size(); ++i) {
-      if (journal) journal->Reading();
+      if (inputWatcher) inputWatcher->Reading();
       std::string word = con->Word();
-      if (journal) journal->Entry(word);
+      if (inputWatcher) inputWatcher->Entry(word, false);
       T v{};
       bool number = parse(word, &v);
       if (Refused(number, static_cast<long double>(v), &why)) {

@@ -129,6 +129,23 @@ class Console {
 // The console of the run, set by `main` (and by tests).
 extern Console* con;
 
+// Told of every key and entry the program takes, where the console takes them: the session
+// journal, when the run keeps one.
+class InputWatcher {
+ public:
+  virtual void Reading() = 0;  // a key or entry read begins
+  virtual void Key(int key) = 0;
+  // `isName`: a whole-line name, which may hold blanks.
+  virtual void Entry(const std::string& word, bool isName) = 0;
+  // The prompt the next entries answer.
+  virtual void Prompt(std::string_view prompt) = 0;
+
+ protected:
+  ~InputWatcher() = default;
+};
+// The watcher of the run, or null; set by `main` with the journal.
+extern InputWatcher* inputWatcher;
+
 // Installs the handlers of SIGINT, SIGQUIT, SIGTERM and SIGHUP, which only note the signal,
 // of SIGCONT, after which the terminal is put back in the mode the program reads in, and of
 // SIGWINCH, after which a waiting menu is drawn again.
@@ -146,6 +163,11 @@ void CheckInterrupt(unsigned long long ticks);
 // For work that takes no key but may go on without end, such as copying a pipe: as
 // CheckInterrupt, and on a terminal throws FormCancelled once Escape or Ctrl-G is typed.
 void CheckCancelled();
+// The ticks CheckInterrupt has counted, and whether it counts them; every 1,024 ticks it
+// calls `tickHook`, when there is one (the progress line's).
+extern unsigned long long progressTicks;
+extern bool progressOn;
+extern void (*tickHook)();
 
 void clrscr();
 void Print(std::string_view text);

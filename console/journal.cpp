@@ -118,9 +118,8 @@ Journal::~Journal() {
   if (fd_ >= 0) close(fd_);
 }
 
-bool Journal::Start(int fd, const std::string& path, std::string_view header, std::string* err) {
+bool Journal::Start(int fd, std::string_view header, std::string* err) {
   fd_ = fd;
-  path_ = path;
   Write(std::string(header));
   if (writeErrno_ != 0) {
     *err = std::strerror(writeErrno_);

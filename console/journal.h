@@ -6,27 +6,29 @@
 #include <string_view>
 #include <vector>
 
+#include "console/console.h"
+
 // Keys and entries wait with the action that took them and reach the file when it ends,
 // behind one comment line that says what the action did; so the file always holds whole
 // actions, and an action that is abandoned leaves nothing.
-class Journal {
+class Journal : public InputWatcher {
  public:
   Journal() = default;
   ~Journal();
   Journal(const Journal&) = delete;
   Journal& operator=(const Journal&) = delete;
 
-  // Takes `fd`, the file `path` opened for writing from its start, and writes `header`
-  // (comment lines) to it; false, with the reason in `err`, when that write fails.
-  bool Start(int fd, const std::string& path, std::string_view header, std::string* err);
+  // Takes `fd`, a file opened for writing from its start, and writes `header` (comment
+  // lines) to it; false, with the reason in `err`, when that write fails.
+  bool Start(int fd, std::string_view header, std::string* err);
 
   // What the console takes, as it takes it.
-  void Reading();  // a key or entry read begins
-  void Key(int key);
+  void Reading() override;  // a key or entry read begins
+  void Key(int key) override;
   // `isName`: a whole-line name, which may hold blanks.
-  void Entry(const std::string& word, bool isName = false);
+  void Entry(const std::string& word, bool isName = false) override;
   // The prompt the next entries answer; asked again right after itself, it starts over.
-  void Prompt(std::string_view prompt);
+  void Prompt(std::string_view prompt) override;
   // A choice made in an action that its comment should name, such as the axis of a form.
   void Note(std::string_view words);
   // The action waits at `question`, whose answer is not journalled (a session file is not
@@ -49,7 +51,6 @@ class Journal {
 
   // 0, or the error of the first write that failed (no later write is tried).
   int WriteError() const { return writeErrno_; }
-  const std::string& Path() const { return path_; }
   // True when `path` leads to the journal's own file.
   bool IsFile(const std::string& path) const;
 
@@ -69,7 +70,6 @@ class Journal {
   void Forget();
 
   int fd_ = -1;
-  std::string path_;
   std::string records_;  // lines taken since the last write
   std::string action_;   // the action under way, or empty
   std::vector<Part> parts_;

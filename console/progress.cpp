@@ -24,10 +24,6 @@ Progress progress;
 
 }  // namespace
 
-// Cheap enough for every segment of a sweep: the clock is read every 1024 ticks.
-unsigned long long progressTicks = 0;
-bool progressOn = false;
-
 std::string ProgressText(unsigned long long triangles, unsigned long long bytes, int percent) {
   char mb[32];
   std::snprintf(mb, sizeof mb, "%.1f", static_cast<double>(bytes) / 1e6);
@@ -43,6 +39,7 @@ void StartProgress(const ProgressPlan& plan) {
   progress.start = progress.last = Clock::now();
   progressTicks = 0;
   progressOn = true;
+  tickHook = ProgressTick;
 }
 
 void ProgressTick() {

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "console/console.h"
+
 // What the work is expected to be: the ticks its loops make through CheckInterrupt, the
 // triangles and bytes it writes, and how to learn the bytes written so far (-1 when that
 // cannot be known, as for a pipe: then the share of the expected bytes is shown).
@@ -18,11 +20,8 @@ struct ProgressPlan {
 void StartProgress(const ProgressPlan& plan);
 // Clears the progress line, if one was shown, so the completion message takes its place.
 void StopProgress();
-// Called by CheckInterrupt every so many ticks while progress is on.
+// Called by CheckInterrupt every so many ticks while progress is on (its tickHook).
 void ProgressTick();
-// The ticks counted since StartProgress, and whether CheckInterrupt counts them.
-extern unsigned long long progressTicks;
-extern bool progressOn;
 
 // The text of the progress line.
 std::string ProgressText(unsigned long long triangles, unsigned long long bytes, int percent);

@@ -1,8 +1,7 @@
 // ConstExt: the side walls of a prism along Z from an outline in a coordinate file.
 #include <string>
 
-#include "app/ondrel.h"
-#include "app/screen.h"
+#include "console/screen.h"
 #include "console/console.h"
 #include "construct/construct.h"
 #include "construct/coordfile.h"

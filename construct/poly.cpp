@@ -3,8 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/ondrel.h"
-#include "app/screen.h"
+#include "console/screen.h"
 #include "console/console.h"
 #include "construct/construct.h"
 #include "construct/coordfile.h"

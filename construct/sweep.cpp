@@ -1,8 +1,7 @@
 // ConstSweep: a surface of revolution about the Y axis from a profile in a coordinate file.
 #include <cmath>
 
-#include "app/ondrel.h"
-#include "app/screen.h"
+#include "console/screen.h"
 #include "console/console.h"
 #include "construct/construct.h"
 #include "construct/coordfile.h"

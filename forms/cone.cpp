@@ -1,5 +1,5 @@
 // The cone forms, one form for three axes, and the pyramid form, which is the Y cone's.
-#include "app/screen.h"
+#include "console/screen.h"
 #include "forms/formkit.h"
 #include "forms/forms.h"
 

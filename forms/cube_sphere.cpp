@@ -1,6 +1,5 @@
 // The cube and sphere forms.
-#include "app/ondrel.h"
-#include "app/screen.h"
+#include "console/screen.h"
 #include "console/console.h"
 #include "forms/formkit.h"
 #include "forms/forms.h"

@@ -1,5 +1,5 @@
 // The cylinder forms: one form, three axes.
-#include "app/screen.h"
+#include "console/screen.h"
 #include "forms/formkit.h"
 #include "forms/forms.h"
 

@@ -2,8 +2,7 @@
 // the axis chooser and the one form that places a unit shape along an axis.
 #include "forms/formkit.h"
 
-#include "app/ondrel.h"
-#include "app/screen.h"
+#include "console/screen.h"
 #include "console/console.h"
 #include "console/journal.h"
 #include "odlib/numfmt.h"

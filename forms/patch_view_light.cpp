@@ -1,7 +1,6 @@
 // The triangular patch form, and the viewpoint and light source forms that stand outside
 // every object.
-#include "app/ondrel.h"
-#include "app/screen.h"
+#include "console/screen.h"
 #include "console/console.h"
 #include "forms/formkit.h"
 #include "forms/forms.h"

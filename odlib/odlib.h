@@ -67,6 +67,19 @@ const Text& InLang(const LangRows<Text>& rows, Lang lang) {
 }
 bool FileIsOn();
 
+// Why nothing may be written now, in the words a refusal shows after "Error: ", or "" when it
+// may. A scene file that could not be written, for `reason`:
+std::string WhyUnwritten(const std::string& reason);
+// The scene file has failed: WhyUnwritten of its error.
+std::string WhyFailedScene();
+// A form's statement: the scene file has failed, is not open, or has no object started.
+std::string WhyNotReady();
+// The guard of the primitive forms and the mesh constructions: 0 when WhyNotReady is "", else
+// 1 after showing it and taking a key.
+int VerStatus();
+// When the scene file has failed, says so, takes a key and returns true.
+bool RefuseFailedScene();
+
 // The longest number word each language's reader takes, in characters of the six-decimal
 // text without its sign (a minus is a word of its own to them): POV-Ray 1.0 and DKBTrace 2.12
 // stop at 40 characters and POV-Ray 3.7 at 256, each with "String too long".

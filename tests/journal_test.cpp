@@ -507,7 +507,7 @@ TEST(Journal, ADroppedActionLeavesNothingAndTheNextOneIsWritten) {
   Journal j;
   std::string err;
   int fd = open(dir.File("j.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  ASSERT_TRUE(j.Start(fd, dir.File("j.txt"), "# head\n", &err)) << err;
+  ASSERT_TRUE(j.Start(fd, "# head\n", &err)) << err;
   j.Key('s');
   j.BeginAction("Add Sphere");
   j.Prompt("Enter Sphere Origin (x1 y1 z1) ");

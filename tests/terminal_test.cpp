@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/screen.h"
+#include "console/screen.h"
 #include "console/console.h"
 #include "construct/estimate.h"
 #include "support/harness.h"

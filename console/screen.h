@@ -19,6 +19,9 @@ void DiagramBox(std::initializer_list<std::string_view> inner);
 void DiagramBox(std::span<const std::string_view> inner);
 // "Press Enter to Return " and one key: the end of every refusal.
 void PressEnterToReturn();
+// False for an empty `why`; else prints "Error: " and `why` at the cursor, then
+// PressEnterToReturn, and returns true.
+bool SayRefusal(const std::string& why);
 
 // The line a run on a terminal ends with: the scene file `name` left whole, of `bytes`
 // bytes, or, with no name, that no scene file was open.

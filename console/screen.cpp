@@ -1,5 +1,5 @@
 // Boxes and prompts shared by every screen of the program.
-#include "app/screen.h"
+#include "console/screen.h"
 
 #include "console/console.h"
 
@@ -44,4 +44,11 @@ void PressEnterToReturn() {
   NoteIgnored();
   Print("Press Enter to Return ");
   GetKey();
+}
+
+bool SayRefusal(const std::string& why) {
+  if (why.empty()) return false;
+  Print("Error: " + why + "\n\n");
+  PressEnterToReturn();
+  return true;
 }

@@ -1,0 +1,2 @@
+// One half of a cycle: a includes b.
+#include "odlib/b.h"

@@ -1,0 +1,3 @@
+#include "odlib/b.h"
+
+#include "odlib/a.h"

@@ -1,0 +1,2 @@
+// Sideways: a form reaching into the constructions.
+#include "construct/construct.h"

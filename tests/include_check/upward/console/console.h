@@ -1,0 +1,2 @@
+// Upward: the terminal layer reaching for the writer above it.
+#include "odlib/odlib.h"
