@@ -10,9 +10,9 @@
 #include <system_error>
 
 #include "app/ondrel.h"
-#include "app/screen.h"
 #include "console/console.h"
 #include "console/journal.h"
+#include "console/screen.h"
 #include "odlib/keepfile.h"
 #include "odlib/odlib.h"
 #include "preview/framing.h"

@@ -10,19 +10,25 @@
 #include <vector>
 
 #include "console/console.h"
+#include "odlib/marks.h"
 #include "odlib/numfmt.h"
 
 namespace {
 
-// The opening and closing keywords of a triangle. The vertex lines are the same in both
-// languages; POV takes its vectors without commas.
+// The opening and closing keywords of a triangle, a row per language. The vertex lines are the
+// same in all; POV takes its vectors without commas, and POV-Ray 3.7 the first language's
+// triangles (its sweeps are mesh2 blocks, though).
 struct TriangleWords {
   std::string_view flatHead, flatEnd, smoothHead, smoothEnd;
 };
-constexpr TriangleWords kDkbWords{"      Triangle\n", "      End_Triangle\n\n",
-                                  "      Smooth_Triangle\n", "      End_Smooth_Triangle\n\n"};
 constexpr TriangleWords kPovWords{"      triangle {\n", "      }\n\n", "      smooth_triangle {\n",
                                   "      }\n\n"};
+constexpr LangRows<TriangleWords> kTriangleWords = {{
+    {"      Triangle\n", "      End_Triangle\n\n", "      Smooth_Triangle\n",
+     "      End_Smooth_Triangle\n\n"},
+    kPovWords,
+    kPovWords,
+}};
 
 // A corner's vertex line, "        <%Lg %Lg %Lg>\n" or the like, on either side of its
 // height: the height is the same at every corner of a profile point, so the band prints
@@ -39,47 +45,6 @@ constexpr VertexForm kSmoothPoint{"        <%Lg ", " %Lg>  "};
 constexpr std::string_view kSmoothNormal = "<%Lg %Lg %Lg>\n";
 constexpr std::string_view kFlatAxisVertex = "        <0 %Lg 0>\n";
 constexpr std::string_view kSmoothAxisVertex = "        <0 %Lg 0>  <0 1 0>\n";
-
-// The line of `tmpl` with each "%Lg" or "%Lf" replaced by the next value in that form,
-// written at `line`, which has room for the template and every value; nullptr when a
-// value needs printf. The template holds one such mark for every value.
-char* FormatLongLine(char* line, std::string_view tmpl, std::initializer_list<long double> values) {
-  char* at = line;
-  for (const long double& value : values) {
-    size_t mark = tmpl.find('%');
-    at = std::copy_n(tmpl.data(), mark, at);
-    at = tmpl[mark + 2] == 'g' ? FastGeneral(at, value) : FastFixed6(at, value);
-    if (at == nullptr) return nullptr;
-    tmpl.remove_prefix(mark + 3);
-  }
-  return std::copy_n(tmpl.data(), tmpl.size(), at);
-}
-
-// Appends `tmpl` with each "%Lg" or "%Lf" replaced by the next value in that form: built on
-// the stack and appended in one piece, or through the appending forms for a long template
-// or a value that only printf prints.
-void EmitLong(std::string& out, std::string_view tmpl, std::initializer_list<long double> values) {
-  char line[512];
-  char* end = nullptr;
-  if (tmpl.size() + values.size() * kNumberRoom <= sizeof line) {
-    end = FormatLongLine(line, tmpl, values);
-  }
-  if (end != nullptr) {
-    out.append(line, static_cast<size_t>(end - line));
-    return;
-  }
-  for (const long double& value : values) {
-    size_t mark = tmpl.find('%');
-    out.append(tmpl.substr(0, mark));
-    if (tmpl[mark + 2] == 'g') {
-      AppendGeneral(out, value);
-    } else {
-      AppendFixed6(out, value);
-    }
-    tmpl.remove_prefix(mark + 3);
-  }
-  out.append(tmpl);
-}
 
 // A profile point of the band, with the template of its corners' vertex lines.
 struct BandPoint {
@@ -107,7 +72,7 @@ struct Band {
 
 Band MakeBand(Lang lang, int phong, long double arc, int seg, long double h1, long double d1,
               long double h2, long double d2) {
-  const TriangleWords& words = lang == Lang::POV ? kPovWords : kDkbWords;
+  const TriangleWords& words = InLang(kTriangleWords, lang);
   bool smooth = phong != 0;
   bool fan = !(d1 > kAxisLimit);
   VertexForm form = smooth ? kSmoothPoint : fan ? kFlatFanVertex : kFlatVertex;
@@ -119,7 +84,7 @@ Band MakeBand(Lang lang, int phong, long double arc, int seg, long double h1, lo
             MakeBandPoint(h1, d1, form),
             MakeBandPoint(h2, d2, form),
             {}};
-  if (fan) EmitLong(band.axisVertex, smooth ? kSmoothAxisVertex : kFlatAxisVertex, {h1});
+  if (fan) FillMarks(band.axisVertex, smooth ? kSmoothAxisVertex : kFlatAxisVertex, {h1});
   return band;
 }
 
@@ -133,7 +98,7 @@ struct EdgeLines {
 void CornerLine(const Band& band, const BandPoint& point, EdgeTrig at, const std::string& normal,
                 std::string& line) {
   line.clear();
-  EmitLong(line, point.form, {point.d * at.cosA, point.d * at.sinA});
+  FillMarks(line, point.form, {point.d * at.cosA, point.d * at.sinA});
   if (band.smooth) line.append(normal);
 }
 
@@ -141,7 +106,7 @@ void CornerLine(const Band& band, const BandPoint& point, EdgeTrig at, const std
 // is the same at both corners.
 void EdgeLinesAt(const Band& band, EdgeTrig at, EdgeLines& lines) {
   lines.normal.clear();
-  if (band.smooth) EmitLong(lines.normal, kSmoothNormal, {at.cosA, 0.0L, at.sinA});
+  if (band.smooth) FillMarks(lines.normal, kSmoothNormal, {at.cosA, 0.0L, at.sinA});
   CornerLine(band, band.outer, at, lines.normal, lines.outer);
   if (!band.fan) CornerLine(band, band.inner, at, lines.normal, lines.inner);
 }

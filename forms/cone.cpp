@@ -1,4 +1,5 @@
 // The cone forms, one form for three axes, and the pyramid form, which is the Y cone's.
+#include "console/console.h"
 #include "console/screen.h"
 #include "forms/formkit.h"
 #include "forms/forms.h"
@@ -67,10 +68,6 @@ constexpr std::string_view kPyramDiagram[] = {
     "                               X Axis                   ",
 };
 
-void WritePyramid() {
-  odAPyram();  // its refusal in DKB is its own; the echo follows all the same
-}
-
 // The first language's pyramid is the union of triangles of shapes2.inc; the later one is
 // written as a solid, and DKB has none.
 std::string_view PyramidNote() {
@@ -112,7 +109,7 @@ const AxialForm kPyram{kPyramDiagram,
                          {"Enter X Axis   Coordinate ", &POVData::x1},
                          {"Enter Z Axis   Coordinate ", &POVData::z1},
                          {"\nEnter Pyramid Base Radius ", &POVData::radius}}},
-                       WritePyramid,
+                       [] { WritePyramid(); },
                        false,
                        PyramidNote};
 
@@ -138,4 +135,16 @@ void CalcZCone() {
 }
 void CalcPyram() {
   RunAxialForm(kPyram);
+}
+
+// The echo of the placement follows the refusal all the same.
+int WritePyramid() {
+  int written = odAPyram();
+  std::string why = WhyNoPyramid();
+  if (!why.empty()) {
+    Print("Error: " + why + "\n");
+    Print("Press Enter to Return ");
+    GetKey();
+  }
+  return written;
 }

@@ -5,22 +5,15 @@
 #include "console/screen.h"
 #include "console/console.h"
 #include "console/journal.h"
-#include "odlib/numfmt.h"
+#include "odlib/marks.h"
 
-std::string FillFixed(std::string_view tmpl, std::initializer_list<double> values) {
+namespace {
+std::string Filled(std::string_view tmpl, std::initializer_list<double> values) {
   std::string text;
-  const double* next = values.begin();
-  for (size_t pos = 0;;) {
-    size_t mark = tmpl.find("%lf", pos);
-    if (mark == std::string_view::npos || next == values.end()) {
-      text.append(tmpl.substr(pos));
-      return text;
-    }
-    text.append(tmpl.substr(pos, mark - pos));
-    AppendFixed6(text, *next++);
-    pos = mark + 3;
-  }
+  FillMarks(text, tmpl, values);
+  return text;
 }
+}  // namespace
 
 void AskRotation() {
   AskDoubles("Enter Rotation ( x y z ) ", {&pd->xRot, &pd->yRot, &pd->zRot});
@@ -30,8 +23,8 @@ void AskRotation() {
 // fails is shown instead.
 void EchoPlacementAndReturn(std::string_view note) {
   pf->out.Flush();
-  Print(FillFixed("\nScale     = < %lf %lf %lf >\n", {pd->xScale, pd->yScale, pd->zScale}));
-  Print(FillFixed("Translate = < %lf %lf %lf >\n\n", {pd->xTrans, pd->yTrans, pd->zTrans}));
+  Print(Filled("\nScale     = < %lf %lf %lf >\n", {pd->xScale, pd->yScale, pd->zScale}));
+  Print(Filled("Translate = < %lf %lf %lf >\n\n", {pd->xTrans, pd->yTrans, pd->zTrans}));
   NoteIgnored();
   Print(note);
   Print("Press Enter to Return: ");

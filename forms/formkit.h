@@ -16,9 +16,6 @@ struct FieldPrompt {
   double POVData::*field;
 };
 
-// `tmpl` with each "%lf" replaced by the next value in fixed point with six decimals.
-std::string FillFixed(std::string_view tmpl, std::initializer_list<double> values);
-
 // The typed rotation about the three axes.
 void AskRotation();
 // The scale and translation the writer has just computed, then `note` and the return prompt

@@ -12,6 +12,9 @@ void CalcXCone();
 void CalcYCone();
 void CalcZCone();
 void CalcPyram();
+// The pyramid form's statement: odAPyram's result, after the refusal of a DKB scene file,
+// which DKBTrace has no pyramid for, is shown and its key taken.
+int WritePyramid();
 void CalcTri();
 void CalcView();
 void CalcLight();

@@ -3,21 +3,20 @@
 // one fixed width instead of being scanned for marks at every line.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
 #include <string_view>
 
+#include "odlib/marks.h"
 #include "odlib/numfmt.h"
-#include "odlib/odlib.h"
 
 template <size_t kValues>
 class LineTemplate {
  public:
   // Does not compile unless `text` holds exactly kValues marks and no piece between them is
   // longer than kPieceRoom.
-  consteval explicit LineTemplate(std::string_view text) {
+  consteval explicit LineTemplate(std::string_view text) : text_(text) {
     size_t pos = 0;
     for (size_t i = 0; i < kValues; ++i) {
       size_t mark = text.find("%lf", pos);
@@ -44,12 +43,8 @@ class LineTemplate {
       out.append(text, static_cast<size_t>(at - text));
       return;
     }
-    // A value that only printf prints: the whole line through the appending forms.
-    for (size_t i = 0; i < kValues; ++i) {
-      pieces_[i].AppendTo(out);
-      AppendFixed6(out, values[i]);
-    }
-    pieces_[kValues].AppendTo(out);
+    // A value that only printf prints: the whole line filled again, through the appending forms.
+    FillMarks(out, text_, values, kValues);
   }
 
  private:
@@ -65,10 +60,10 @@ class LineTemplate {
       std::memcpy(at, bytes.data(), kPieceRoom);
       return at + size;
     }
-    void AppendTo(std::string& out) const { out.append(bytes.data(), size); }
     std::array<char, kPieceRoom> bytes{};
     size_t size = 0;
   };
+  std::string_view text_;
   std::array<Piece, kValues + 1> pieces_{};
 };
 
@@ -77,12 +72,4 @@ template <size_t kValues>
 void FormatRecords(const void* form, const double* records, size_t count, std::string& out) {
   const auto* line = static_cast<const LineTemplate<kValues>*>(form);
   for (size_t i = 0; i < count; ++i) line->Emit(out, records + i * kValues);
-}
-
-// Appends `line` filled with `values` to the scene file, as one of a run of such records
-// that the scene file formats together.
-template <size_t kValues>
-void odEmitLine(const LineTemplate<kValues>& line, const std::array<double, kValues>& values) {
-  double* record = pf->out.Record(&line, FormatRecords<kValues>, kValues);
-  std::copy(values.begin(), values.end(), record);
 }

@@ -37,8 +37,8 @@ constexpr LangRows<InstanceText> kInstance = {{
 }};
 
 int WriteInstance() {
-  Lang lang = SceneLang();
-  if (lang == Lang::None || pf->FileStat != "ON" || pf->ObjStat != "OFF") return 1;
+  Lang lang = LangOutsideObjects();
+  if (lang == Lang::None) return 1;
   const InstanceText& text = InLang(kInstance, lang);
   odEmit(text.head);
   odEmitText(text.name, pf->Object);

@@ -10,11 +10,12 @@ constexpr UnitShapeText kCubeText = {
     "\t  {          \n",
     "\t   Cube      \n",
     "\t  }            \n\n",
+    "\tbox { <-1, -1, -1>, <1, 1, 1>\n",
 };
 
 void WriteCube() {
   PlaceBox();
-  WriteUnitShape(kCubeText, "\tbox { <-1, -1, -1>, <1, 1, 1>\n");
+  WriteUnitShape(kCubeText);
 }
 
 }  // namespace

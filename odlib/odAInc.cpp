@@ -28,8 +28,8 @@ constexpr LangRows<std::string_view> kIncludes = {
 };
 
 int WriteIncludes() {
-  Lang lang = SceneLang();
-  if (lang == Lang::None || pf->FileStat != "ON" || pf->ObjStat != "OFF") return 1;
+  Lang lang = LangOutsideObjects();
+  if (lang == Lang::None) return 1;
   odEmit(InLang(kIncludes, lang));
   return 0;
 }

@@ -26,8 +26,8 @@ constexpr LangRows<LightText> kLight = {{
 }};
 
 int WriteLight() {
-  Lang lang = SceneLang();
-  if (lang == Lang::None || pf->FileStat != "ON" || pf->ObjStat != "OFF") return 1;
+  Lang lang = LangOutsideObjects();
+  if (lang == Lang::None) return 1;
   const LightText& text = InLang(kLight, lang);
   odEmit(text.before);
   odEmit(text.position, {pd->x1, pd->y1, pd->z1});

@@ -1,19 +1,11 @@
 // odAPyram: a pyramid along the Y axis; DKBTrace has no pyramid shape.
 #include <string_view>
 
-#include "console/console.h"
 #include "odlib/odlib.h"
 #include "odlib/twin.h"
 #include "odlib/unit_shapes.h"
 
 namespace {
-
-constexpr UnitShapeText kPyramidText = {
-    "",  // never written: refused in DKB
-    "\t  {          \n",
-    "\t   Pyramid   \n",
-    "\t  }          \n\n",
-};
 
 // The pyramid of shapes2.inc is a union of triangles, which has no inside, so POV-Ray 3.7 is
 // given the same shape as a solid: its four sides, planes through the apex, and its base, with
@@ -28,26 +20,24 @@ constexpr std::string_view kSolidPyramid =
     "\t  plane { -y, 2 }\n"
     "\t  translate y\n";
 
+constexpr UnitShapeText kPyramidText = {
+    "",  // never written: refused in DKB
+    "\t  {          \n", "\t   Pyramid   \n", "\t  }          \n\n", kSolidPyramid,
+};
+
 int WritePyramid() {
   PlaceAlongAxis(Axis::Y);
-  if (!FileIsOn()) return 1;
-  switch (SceneLang()) {
-    case Lang::DKB:
-      Print("Error: Pyramid not Supported in DKB \n");
-      Print("Press Enter to Return ");
-      GetKey();
-      return 1;
-    case Lang::POV:
-    case Lang::POV37:
-      WriteUnitShape(kPyramidText, kSolidPyramid);
-      return 0;
-    case Lang::None:
-      break;
-  }
-  return 1;
+  Lang lang = SceneLang();
+  if (!FileIsOn() || lang == Lang::None || lang == Lang::DKB) return 1;  // DKB: WhyNoPyramid
+  WriteUnitShape(kPyramidText);
+  return 0;
 }
 
 }  // namespace
+
+std::string WhyNoPyramid() {
+  return FileIsOn() && SceneLang() == Lang::DKB ? "Pyramid not Supported in DKB " : "";
+}
 
 int odAPyram() {
   return Twinned<WritePyramid>();

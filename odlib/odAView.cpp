@@ -90,8 +90,8 @@ void WriteViewLine(const ViewLine& line) {
 }
 
 int WriteView() {
-  Lang lang = SceneLang();
-  if (lang == Lang::None || pf->FileStat != "ON" || pf->ObjStat != "OFF") return 1;
+  Lang lang = LangOutsideObjects();
+  if (lang == Lang::None) return 1;
   const ViewText& text = InLang(kView, lang);
   odEmit(text.head);
   for (const ViewLine& line : text.lines) WriteViewLine(line);

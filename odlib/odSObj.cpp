@@ -20,8 +20,8 @@ constexpr LangRows<OpeningText> kOpening = {{
 }};
 
 int OpenObject() {
-  Lang lang = SceneLang();
-  if (lang == Lang::None || pf->FileStat != "ON" || pf->ObjStat != "OFF") return 1;
+  Lang lang = LangOutsideObjects();
+  if (lang == Lang::None) return 1;
   const OpeningText& text = InLang(kOpening, lang);
   odEmitText(text.name, pf->Object);
   odEmit(text.before);

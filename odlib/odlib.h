@@ -66,6 +66,10 @@ const Text& InLang(const LangRows<Text>& rows, Lang lang) {
   return rows[static_cast<size_t>(lang)];
 }
 bool FileIsOn();
+// The language of a statement that stands outside every object (the includes, an object's
+// opening and instance, the viewpoint, a light): None, and nothing is written, unless a scene
+// file is open and no object is.
+Lang LangOutsideObjects();
 
 // Why nothing may be written now, in the words a refusal shows after "Error: ", or "" when it
 // may. A scene file that could not be written, for `reason`:
@@ -117,9 +121,10 @@ void odAZCyl();
 void odAXCone();
 void odAYCone();
 void odAZCone();
-// 0 when written, else 1. DKBTrace has no pyramid: in a DKB scene file it says so on the
-// screen, waits for a key and writes nothing.
+// 0 when written, else 1. DKBTrace has no pyramid: in a DKB scene file nothing is written, and
+// WhyNoPyramid says why.
 int odAPyram();
+std::string WhyNoPyramid();
 void odATri();
 
 // Triangles, and a mesh of them, have no inside, so an intersection or a difference shows

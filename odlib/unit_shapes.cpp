@@ -1,5 +1,5 @@
-// The renderers' unit shapes: placement, the common statement, and the per-axis cylinders
-// and cones.
+// The renderers' unit shapes: placement, the common statement, and the cylinder and cone
+// writers of each axis (odAXCyl to odAZCone).
 #include "odlib/unit_shapes.h"
 
 #include <cmath>
@@ -77,22 +77,27 @@ void WritePlacement(const PlacementLines& lines) {
   odEmit(lines.translate, {pd->xTrans, pd->yTrans, pd->zTrans});
 }
 
-// The POV brace and name lines of the X shapes are shorter than those of Y and Z.
+// The POV brace and name lines of the X shapes are shorter than those of Y and Z. POV-Ray 3.7
+// is given its own primitives, which span -1 to +1 along the axis with radius 1 as the unit
+// shapes do; the cone's apex is at +1, as in Cone_X, Cone_Y and Cone_Z.
 // DKB's shapes.dat makes its disks span 0 to 1 along their axis: moved back by half and
 // stretched twice, they span -1 to 1 like POV's, so that the placement is the same for both.
 constexpr UnitShapeText kCylinderText[] = {
     {"\t  X_Disk     \n"
      "\t  translate < -0.500000 0.000000 0.000000 > \n"
      "\t  scale     < 2.000000 1.000000 1.000000 > \n",
-     "\t  {         \n", "\t   Disk_X  \n", "\t  }          \n\n"},
+     "\t  {         \n", "\t   Disk_X  \n", "\t  }          \n\n",
+     "\tcylinder { -x, x, 1\n"},
     {"\t  Y_Disk     \n"
      "\t  translate < 0.000000 -0.500000 0.000000 > \n"
      "\t  scale     < 1.000000 2.000000 1.000000 > \n",
-     "\t  {          \n", "\t   Disk_Y    \n", "\t  }          \n\n"},
+     "\t  {          \n", "\t   Disk_Y    \n", "\t  }          \n\n",
+     "\tcylinder { -y, y, 1\n"},
     {"\t  Z_Disk     \n"
      "\t  translate < 0.000000 0.000000 -0.500000 > \n"
      "\t  scale     < 1.000000 1.000000 2.000000 > \n",
-     "\t  {          \n", "\t   Disk_Z    \n", "\t  }          \n\n"},
+     "\t  {          \n", "\t   Disk_Z    \n", "\t  }          \n\n",
+     "\tcylinder { -z, z, 1\n"},
 };
 
 // DKB's cones are open double cones about the origin: halved across, moved so that the apex
@@ -102,31 +107,20 @@ constexpr UnitShapeText kConeText[] = {
      "translate < 1.000000 0.000000 0.000000 > end_quadric \n"
      "\t  plane < 1.000000 0.000000 0.000000 > 1.000000 end_plane \n"
      "\t  plane < -1.000000 0.000000 0.000000 > 1.000000 end_plane \n",
-     "\t  {         \n", "\t   Cone_X  \n", "\t  }          \n\n"},
+     "\t  {         \n", "\t   Cone_X  \n", "\t  }          \n\n",
+     "\tcone { x, 0, -x, 1\n"},
     {"\t  quadric Cone_Y scale < 0.500000 1.000000 0.500000 > "
      "translate < 0.000000 1.000000 0.000000 > end_quadric \n"
      "\t  plane < 0.000000 1.000000 0.000000 > 1.000000 end_plane \n"
      "\t  plane < 0.000000 -1.000000 0.000000 > 1.000000 end_plane \n",
-     "\t  {          \n", "\t   Cone_Y    \n", "\t  }          \n\n"},
+     "\t  {          \n", "\t   Cone_Y    \n", "\t  }          \n\n",
+     "\tcone { y, 0, -y, 1\n"},
     {"\t  quadric Cone_Z scale < 0.500000 0.500000 1.000000 > "
      "translate < 0.000000 0.000000 1.000000 > end_quadric \n"
      "\t  plane < 0.000000 0.000000 1.000000 > 1.000000 end_plane \n"
      "\t  plane < 0.000000 0.000000 -1.000000 > 1.000000 end_plane \n",
-     "\t  {          \n", "\t   Cone_Z    \n", "\t  }          \n\n"},
-};
-
-// POV-Ray's own primitives that span -1 to +1 along the axis with radius 1, as the unit shapes
-// do; the cone's apex is at +1, as in Cone_X, Cone_Y and Cone_Z.
-constexpr std::string_view kNativeCylinder[] = {
-    "\tcylinder { -x, x, 1\n",
-    "\tcylinder { -y, y, 1\n",
-    "\tcylinder { -z, z, 1\n",
-};
-
-constexpr std::string_view kNativeCone[] = {
-    "\tcone { x, 0, -x, 1\n",
-    "\tcone { y, 0, -y, 1\n",
-    "\tcone { z, 0, -z, 1\n",
+     "\t  {          \n", "\t   Cone_Z    \n", "\t  }          \n\n",
+     "\tcone { z, 0, -z, 1\n"},
 };
 
 // Cap spheres: the first has no line end, so the comment stands beside it.
@@ -203,25 +197,42 @@ const JoinText* CapsJoined() {
   return lang == Lang::None ? nullptr : &InLang(kJoin, lang);
 }
 
-void WriteShapeStatement(const UnitShapeText& text, std::string_view native) {
+// A unit shape's statement in one language: the lines ahead of the shape's own, the shape's
+// lines ahead of its placement and after it (fields of its UnitShapeText), and the closing ones.
+using ShapeLine = std::string_view UnitShapeText::*;
+struct StatementForm {
+  std::string_view open;
+  ShapeLine shape[2];
+  const PlacementLines& placement;
+  ShapeLine shapeClose;
+  std::string_view close;
+};
+
+constexpr LangRows<StatementForm> kStatement = {{
+    {"\tintersection \n", {&UnitShapeText::dkbShape, nullptr}, kDkbPlacement, nullptr,
+     "\tend_intersection \n\n"},
+    {"\tintersection \n", {&UnitShapeText::povOpen, &UnitShapeText::povShape}, kPovPlacement,
+     &UnitShapeText::povClose, ""},
+    {"", {&UnitShapeText::native, nullptr}, kNativePlacement, nullptr, "\t}\n"},
+}};
+
+void EmitLines(std::string_view lines) {
+  if (!lines.empty()) odEmit(lines);
+}
+void EmitShapeLine(const UnitShapeText& text, ShapeLine line) {
+  if (line) EmitLines(text.*line);
+}
+
+void WriteShapeStatement(const UnitShapeText& text) {
   Lang lang = SceneLang();
-  if (lang != Lang::None) TakeUnitShape();
-  if (lang == Lang::DKB) {
-    odEmit("\tintersection \n");
-    odEmit(text.dkbShape);
-    WritePlacement(kDkbPlacement);
-    odEmit("\tend_intersection \n\n");
-  } else if (lang == Lang::POV) {
-    odEmit("\tintersection \n");
-    odEmit(text.povOpen);
-    odEmit(text.povShape);
-    WritePlacement(kPovPlacement);
-    odEmit(text.povClose);
-  } else if (lang == Lang::POV37) {
-    odEmit(native);
-    WritePlacement(kNativePlacement);
-    odEmit("\t}\n");
-  }
+  if (lang == Lang::None) return;
+  TakeUnitShape();
+  const StatementForm& form = InLang(kStatement, lang);
+  EmitLines(form.open);
+  for (ShapeLine line : form.shape) EmitShapeLine(text, line);
+  WritePlacement(form.placement);
+  EmitShapeLine(text, form.shapeClose);
+  EmitLines(form.close);
 }
 
 }  // namespace
@@ -244,25 +255,25 @@ void PlaceBox() {
   for (const CoordFields& c : kCoords) pd->*c.trans = pd->*c.midpt;
 }
 
-void WriteUnitShape(const UnitShapeText& text, std::string_view native) {
+void WriteUnitShape(const UnitShapeText& text) {
   if (!FileIsOn()) return;
   if (SceneLang() != Lang::None) odSMember();
-  WriteShapeStatement(text, native);
+  WriteShapeStatement(text);
 }
 
 namespace {
 
+// A cylinder along `axis`, with its cap spheres when capped cylinders are on.
 void WriteAxisCylinder(Axis axis) {
   PlaceAlongAxis(axis);
   const UnitShapeText& text = kCylinderText[static_cast<int>(axis)];
-  std::string_view native = kNativeCylinder[static_cast<int>(axis)];
   const JoinText* join = CapsJoined();
   if (join) {
     odSMember();
     odEmit(join->open);
-    WriteShapeStatement(text, native);
+    WriteShapeStatement(text);
   } else {
-    WriteUnitShape(text, native);
+    WriteUnitShape(text);
   }
   AlignSecondEnd(axis);
   WriteCaps(join != nullptr);
@@ -271,11 +282,10 @@ void WriteAxisCylinder(Axis axis) {
 
 void WriteAxisCone(Axis axis) {
   PlaceAlongAxis(axis);
-  WriteUnitShape(kConeText[static_cast<int>(axis)], kNativeCone[static_cast<int>(axis)]);
+  WriteUnitShape(kConeText[static_cast<int>(axis)]);
 }
 
-}  // namespace
-
+// The shape along `axis`, and the same in the twin scene file when there is one.
 void AddAxisCylinder(Axis axis) {
   WriteAxisCylinder(axis);
   if (Twin() != nullptr) WriteInTwin([axis] { WriteAxisCylinder(axis); });
@@ -284,4 +294,26 @@ void AddAxisCylinder(Axis axis) {
 void AddAxisCone(Axis axis) {
   WriteAxisCone(axis);
   if (Twin() != nullptr) WriteInTwin([axis] { WriteAxisCone(axis); });
+}
+
+}  // namespace
+
+// The writers of each axis.
+void odAXCyl() {
+  AddAxisCylinder(Axis::X);
+}
+void odAYCyl() {
+  AddAxisCylinder(Axis::Y);
+}
+void odAZCyl() {
+  AddAxisCylinder(Axis::Z);
+}
+void odAXCone() {
+  AddAxisCone(Axis::X);
+}
+void odAYCone() {
+  AddAxisCone(Axis::Y);
+}
+void odAZCone() {
+  AddAxisCone(Axis::Z);
 }

@@ -12,6 +12,8 @@ struct UnitShapeText {
   std::string_view povOpen;   // the POV brace line that opens the shape
   std::string_view povShape;  // the POV shape line
   std::string_view povClose;  // the POV closing brace line and the empty line after it
+  // POV-Ray 3.7's primitive of the same extent: its opening line (or lines)
+  std::string_view native;
 };
 
 // Scale and translation of a shape lying along `axis` between the first and second end
@@ -22,9 +24,5 @@ void PlaceAlongAxis(Axis axis);
 void PlaceBox();
 // Writes the shape's statement with the placement and rotation of `pd` when the scene file is
 // open: the intersection of the shape include file's unit shape in the first languages, and
-// in POV-Ray 3.7 the primitive of the same extent whose opening line is `native`.
-void WriteUnitShape(const UnitShapeText& text, std::string_view native);
-
-// The cylinder and cone writers of each axis.
-void AddAxisCylinder(Axis axis);
-void AddAxisCone(Axis axis);
+// in POV-Ray 3.7 the primitive of the same extent that `text.native` opens.
+void WriteUnitShape(const UnitShapeText& text);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/ondrel.h"
+#include "forms/forms.h"
 #include "support/harness.h"
 #include "support/texts.h"
 
@@ -722,6 +723,9 @@ TEST(Writers, PyramidInDkbIsRefusedOnTheScreen) {
   MarkPlacement(state.data);
   SetAxisShape(state.data, 1);
   EXPECT_EQ(odAPyram(), 1);
+  EXPECT_EQ(state.Screen(), "");  // the writer gives the reason, and its form shows it
+  EXPECT_EQ(WhyNoPyramid(), "Pyramid not Supported in DKB ");
+  EXPECT_EQ(WritePyramid(), 1);
   EXPECT_EQ(state.Screen(), "Error: Pyramid not Supported in DKB \nPress Enter to Return ");
   EXPECT_EQ(GetKey(), 'b');  // it took exactly one key
   EXPECT_EQ(state.Scene(), head);
