@@ -22,6 +22,9 @@ struct Progress {
 };
 Progress progress;
 
+// The tickHook while the progress is on: CheckInterrupt calls it every 1,024 ticks.
+void ProgressTick();
+
 }  // namespace
 
 std::string ProgressText(unsigned long long triangles, unsigned long long bytes, int percent) {
@@ -42,6 +45,7 @@ void StartProgress(const ProgressPlan& plan) {
   tickHook = ProgressTick;
 }
 
+namespace {
 void ProgressTick() {
   Clock::time_point now = Clock::now();
   if (now - progress.start < kQuietFor || now - progress.last < kEvery) return;
@@ -65,6 +69,7 @@ void ProgressTick() {
   con->Write(text);
   con->Flush();
 }
+}  // namespace
 
 void StopProgress() {
   progressOn = false;

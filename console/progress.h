@@ -20,8 +20,6 @@ struct ProgressPlan {
 void StartProgress(const ProgressPlan& plan);
 // Clears the progress line, if one was shown, so the completion message takes its place.
 void StopProgress();
-// Called by CheckInterrupt every so many ticks while progress is on (its tickHook).
-void ProgressTick();
 
 // The text of the progress line.
 std::string ProgressText(unsigned long long triangles, unsigned long long bytes, int percent);

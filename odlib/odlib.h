@@ -1,4 +1,6 @@
 // The scene writer: the two state records, `pd` and `pf`, and one writer per statement.
+// Each writer is named od, an action and its statement: odA adds a statement, odS starts one
+// that others go inside (a scene file, an object, an object's member) and odE ends it.
 #pragma once
 
 #include <array>
@@ -31,9 +33,10 @@ struct FileCloser {
 };
 using InputFile = std::unique_ptr<std::FILE, FileCloser>;
 
-// The program state. Switches hold exactly "ON"/"OFF", names "NONE" when unset.
+// The program state. Switches hold exactly "ON"/"OFF" (`FileStat` also "ERROR"), names "NONE"
+// when unset.
 struct POVFile {
-  std::string FileStat;     // "ON" while a scene file is open
+  std::string FileStat;     // "ON" while a scene file is open, "ERROR" once a write failed
   std::string FileName;     // the scene file name as typed, or "NONE"
   std::string ObjStat;      // "ON" while a CSG object is open
   std::string Object;       // the open object's name, or "NONE"

@@ -35,15 +35,6 @@ std::string Pov37Object(const std::string& name, const std::string& type) {
          "  texture { pigment { color White } }\n}\n\n";
 }
 
-std::string DkbObject(const std::string& name, const std::string& type) {
-  return "#declare " + name + " = \n\n  object      \n\n    " + type + "        \n\n" + "    end_" +
-         type + "   \n\n  end_object    \n\n" + "composite \n  object  \n    " + name + "    \n" +
-         "      scale     < 1.000000 1.000000 1.000000 > \n" +
-         "      rotate    < 0.000000 0.000000 0.000000 > \n" +
-         "      translate < 0.000000 0.000000 0.000000 > \n" +
-         "      texture color White end_texture \n  end_object  \nend_composite \n\n";
-}
-
 std::string PovObject(const std::string& name, const std::string& type) {
   std::string text = kPovTable;
   text.replace(text.find("Table"), 5, name);

@@ -82,15 +82,6 @@ std::string PovObject(const std::string& name, const std::string& type) {
          "       \n       {      \n       } \n    }    \n\n" + PovInstance(name);
 }
 
-std::string DkbObject(const std::string& name, const std::string& type) {
-  return "#declare " + name + " = \n\n  object      \n\n    " + type + "        \n\n" + "    end_" +
-         type + "   \n\n  end_object    \n\n" + "composite \n  object  \n    " + name + "    \n" +
-         "      scale     < 1.000000 1.000000 1.000000 > \n" +
-         "      rotate    < 0.000000 0.000000 0.000000 > \n" +
-         "      translate < 0.000000 0.000000 0.000000 > \n" +
-         "      texture color White end_texture \n  end_object  \nend_composite \n\n";
-}
-
 TEST(MainMenu, StartsWithBannerChoicesAndStatusAndLeavesOnX) {
   TempDir dir;
   RunResult run = RunSession(dir.path(), "x\n");

@@ -26,6 +26,16 @@ inline constexpr const char* kPov37CappedXCyl =
     "\tsphere { <0.000000, 1.000000, 2.000000>, 3.000000 }\t/* Cylinder Caps */\n"
     "\tsphere { <10.000000, 1.000000, 2.000000>, 3.000000 }\n";
 
+// An empty DKB object declaration named `name` of the CSG type `type`, ended, and its instance.
+inline std::string DkbObject(const std::string& name, const std::string& type) {
+  return "#declare " + name + " = \n\n  object      \n\n    " + type + "        \n\n" + "    end_" +
+         type + "   \n\n  end_object    \n\n" + "composite \n  object  \n    " + name + "    \n" +
+         "      scale     < 1.000000 1.000000 1.000000 > \n" +
+         "      rotate    < 0.000000 0.000000 0.000000 > \n" +
+         "      translate < 0.000000 0.000000 0.000000 > \n" +
+         "      texture color White end_texture \n  end_object  \nend_composite \n\n";
+}
+
 // `count` of the double horizontal line of the boxes.
 inline std::string Bar(int count) {
   std::string text;
