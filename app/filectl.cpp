@@ -3,9 +3,9 @@
 
 #include "app/names.h"
 #include "app/ondrel.h"
-#include "console/screen.h"
 #include "console/console.h"
 #include "console/journal.h"
+#include "console/screen.h"
 #include "odlib/odlib.h"
 #include "preview/twin_file.h"
 

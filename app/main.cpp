@@ -11,9 +11,9 @@
 
 #include "app/ondrel.h"
 #include "app/options.h"
-#include "console/screen.h"
 #include "console/console.h"
 #include "console/journal.h"
+#include "console/screen.h"
 #include "odlib/keepfile.h"
 #include "odlib/odlib.h"
 #include "preview/twin_file.h"

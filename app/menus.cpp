@@ -2,9 +2,9 @@
 #include <span>
 
 #include "app/ondrel.h"
-#include "console/screen.h"
 #include "console/console.h"
 #include "console/journal.h"
+#include "console/screen.h"
 #include "construct/construct.h"
 #include "construct/coordfile.h"
 #include "forms/forms.h"

@@ -1,7 +1,8 @@
-// The program state: start values, the guard of the forms and the object close sequence.
+// The program state: start values, the menu note, a failed scene file and the object close
+// sequence.
 #include "app/ondrel.h"
-#include "console/screen.h"
 #include "console/console.h"
+#include "console/screen.h"
 #include "odlib/keepfile.h"
 #include "odlib/odlib.h"
 

@@ -1,8 +1,8 @@
 // ConstExt: the side walls of a prism along Z from an outline in a coordinate file.
 #include <string>
 
-#include "console/screen.h"
 #include "console/console.h"
+#include "console/screen.h"
 #include "construct/construct.h"
 #include "construct/coordfile.h"
 #include "construct/estimate.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/screen.h"
 #include "console/console.h"
+#include "console/screen.h"
 #include "construct/construct.h"
 #include "construct/coordfile.h"
 #include "construct/estimate.h"

@@ -1,8 +1,8 @@
 // ConstSweep: a surface of revolution about the Y axis from a profile in a coordinate file.
 #include <cmath>
 
-#include "console/screen.h"
 #include "console/console.h"
+#include "console/screen.h"
 #include "construct/construct.h"
 #include "construct/coordfile.h"
 #include "construct/estimate.h"

@@ -1,6 +1,6 @@
 // The cube and sphere forms.
-#include "console/screen.h"
 #include "console/console.h"
+#include "console/screen.h"
 #include "forms/formkit.h"
 #include "forms/forms.h"
 

@@ -2,9 +2,9 @@
 // the axis chooser and the one form that places a unit shape along an axis.
 #include "forms/formkit.h"
 
-#include "console/screen.h"
 #include "console/console.h"
 #include "console/journal.h"
+#include "console/screen.h"
 #include "odlib/marks.h"
 
 namespace {

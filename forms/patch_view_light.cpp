@@ -1,7 +1,7 @@
 // The triangular patch form, and the viewpoint and light source forms that stand outside
 // every object.
-#include "console/screen.h"
 #include "console/console.h"
+#include "console/screen.h"
 #include "forms/formkit.h"
 #include "forms/forms.h"
 

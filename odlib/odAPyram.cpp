@@ -22,7 +22,10 @@ constexpr std::string_view kSolidPyramid =
 
 constexpr UnitShapeText kPyramidText = {
     "",  // never written: refused in DKB
-    "\t  {          \n", "\t   Pyramid   \n", "\t  }          \n\n", kSolidPyramid,
+    "\t  {          \n",
+    "\t   Pyramid   \n",
+    "\t  }          \n\n",
+    kSolidPyramid,
 };
 
 int WritePyramid() {

@@ -86,18 +86,15 @@ constexpr UnitShapeText kCylinderText[] = {
     {"\t  X_Disk     \n"
      "\t  translate < -0.500000 0.000000 0.000000 > \n"
      "\t  scale     < 2.000000 1.000000 1.000000 > \n",
-     "\t  {         \n", "\t   Disk_X  \n", "\t  }          \n\n",
-     "\tcylinder { -x, x, 1\n"},
+     "\t  {         \n", "\t   Disk_X  \n", "\t  }          \n\n", "\tcylinder { -x, x, 1\n"},
     {"\t  Y_Disk     \n"
      "\t  translate < 0.000000 -0.500000 0.000000 > \n"
      "\t  scale     < 1.000000 2.000000 1.000000 > \n",
-     "\t  {          \n", "\t   Disk_Y    \n", "\t  }          \n\n",
-     "\tcylinder { -y, y, 1\n"},
+     "\t  {          \n", "\t   Disk_Y    \n", "\t  }          \n\n", "\tcylinder { -y, y, 1\n"},
     {"\t  Z_Disk     \n"
      "\t  translate < 0.000000 0.000000 -0.500000 > \n"
      "\t  scale     < 1.000000 1.000000 2.000000 > \n",
-     "\t  {          \n", "\t   Disk_Z    \n", "\t  }          \n\n",
-     "\tcylinder { -z, z, 1\n"},
+     "\t  {          \n", "\t   Disk_Z    \n", "\t  }          \n\n", "\tcylinder { -z, z, 1\n"},
 };
 
 // DKB's cones are open double cones about the origin: halved across, moved so that the apex
@@ -107,20 +104,17 @@ constexpr UnitShapeText kConeText[] = {
      "translate < 1.000000 0.000000 0.000000 > end_quadric \n"
      "\t  plane < 1.000000 0.000000 0.000000 > 1.000000 end_plane \n"
      "\t  plane < -1.000000 0.000000 0.000000 > 1.000000 end_plane \n",
-     "\t  {         \n", "\t   Cone_X  \n", "\t  }          \n\n",
-     "\tcone { x, 0, -x, 1\n"},
+     "\t  {         \n", "\t   Cone_X  \n", "\t  }          \n\n", "\tcone { x, 0, -x, 1\n"},
     {"\t  quadric Cone_Y scale < 0.500000 1.000000 0.500000 > "
      "translate < 0.000000 1.000000 0.000000 > end_quadric \n"
      "\t  plane < 0.000000 1.000000 0.000000 > 1.000000 end_plane \n"
      "\t  plane < 0.000000 -1.000000 0.000000 > 1.000000 end_plane \n",
-     "\t  {          \n", "\t   Cone_Y    \n", "\t  }          \n\n",
-     "\tcone { y, 0, -y, 1\n"},
+     "\t  {          \n", "\t   Cone_Y    \n", "\t  }          \n\n", "\tcone { y, 0, -y, 1\n"},
     {"\t  quadric Cone_Z scale < 0.500000 0.500000 1.000000 > "
      "translate < 0.000000 0.000000 1.000000 > end_quadric \n"
      "\t  plane < 0.000000 0.000000 1.000000 > 1.000000 end_plane \n"
      "\t  plane < 0.000000 0.000000 -1.000000 > 1.000000 end_plane \n",
-     "\t  {          \n", "\t   Cone_Z    \n", "\t  }          \n\n",
-     "\tcone { z, 0, -z, 1\n"},
+     "\t  {          \n", "\t   Cone_Z    \n", "\t  }          \n\n", "\tcone { z, 0, -z, 1\n"},
 };
 
 // Cap spheres: the first has no line end, so the comment stands beside it.
@@ -209,10 +203,16 @@ struct StatementForm {
 };
 
 constexpr LangRows<StatementForm> kStatement = {{
-    {"\tintersection \n", {&UnitShapeText::dkbShape, nullptr}, kDkbPlacement, nullptr,
+    {"\tintersection \n",
+     {&UnitShapeText::dkbShape, nullptr},
+     kDkbPlacement,
+     nullptr,
      "\tend_intersection \n\n"},
-    {"\tintersection \n", {&UnitShapeText::povOpen, &UnitShapeText::povShape}, kPovPlacement,
-     &UnitShapeText::povClose, ""},
+    {"\tintersection \n",
+     {&UnitShapeText::povOpen, &UnitShapeText::povShape},
+     kPovPlacement,
+     &UnitShapeText::povClose,
+     ""},
     {"", {&UnitShapeText::native, nullptr}, kNativePlacement, nullptr, "\t}\n"},
 }};
 

@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "console/screen.h"
 #include "console/console.h"
+#include "console/screen.h"
 #include "construct/estimate.h"
 #include "support/harness.h"
 #include "support/texts.h"
