@@ -19,6 +19,10 @@ bool FileIsOn() {
   return pf->FileStat == "ON";
 }
 
+Lang LangOfMember() {
+  return FileIsOn() ? SceneLang() : Lang::None;
+}
+
 Lang LangOutsideObjects() {
   if (pf->FileStat != "ON" || pf->ObjStat != "OFF") return Lang::None;
   return SceneLang();

@@ -30,8 +30,8 @@ constexpr UnitShapeText kPyramidText = {
 
 int WritePyramid() {
   PlaceAlongAxis(Axis::Y);
-  Lang lang = SceneLang();
-  if (!FileIsOn() || lang == Lang::None || lang == Lang::DKB) return 1;  // DKB: WhyNoPyramid
+  Lang lang = LangOfMember();
+  if (lang == Lang::None || lang == Lang::DKB) return 1;  // DKB: WhyNoPyramid
   WriteUnitShape(kPyramidText);
   return 0;
 }
@@ -39,7 +39,7 @@ int WritePyramid() {
 }  // namespace
 
 std::string WhyNoPyramid() {
-  return FileIsOn() && SceneLang() == Lang::DKB ? "Pyramid not Supported in DKB " : "";
+  return LangOfMember() == Lang::DKB ? "Pyramid not Supported in DKB " : "";
 }
 
 int odAPyram() {

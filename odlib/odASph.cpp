@@ -17,8 +17,7 @@ constexpr LangRows<SphereText> kSphere = {{
 }};
 
 void WriteSphere() {
-  if (!FileIsOn()) return;
-  Lang lang = SceneLang();
+  Lang lang = LangOfMember();
   if (lang == Lang::None) return;
   odSMember();
   pf->Extent.TakeBall(pd->x1, pd->y1, pd->z1, pd->radius);

@@ -24,8 +24,7 @@ constexpr LangRows<LineTemplate<9>> kTriangle = {
 };
 
 void WriteTriangle() {
-  if (!FileIsOn()) return;
-  Lang lang = SceneLang();
+  Lang lang = LangOfMember();
   if (lang == Lang::None) return;
   odSMember();
   const LineTemplate<9>& form = InLang(kTriangle, lang);

@@ -73,6 +73,9 @@ bool FileIsOn();
 // opening and instance, the viewpoint, a light): None, and nothing is written, unless a scene
 // file is open and no object is.
 Lang LangOutsideObjects();
+// The language of a member of the open object (a primitive): None, and nothing is written,
+// unless a scene file is open. The forms' guard has seen to it that an object is.
+Lang LangOfMember();
 
 // Why nothing may be written now, in the words a refusal shows after "Error: ", or "" when it
 // may. A scene file that could not be written, for `reason`:

@@ -158,9 +158,8 @@ void TakeUnitShape() {
 
 // Each cap is a member of the object in its own right, unless `joined`.
 void WriteCaps(bool joined) {
-  if (!FileIsOn() || pf->CapCyl != "ON") return;
-  Lang lang = SceneLang();
-  if (lang == Lang::None) return;
+  Lang lang = LangOfMember();
+  if (lang == Lang::None || pf->CapCyl != "ON") return;
   const CapText& caps = InLang(kCaps, lang);
   if (!joined) odSMember();
   pf->Extent.TakeBall(pd->x1, pd->y1, pd->z1, pd->radius);
@@ -186,9 +185,9 @@ constexpr LangRows<JoinText> kJoin = {{
 // In a union the caps stand beside the cylinder; in an intersection or a difference they would
 // cut it (and each other) down to nothing, so there the three are joined into one member.
 const JoinText* CapsJoined() {
-  if (!FileIsOn() || pf->CapCyl != "ON" || pf->CsgType == "union") return nullptr;
-  Lang lang = SceneLang();
-  return lang == Lang::None ? nullptr : &InLang(kJoin, lang);
+  Lang lang = LangOfMember();
+  if (lang == Lang::None || pf->CapCyl != "ON" || pf->CsgType == "union") return nullptr;
+  return &InLang(kJoin, lang);
 }
 
 // A unit shape's statement in one language: the lines ahead of the shape's own, the shape's
@@ -256,8 +255,8 @@ void PlaceBox() {
 }
 
 void WriteUnitShape(const UnitShapeText& text) {
-  if (!FileIsOn()) return;
-  if (SceneLang() != Lang::None) odSMember();
+  if (LangOfMember() == Lang::None) return;
+  odSMember();
   WriteShapeStatement(text);
 }
 
@@ -298,22 +297,12 @@ void AddAxisCone(Axis axis) {
 
 }  // namespace
 
-// The writers of each axis.
-void odAXCyl() {
-  AddAxisCylinder(Axis::X);
-}
-void odAYCyl() {
-  AddAxisCylinder(Axis::Y);
-}
-void odAZCyl() {
-  AddAxisCylinder(Axis::Z);
-}
-void odAXCone() {
-  AddAxisCone(Axis::X);
-}
-void odAYCone() {
-  AddAxisCone(Axis::Y);
-}
-void odAZCone() {
-  AddAxisCone(Axis::Z);
-}
+// The writers of each axis, a table of one line each.
+// clang-format off
+void odAXCyl() { AddAxisCylinder(Axis::X); }
+void odAYCyl() { AddAxisCylinder(Axis::Y); }
+void odAZCyl() { AddAxisCylinder(Axis::Z); }
+void odAXCone() { AddAxisCone(Axis::X); }
+void odAYCone() { AddAxisCone(Axis::Y); }
+void odAZCone() { AddAxisCone(Axis::Z); }
+// clang-format on
