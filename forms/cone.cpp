@@ -109,7 +109,7 @@ const AxialForm kPyram{kPyramDiagram,
                          {"Enter X Axis   Coordinate ", &POVData::x1},
                          {"Enter Z Axis   Coordinate ", &POVData::z1},
                          {"\nEnter Pyramid Base Radius ", &POVData::radius}}},
-                       [] { WritePyramid(); },
+                       [] { AddPyramid(); },
                        false,
                        PyramidNote};
 
@@ -138,7 +138,7 @@ void CalcPyram() {
 }
 
 // The echo of the placement follows the refusal all the same.
-int WritePyramid() {
+int AddPyramid() {
   int written = odAPyram();
   std::string why = WhyNoPyramid();
   if (!why.empty()) {

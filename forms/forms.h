@@ -14,7 +14,7 @@ void CalcZCone();
 void CalcPyram();
 // The pyramid form's statement: odAPyram's result, after the refusal of a DKB scene file,
 // which DKBTrace has no pyramid for, is shown and its key taken.
-int WritePyramid();
+int AddPyramid();
 void CalcTri();
 void CalcView();
 void CalcLight();

@@ -725,7 +725,7 @@ TEST(Writers, PyramidInDkbIsRefusedOnTheScreen) {
   EXPECT_EQ(odAPyram(), 1);
   EXPECT_EQ(state.Screen(), "");  // the writer gives the reason, and its form shows it
   EXPECT_EQ(WhyNoPyramid(), "Pyramid not Supported in DKB ");
-  EXPECT_EQ(WritePyramid(), 1);
+  EXPECT_EQ(AddPyramid(), 1);
   EXPECT_EQ(state.Screen(), "Error: Pyramid not Supported in DKB \nPress Enter to Return ");
   EXPECT_EQ(GetKey(), 'b');  // it took exactly one key
   EXPECT_EQ(state.Scene(), head);
