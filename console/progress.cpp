@@ -23,29 +23,6 @@ struct Progress {
 Progress progress;
 
 // The tickHook while the progress is on: CheckInterrupt calls it every 1,024 ticks.
-void ProgressTick();
-
-}  // namespace
-
-std::string ProgressText(unsigned long long triangles, unsigned long long bytes, int percent) {
-  char mb[32];
-  std::snprintf(mb, sizeof mb, "%.1f", static_cast<double>(bytes) / 1e6);
-  return "Written " + WithThousands(triangles) + " triangles, " + mb + " MB, " +
-         std::to_string(percent) + "% of the work";
-}
-
-void StartProgress(const ProgressPlan& plan) {
-  if (con == nullptr || !con->OutputIsTerminal()) return;
-  progress = Progress{};
-  progress.on = true;
-  progress.plan = plan;
-  progress.start = progress.last = Clock::now();
-  progressTicks = 0;
-  progressOn = true;
-  tickHook = ProgressTick;
-}
-
-namespace {
 void ProgressTick() {
   Clock::time_point now = Clock::now();
   if (now - progress.start < kQuietFor || now - progress.last < kEvery) return;
@@ -69,7 +46,26 @@ void ProgressTick() {
   con->Write(text);
   con->Flush();
 }
+
 }  // namespace
+
+std::string ProgressText(unsigned long long triangles, unsigned long long bytes, int percent) {
+  char mb[32];
+  std::snprintf(mb, sizeof mb, "%.1f", static_cast<double>(bytes) / 1e6);
+  return "Written " + WithThousands(triangles) + " triangles, " + mb + " MB, " +
+         std::to_string(percent) + "% of the work";
+}
+
+void StartProgress(const ProgressPlan& plan) {
+  if (con == nullptr || !con->OutputIsTerminal()) return;
+  progress = Progress{};
+  progress.on = true;
+  progress.plan = plan;
+  progress.start = progress.last = Clock::now();
+  progressTicks = 0;
+  progressOn = true;
+  tickHook = ProgressTick;
+}
 
 void StopProgress() {
   progressOn = false;
