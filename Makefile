@@ -10,12 +10,14 @@ FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 30
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Debian packages the build and the tests need; python3 for the include check
-# (tools/check_includes.py), groff-base and man-db for the manual page, dpkg-dev and file for
+# (tools/check_includes.py), libcgal-dev, libgmp-dev and libmpfr-dev for the geometry of
+# polygon outlines, groff-base and man-db for the manual page, dpkg-dev and file for
 # the Debian package (dpkg-dev for dpkg-shlibdeps and dpkg-deb, file for finding the programs
 # among the packaged files), and for --preview chafa (with the glib its pkg-config file
 # requires) and libpng.
 DEPS ?= g++ cmake make libgtest-dev libfast-float-dev povray povray-includes libedit-dev \
-  python3 groff-base man-db dpkg-dev file pkg-config libchafa-dev libglib2.0-dev libpng-dev
+  python3 libcgal-dev libgmp-dev libmpfr-dev groff-base man-db dpkg-dev file pkg-config \
+  libchafa-dev libglib2.0-dev libpng-dev
 # What `make fuzz` needs besides.
 FUZZ_DEPS ?= clang libclang-rt-14-dev
 

@@ -133,9 +133,12 @@ void WriteProfile(std::FILE* f, long points) {
   }
 }
 
-// A wavy outline about a centre away from the origin, in a file's usual mixed forms.
-void WriteOutline(std::FILE* f, long nodes, bool is3D) {
+// A wavy outline about a centre away from the origin, in a file's usual mixed forms. The
+// outline is concave: a fan covers it only from a point that sees all of it, so the fan around
+// the first node is given the centre as its common node, and the mean of the nodes lies by it.
+void WriteOutline(std::FILE* f, long nodes, bool is3D, bool centreFirst) {
   std::fprintf(f, "/* outline */\n");
+  if (centreFirst) std::fprintf(f, "120.5 -64.25\n");
   for (long i = 0; i < nodes; ++i) {
     double t = 6.283185307179586 * static_cast<double>(i) / static_cast<double>(nodes);
     double r = 850 + 120 * std::sin(37 * t) + static_cast<double>(i % 7) * 0.37;
@@ -160,7 +163,7 @@ void WriteCoordFile(const BenchCase& c, const std::string& path, double megabyte
   if (c.answers.kind == Construction::Sweep) {
     WriteProfile(f, nodes);
   } else {
-    WriteOutline(f, nodes, c.answers.is3D);
+    WriteOutline(f, nodes, c.answers.is3D, c.answers.kind == Construction::PolyFirstNode);
   }
   std::fclose(f);
 }

@@ -1,7 +1,11 @@
-// ConstPoly: a polygon outline from a coordinate file, fanned into flat triangles.
+// ConstPoly: a polygon outline from a coordinate file, fanned into flat triangles, or
+// triangulated where a fan would not fill it.
+#include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console.h"
 #include "console/screen.h"
@@ -9,6 +13,7 @@
 #include "construct/coordfile.h"
 #include "construct/estimate.h"
 #include "construct/node_chunks.h"
+#include "construct/outline.h"
 #include "odlib/odlib.h"
 
 namespace {
@@ -116,14 +121,103 @@ NodeMesh FanMesh(const PolyAnswers& answers, bool aroundFirstNode) {
   return mesh;
 }
 
+// A reading of the nodes alone, its comment lines skipped.
+struct NodesOnly {
+  Comments CommentLines() const { return Comments::Skip; }
+  bool NeedsCoordinates() const { return true; }
+  bool ChecksCoordinates() const { return true; }
+};
+
+// How the outline is to be filled, from the nodes of the whole file: checked in one pass
+// with none kept, and only where that leaves it open, held in `nodes` and decided with all of
+// them. `centre` is the fan's centre, or null for the file's first node. The file is left
+// anywhere; a number that stops the construction is left for the writing to meet.
+OutlineFill DecideFill(const PolyAnswers& answers, FanShape shape, const MeshPoint* centre,
+                       std::vector<MeshPoint>* nodes) {
+  NodesOnly reading;
+  try {
+    if (!RewindCoordFile()) return {};
+    std::optional<FanCheck> check;
+    if (centre != nullptr) check.emplace(shape, *centre);
+    ForEachPoint(reading, answers.is3D, answers.plane, [&check, shape](const MeshPoint& p) {
+      if (check) {
+        check->Node(p);
+      } else {
+        check.emplace(shape, p);
+      }
+    });
+    if (!check || check->Serves() || !RewindCoordFile()) return {};
+    ForEachPoint(reading, answers.is3D, answers.plane,
+                 [nodes](const MeshPoint& p) { nodes->push_back(p); });
+    return FillOutline(shape, centre != nullptr ? *centre : nodes->front(), *nodes);
+  } catch (const CoordNumberNotFinite&) {
+    nodes->clear();
+    return {};
+  }
+}
+
+// The triangles of `fill`, corners numbered in `nodes`, into the open object, the comment
+// lines of the file copied before them where `copyComments`.
+void WriteFill(const std::vector<MeshPoint>& nodes, const OutlineFill& fill, bool copyComments) {
+  if (copyComments && RewindCoordFile()) {
+    LineBuffer line;
+    while (NextDataLine(line, SceneTakesMesh2() ? Comments::CopyClosed : Comments::Copy)) {
+    }
+  }
+  auto triangles = std::make_shared<const std::vector<std::array<long, 3>>>(fill.triangles);
+  auto source = [&nodes, &triangles](auto& mesh) {
+    for (const MeshPoint& p : nodes) mesh.Point(p);
+    for (const auto& t : *triangles) {
+      mesh.Face(t[0], t[1], t[2], nodes[static_cast<size_t>(t[0])],
+                nodes[static_cast<size_t>(t[1])], nodes[static_cast<size_t>(t[2])]);
+    }
+    return true;
+  };
+  FacesOfCounts faces = [triangles](const MeshCounts&) -> FaceRule {
+    return [triangles](long k, long* abc) {
+      const std::array<long, 3>& t = (*triangles)[static_cast<size_t>(k)];
+      abc[0] = t[0];
+      abc[1] = t[1];
+      abc[2] = t[2];
+    };
+  };
+  WriteFlatMesh(source, [] { return true; }, nullptr, faces);
+}
+
+FillNote NoteOf(const OutlineFill& fill) {
+  switch (fill.fill) {
+    case Fill::Triangles:
+      return FillNote::Triangulated;
+    case Fill::CrossesItself:
+      return FillNote::CrossesItself;
+    case Fill::Fan:
+      break;
+  }
+  return FillNote::None;
+}
+
 }  // namespace
 
-int ConstPoly1() {
+int ConstPoly1(FillNote* note) {
   if (!OpenCoordFile()) return 1;
   PolyAnswers answers = AskPolyAnswers("Do you want to close the Polygon (y/n) ");
   LongWork work;
   if (!work.Begin([&](const FileLines& f) { return FanSize(f, false, answers.closePoly); }))
     return 1;
+  // The fill is decided before anything is written, so the file is read more than once: a
+  // pipe's is copied first. One that cannot be copied writes nothing; its error is told on
+  // closing the file.
+  if (!SpoolCoordFile()) return CloseCoordFile() ? 0 : 1;
+  std::vector<MeshPoint> nodes;
+  OutlineFill fill = DecideFill(
+      answers, answers.closePoly ? FanShape::FirstNode : FanShape::FirstNodeOpen, nullptr, &nodes);
+  *note = NoteOf(fill);
+  if (fill.fill == Fill::Triangles) {
+    WriteFill(nodes, fill, true);
+    return CloseCoordFile() ? 0 : 1;
+  }
+  nodes = {};
+  RewindCoordFile();
   auto fan = [&answers](auto& mesh) { return TellFan(mesh, answers, nullptr); };
   if (!WriteNodeMesh(fan, FanMesh(answers, true))) {
     TooFewNodes();
@@ -132,7 +226,7 @@ int ConstPoly1() {
   return CloseCoordFile() ? 0 : 1;
 }
 
-int ConstPoly2() {
+int ConstPoly2(FillNote* note) {
   if (!OpenCoordFile()) return 1;
   PolyAnswers answers = AskPolyAnswers("Do you want to close the Polygon (y/n)");
   LongWork work;
@@ -163,6 +257,17 @@ int ConstPoly2() {
   pd->x1 = centre.x;
   pd->y1 = centre.y;
   pd->z1 = centre.z;
+  if (numNodes > 0) {
+    std::vector<MeshPoint> nodes;
+    OutlineFill fill = DecideFill(
+        answers, answers.closePoly ? FanShape::Centre : FanShape::CentreOpen, &centre, &nodes);
+    *note = NoteOf(fill);
+    if (fill.fill == Fill::Triangles) {
+      // A mesh2 block has had its comment lines copied in the counting reading.
+      WriteFill(nodes, fill, !mesh2);
+      return CloseCoordFile() ? 0 : 1;
+    }
+  }
   auto fan = [&](auto& mesh) { return TellFan(mesh, answers, &centre); };
   NodeMesh mesh = FanMesh(answers, false);
   bool written = false;
@@ -193,8 +298,14 @@ void ConstPoly() {
   if (VerStatus() != 0) return;
   AskCoordFileName();
   std::string comNode = AskWord("Is 1st File Entry the Common Polygon Node (y/n) ");
-  int result = (comNode == "y") ? ConstPoly1() : ConstPoly2();
+  FillNote note = FillNote::None;
+  int result = (comNode == "y") ? ConstPoly1(&note) : ConstPoly2(&note);
   if (result != 0) return;
+  if (note == FillNote::Triangulated) {
+    Print("\nNote: a fan would fall outside this outline, so it was triangulated\n");
+  } else if (note == FillNote::CrossesItself) {
+    Print("\nWarning: the outline crosses itself, so its fan may cover some area twice\n");
+  }
   NoteIgnored();
   Print(NoInsideWarning());
   Print("\nPolygon Creation Complete - Press Enter to Return: ");

@@ -1,0 +1,74 @@
+// Whether a complex polygon's fan fills its outline, and the outline's own triangles where
+// it does not.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "odlib/mesh_writer.h"
+
+// The fans of the complex polygon: around the mean of the nodes, whose outline is all the
+// nodes; or around the file's first node, whose outline takes that node as a corner unless
+// the closed fan has it inside the other nodes.
+enum class FanShape { Centre, CentreOpen, FirstNode, FirstNodeOpen };
+
+// A check of the fan in one pass over its outline nodes, holding none of them: Serves is true
+// only where the fan surely covers its outline and nothing outside it, or where nothing is to
+// be filled (no area). False means "not sure": FillOutline decides with all the nodes. A 3D
+// fan is judged as seen along z: where that view is filled exactly the fan is kept, planar
+// or not.
+class FanCheck {
+ public:
+  // `centre` is the fan's centre: the mean, or the first node.
+  FanCheck(FanShape shape, const MeshPoint& centre);
+  // The next outline node (for a fan around the first node, the nodes after it).
+  void Node(const MeshPoint& p);
+  bool Serves() const;
+
+ private:
+  struct Flat {
+    double x, y;
+  };
+  // The sign of the triangle a, b, c (1 counterclockwise, -1 clockwise, 0 none), exactly.
+  static int Orient(const Flat& a, const Flat& b, const Flat& c);
+  // One edge of the chain around the centre, from a to b.
+  void Edge(const Flat& a, const Flat& b);
+  // Whether the fan around the first node, closed with the node outside the others, keeps
+  // its closing triangle inside the outline.
+  bool ClosingInside() const;
+
+  FanShape shape_;
+  Flat c_;
+  Flat first_{}, last_{};
+  long nodes_ = 0;
+  bool pos_ = false, neg_ = false;  // fan triangles of either turn
+  bool unsure_ = false;             // the centre on an edge, or a case not told apart here
+  int sense_ = 0;                   // the turn of the first fan triangle of any area
+  long winding_ = 0;                // of the chain around the centre
+  int half_ = 0;  // how far round the first node the open fan has come: 0, past a half, past all
+  // The fan around the first node: of the nodes from the third to the one before the last,
+  // the one furthest round as seen from the second node.
+  Flat furthest_{};
+  bool hasFurthest_ = false;
+  bool furtherUnsure_ = false;  // a node of those that the furthest one cannot be told among
+};
+
+// What to write for a polygon's outline.
+enum class Fill {
+  Fan,            // the fan, as it is: it fills the outline, or nothing is to be filled
+  Triangles,      // the outline's own triangles
+  CrossesItself,  // the fan, though the outline crosses itself
+};
+
+struct OutlineFill {
+  Fill fill = Fill::Fan;
+  // The triangles, as numbers of the nodes, turned as the outline runs.
+  std::vector<std::array<long, 3>> triangles;
+};
+
+// Decides with all of the nodes: `nodes` are those of the file in its order (for a fan
+// around the first node, that node first), `centre` the fan's centre. The outline is
+// triangulated where it lies in a plane (within the six decimals of the scene file), does
+// not cross itself, and the fan would cover area outside it or leave part of it uncovered.
+OutlineFill FillOutline(FanShape shape, const MeshPoint& centre,
+                        const std::vector<MeshPoint>& nodes);
