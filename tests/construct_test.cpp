@@ -333,12 +333,10 @@ TEST(Poly, SquareFansInEachLanguage) {
        {{centre, n0, n1}, {centre, n1, n2}, {centre, n2, n3}, {centre, n0, n3}}},
       {"around the first node, closed", "y\nn\n5\ny\n", {{n0, n1, n2}, {n0, n2, n3}, {n0, n1, n3}}},
       {"around the first node, open", "y\nn\n5\nn\n", {{n0, n1, n2}, {n0, n2, n3}}},
-      {"only a lower-case y is yes",
-       "Y\nn\n5\nY\n",
-       {{centre, n0, n1}, {centre, n1, n2}, {centre, n2, n3}}},
-      {"a word is not y",
-       "yes\nn\n5\nyes\n",
-       {{centre, n0, n1}, {centre, n1, n2}, {centre, n2, n3}}},
+      // The open fan around the centre would leave a quarter uncovered: the outline's own
+      // triangles instead.
+      {"only a lower-case y is yes", "Y\nn\n5\nY\n", {{n3, n1, n2}, {n3, n0, n1}}},
+      {"a word is not y", "yes\nn\n5\nyes\n", {{n3, n1, n2}, {n3, n0, n1}}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);

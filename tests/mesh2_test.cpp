@@ -60,8 +60,11 @@ std::vector<Case> Cases() {
       {"sweep from a negative distance", ConstSweep, "3 -1\n5 2\n", "60\n1\n0\nk", 3, 1},
       {"fan around the first node, closed", ConstPoly, kSquare, "y\nn\n5\ny\nk", 4, 3},
       {"fan around the centre, closed", ConstPoly, kSquare, "n\nn\n5\ny\nk", 5, 4},
+      // The open fan would leave a third uncovered: the outline's own triangle instead.
       {"fan around the centre of a 3D outline, open", ConstPoly, "0 0 1\n/* c */\n1 0 2\n1 1 3\n",
-       "n\ny\nn\nk", 4, 2},
+       "n\ny\nn\nk", 3, 1},
+      {"fan around the centre of a 3D outline, open, ending where it began", ConstPoly,
+       "0 0 1\n/* c */\n1 0 2\n1 1 3\n0 0 1\n", "n\ny\nn\nk", 5, 3},
       {"fan of two outline nodes, closed", ConstPoly, "0 0\n1 0\n2 5\n", "y\nn\n0\ny\nk", 3, 2},
       {"extrusion 2D, closed", ConstExt, kSquare, "n\n1\n0\ny\n", 8, 8},
       {"extrusion 3D, open", ConstExt, "0 0 2\n1 0 2\n1 1 3\n", "y\n-2\nn\n", 6, 4},

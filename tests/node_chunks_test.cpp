@@ -14,6 +14,7 @@
 
 #include "construct/construct.h"
 #include "construct/coordfile.h"
+#include "construct/outline.h"
 #include "odlib/mesh_writer.h"
 #include "support/harness.h"
 #include "support/line_by_line.h"
@@ -287,6 +288,29 @@ ExpectedMesh Expected(const OldReading& old, const Shape& s) {
   return mesh;
 }
 
+// What the construction writes: the fan's block, or, where the fan would not fill its outline,
+// the outline's own triangles of its nodes.
+ExpectedMesh ExpectedConstruction(const OldReading& old, const Shape& s) {
+  ExpectedMesh fan = Expected(old, s);
+  if (s.form == Form::Extrusion) return fan;
+  bool aroundFirst = s.form == Form::FanAroundFirst;
+  std::vector<MeshPoint> nodes;
+  for (size_t i = 0; i + 2 < old.values.size(); i += 3) {
+    nodes.push_back({old.values[i], old.values[i + 1], s.is3D ? old.values[i + 2] : s.plane});
+  }
+  if (nodes.empty()) return fan;
+  FanShape shape = aroundFirst ? (s.close ? FanShape::FirstNode : FanShape::FirstNodeOpen)
+                               : (s.close ? FanShape::Centre : FanShape::CentreOpen);
+  const Vector& c = fan.points.front();
+  OutlineFill fill = FillOutline(shape, {c[0], c[1], c[2]}, nodes);
+  if (fill.fill != Fill::Triangles) return fan;
+  ExpectedMesh mesh;
+  mesh.comments = old.copied;
+  for (const MeshPoint& p : nodes) mesh.points.push_back({p.x, p.y, p.z});
+  for (const auto& t : fill.triangles) mesh.faces.push_back(t);
+  return mesh;
+}
+
 // The shape's block written by NodeChunks of `chunk` bytes, as the construction drives it.
 std::string ChunkedMesh(const std::string& text, const Shape& s, size_t chunk) {
   ChunkRun run(text);
@@ -409,7 +433,7 @@ TEST(NodeChunks, BlocksOfEveryChunkSizeAreTheConstructionsBytes) {
       SCOPED_TRACE(row.what + ", " + s.what);
       OldReading old = ReadLineByLine(row.text, s.is3D, Comments::CopyClosed);
       const std::string expected = Expected(old, s).Text();
-      EXPECT_EQ(ConstructionMesh(row.text, s), expected);
+      EXPECT_EQ(ConstructionMesh(row.text, s), ExpectedConstruction(old, s).Text());
       for (size_t chunk : ChunksFor(row.text)) {
         SCOPED_TRACE("chunk " + std::to_string(chunk));
         EXPECT_EQ(ChunkedMesh(row.text, s, chunk), expected);
