@@ -47,6 +47,13 @@ bool AroundFirst(FanShape shape) {
 // ---- the check in one pass ----
 
 int FanCheck::Orient(const Flat& a, const Flat& b, const Flat& c) {
+  // The sign in doubles wherever their rounding cannot have changed it (the first bound of
+  // Shewchuk's adaptive test), else CGAL's exact one: a fan of millions of nodes takes this
+  // for every node, and all but the nearly flat triangles are settled in doubles.
+  const double left = (b.x - a.x) * (c.y - a.y), right = (b.y - a.y) * (c.x - a.x);
+  const double det = left - right, bound = 3.3306690738754716e-16 * (std::fabs(left) + std::fabs(right));
+  if (det > bound) return 1;
+  if (-det > bound) return -1;
   return Turn(Point(a.x, a.y), Point(b.x, b.y), Point(c.x, c.y));
 }
 
@@ -70,8 +77,18 @@ void FanCheck::Edge(const Flat& a, const Flat& b) {
   }
 }
 
+void FanCheck::Nodes(const double* nodes, size_t count, int width) {
+  for (const double* end = nodes + static_cast<size_t>(width) * count; nodes < end;
+       nodes += width) {
+    Take(Flat{nodes[0], nodes[1]});
+  }
+}
+
 void FanCheck::Node(const MeshPoint& p) {
-  const Flat q{p.x, p.y};
+  Take(Flat{p.x, p.y});
+}
+
+void FanCheck::Take(const Flat& q) {
   if (nodes_ == 0) {
     first_ = last_ = q;
     nodes_ = 1;

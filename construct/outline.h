@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <vector>
 
 #include "odlib/mesh_writer.h"
@@ -23,6 +24,8 @@ class FanCheck {
   FanCheck(FanShape shape, const MeshPoint& centre);
   // The next outline node (for a fan around the first node, the nodes after it).
   void Node(const MeshPoint& p);
+  // The next `count` of them, x and y the first two of each `width` numbers.
+  void Nodes(const double* nodes, size_t count, int width);
   bool Serves() const;
 
  private:
@@ -31,6 +34,7 @@ class FanCheck {
   };
   // The sign of the triangle a, b, c (1 counterclockwise, -1 clockwise, 0 none), exactly.
   static int Orient(const Flat& a, const Flat& b, const Flat& c);
+  void Take(const Flat& q);
   // One edge of the chain around the centre, from a to b.
   void Edge(const Flat& a, const Flat& b);
   // Whether the fan around the first node, closed with the node outside the others, keeps

@@ -81,13 +81,38 @@ class Fan {
   long last_ = 0;
 };
 
+// The fan's check, fed the nodes of a telling: its centre is the given one, or else the
+// first node.
+struct FanWatch {
+  FanShape shape;
+  std::optional<FanCheck> check;
+
+  void Node(const MeshPoint& p) {
+    if (check) {
+      check->Node(p);
+    } else {
+      check.emplace(shape, p);
+    }
+  }
+  bool Serves() const { return !check || check->Serves(); }
+};
+
 // The fan of the file's nodes from where it stands, around `centre` or, with none, around
-// its first node. False when the file holds no outline node.
+// its first node, the nodes handed to `watch` too where given. False when the file holds no
+// outline node.
 template <typename Mesh>
-bool TellFan(Mesh& mesh, const PolyAnswers& answers, const MeshPoint* centre) {
+bool TellFan(Mesh& mesh, const PolyAnswers& answers, const MeshPoint* centre,
+             FanWatch* watch = nullptr) {
   Fan<Mesh> fan(mesh, answers.closePoly);
   if (centre != nullptr) fan.Centre(*centre);
-  ForEachPoint(mesh, answers.is3D, answers.plane, [&fan](const MeshPoint& p) { fan.Node(p); });
+  if (watch != nullptr) {
+    ForEachPoint(mesh, answers.is3D, answers.plane, [&fan, watch](const MeshPoint& p) {
+      fan.Node(p);
+      watch->Node(p);
+    });
+  } else {
+    ForEachPoint(mesh, answers.is3D, answers.plane, [&fan](const MeshPoint& p) { fan.Node(p); });
+  }
   return fan.Close();
 }
 
@@ -128,28 +153,37 @@ struct NodesOnly {
   bool ChecksCoordinates() const { return true; }
 };
 
-// How the outline is to be filled, from the nodes of the whole file: checked in one pass
+// How the outline is to be filled, decided with all the nodes of the file, which are read
+// into `nodes` from its start.
+OutlineFill DecideWithAll(const PolyAnswers& answers, FanShape shape, const MeshPoint* centre,
+                          std::vector<MeshPoint>* nodes) {
+  if (!RewindCoordFile()) return {};
+  ForEachPoint(NodesOnly{}, answers.is3D, answers.plane,
+               [nodes](const MeshPoint& p) { nodes->push_back(p); });
+  return FillOutline(shape, centre != nullptr ? *centre : nodes->front(), *nodes);
+}
+
+// How the outline is to be filled, from the nodes of the whole file: checked in one reading
 // with none kept, and only where that leaves it open, held in `nodes` and decided with all of
 // them. `centre` is the fan's centre, or null for the file's first node. The file is left
 // anywhere; a number that stops the construction is left for the writing to meet.
 OutlineFill DecideFill(const PolyAnswers& answers, FanShape shape, const MeshPoint* centre,
                        std::vector<MeshPoint>* nodes) {
-  NodesOnly reading;
   try {
     if (!RewindCoordFile()) return {};
-    std::optional<FanCheck> check;
-    if (centre != nullptr) check.emplace(shape, *centre);
-    ForEachPoint(reading, answers.is3D, answers.plane, [&check, shape](const MeshPoint& p) {
-      if (check) {
-        check->Node(p);
-      } else {
-        check.emplace(shape, p);
+    FanWatch watch{shape, {}};
+    if (centre != nullptr) watch.check.emplace(shape, *centre);
+    const int width = answers.is3D ? 3 : 2;
+    ReadNodes(answers.is3D, Comments::Skip, [&watch, width](const double* run, size_t count) {
+      if (!watch.check && count > 0) {
+        watch.Node(MeshPoint{run[0], run[1], 0});
+        run += width;
+        --count;
       }
+      if (watch.check) watch.check->Nodes(run, count, width);
     });
-    if (!check || check->Serves() || !RewindCoordFile()) return {};
-    ForEachPoint(reading, answers.is3D, answers.plane,
-                 [nodes](const MeshPoint& p) { nodes->push_back(p); });
-    return FillOutline(shape, centre != nullptr ? *centre : nodes->front(), *nodes);
+    if (watch.Serves()) return {};
+    return DecideWithAll(answers, shape, centre, nodes);
   } catch (const CoordNumberNotFinite&) {
     nodes->clear();
     return {};
@@ -196,6 +230,32 @@ FillNote NoteOf(const OutlineFill& fill) {
   return FillNote::None;
 }
 
+
+// The polygon as triangle statements into a scene file that can be cut back to `mark`: the
+// fan is written as it is read, and checked on the way. Where the check leaves it open, the
+// fan is taken back and the outline decided with all of its nodes, and then triangulated or
+// written again. The result as ConstPoly1's.
+int FanOrFill(const PolyAnswers& answers, FanShape shape, const MeshPoint* centre,
+              long long mark, FillNote* note) {
+  FanWatch watch{shape, {}};
+  if (centre != nullptr) watch.check.emplace(shape, *centre);
+  auto watched = [&](auto& mesh) { return TellFan(mesh, answers, centre, &watch); };
+  if (!WriteFlatMesh(watched, RewindCoordFile)) {
+    TooFewNodes();
+    return 1;
+  }
+  if (watch.Serves() || !pf->out.CutBack(mark)) return CloseCoordFile() ? 0 : 1;
+  std::vector<MeshPoint> nodes;
+  OutlineFill fill = DecideWithAll(answers, shape, centre, &nodes);
+  *note = NoteOf(fill);
+  if (fill.fill == Fill::Triangles) {
+    WriteFill(nodes, fill, true);
+  } else if (RewindCoordFile()) {
+    auto fan = [&](auto& mesh) { return TellFan(mesh, answers, centre); };
+    WriteFlatMesh(fan, RewindCoordFile);
+  }
+  return CloseCoordFile() ? 0 : 1;
+}
 }  // namespace
 
 int ConstPoly1(FillNote* note) {
@@ -208,9 +268,13 @@ int ConstPoly1(FillNote* note) {
   // pipe's is copied first. One that cannot be copied writes nothing; its error is told on
   // closing the file.
   if (!SpoolCoordFile()) return CloseCoordFile() ? 0 : 1;
+  const FanShape shape = answers.closePoly ? FanShape::FirstNode : FanShape::FirstNodeOpen;
+  if (!SceneTakesMesh2()) {
+    long long mark = pf->out.Mark();
+    if (mark >= 0) return FanOrFill(answers, shape, nullptr, mark, note);
+  }
   std::vector<MeshPoint> nodes;
-  OutlineFill fill = DecideFill(
-      answers, answers.closePoly ? FanShape::FirstNode : FanShape::FirstNodeOpen, nullptr, &nodes);
+  OutlineFill fill = DecideFill(answers, shape, nullptr, &nodes);
   *note = NoteOf(fill);
   if (fill.fill == Fill::Triangles) {
     WriteFill(nodes, fill, true);
@@ -257,10 +321,11 @@ int ConstPoly2(FillNote* note) {
   pd->x1 = centre.x;
   pd->y1 = centre.y;
   pd->z1 = centre.z;
-  if (numNodes > 0) {
+  const FanShape shape = answers.closePoly ? FanShape::Centre : FanShape::CentreOpen;
+  const long long mark = mesh2 ? -1 : pf->out.Mark();
+  if (numNodes > 0 && mark < 0) {
     std::vector<MeshPoint> nodes;
-    OutlineFill fill = DecideFill(
-        answers, answers.closePoly ? FanShape::Centre : FanShape::CentreOpen, &centre, &nodes);
+    OutlineFill fill = DecideFill(answers, shape, &centre, &nodes);
     *note = NoteOf(fill);
     if (fill.fill == Fill::Triangles) {
       // A mesh2 block has had its comment lines copied in the counting reading.
@@ -283,6 +348,7 @@ int ConstPoly2(FillNote* note) {
       if (!regular) CloseCoordFile();  // tells the read error
       return 1;
     }
+    if (mark >= 0) return FanOrFill(answers, shape, &centre, mark, note);
     written = WriteFlatMesh(fan, RewindCoordFile);
   }
   if (!written) {

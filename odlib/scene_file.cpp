@@ -496,6 +496,25 @@ bool SceneFile::FlushQuietly() {
   return errno_ == 0;
 }
 
+long long SceneFile::Mark() {
+  if (fd_ < 0 || Holding() || !Flush()) return -1;
+  struct stat info {};
+  if (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+  off_t at = lseek(fd_, 0, SEEK_CUR);
+  return at < 0 ? -1 : static_cast<long long>(at);
+}
+
+bool SceneFile::CutBack(long long mark) {
+  if (!Flush()) return false;
+  if (ftruncate(fd_, static_cast<off_t>(mark)) != 0 ||
+      lseek(fd_, static_cast<off_t>(mark), SEEK_SET) < 0) {
+    errno_ = errno != 0 ? errno : EIO;
+    TellNewFailure();
+    return false;
+  }
+  return true;
+}
+
 bool SceneFile::Close(std::string* err) {
   if (fd_ < 0) return true;
   PutRecords();

@@ -108,6 +108,12 @@ class SceneFile {
   // once any write has failed. Throws SceneWriteFailed when it is the first to learn of a
   // failed write.
   bool Flush();
+  // Where the file stands, everything put so far written out, for CutBack: -1 when it cannot
+  // be cut back to (not a regular file, text held, a write failed).
+  long long Mark();
+  // Takes back everything put since `mark`, as if it had never been put. False, the file
+  // failed, when it cannot; throws SceneWriteFailed as Flush does.
+  bool CutBack(long long mark);
   // Why the file failed to be written, or "" while it has not.
   std::string Error() const;
   // Flushes and closes; false, with the reason in `err`, if the file was not written whole.
