@@ -51,14 +51,15 @@ int FanCheck::Orient(const Flat& a, const Flat& b, const Flat& c) {
   // Shewchuk's adaptive test), else CGAL's exact one: a fan of millions of nodes takes this
   // for every node, and all but the nearly flat triangles are settled in doubles.
   const double left = (b.x - a.x) * (c.y - a.y), right = (b.y - a.y) * (c.x - a.x);
-  const double det = left - right, bound = 3.3306690738754716e-16 * (std::fabs(left) + std::fabs(right));
+  const double det = left - right,
+               bound = 3.3306690738754716e-16 * (std::fabs(left) + std::fabs(right));
   if (det > bound) return 1;
   if (-det > bound) return -1;
   return Turn(Point(a.x, a.y), Point(b.x, b.y), Point(c.x, c.y));
 }
 
-FanCheck::FanCheck(FanShape shape, const MeshPoint& centre)
-    : shape_(shape), c_{centre.x, centre.y} {}
+FanCheck::FanCheck(FanShape shape, const MeshPoint& centre, bool is3D)
+    : shape_(shape), is3D_(is3D), c_{centre.x, centre.y} {}
 
 void FanCheck::Edge(const Flat& a, const Flat& b) {
   int turn = Orient(c_, a, b);
@@ -100,8 +101,8 @@ void FanCheck::Take(const Flat& q) {
     // triangles all turn one way has gone all the way round when it comes back to the
     // second node's side after passing its opposite.
     int side = Orient(c_, first_, q);
-    bool opposite = side == 0 && Between(Point(first_.x, first_.y), Point(q.x, q.y),
-                                         Point(c_.x, c_.y));
+    bool opposite =
+        side == 0 && Between(Point(first_.x, first_.y), Point(q.x, q.y), Point(c_.x, c_.y));
     bool pastHalf = sense_ != 0 && (side == -sense_ || opposite);
     bool beforeHalf = sense_ != 0 && (side == sense_ || (side == 0 && !opposite));
     if (half_ == 0 && pastHalf) {
@@ -142,6 +143,7 @@ bool FanCheck::Serves() const {
   FanCheck round = *this;
   round.Edge(last_, first_);
   const int sense = pos_ ? 1 : neg_ ? -1 : closing;
+  if (sense == 0) return !is3D_;  // no area
   switch (shape_) {
     case FanShape::FirstNodeOpen:
       return half_ < 2;
@@ -149,10 +151,8 @@ bool FanCheck::Serves() const {
       if (closing != 0) return false;
       [[fallthrough]];
     case FanShape::Centre:
-      if (sense == 0) return true;  // no area
       return closing != -sense && round.winding_ == sense;
     case FanShape::FirstNode:
-      if (sense == 0) return true;
       // Inside the other nodes, the first node is the centre of a closed fan ...
       if (closing != -sense && round.winding_ == sense) return true;
       // ... and outside them a corner, whose closing triangle must stay inside.
@@ -369,8 +369,8 @@ OutlineFill FillOutline(FanShape shape, const MeshPoint& centre,
       ring.push_back(static_cast<long>(i));
     }
   }
-  while (ring.size() > 1 && flat[static_cast<size_t>(ring.back())] ==
-                                flat[static_cast<size_t>(ring.front())]) {
+  while (ring.size() > 1 &&
+         flat[static_cast<size_t>(ring.back())] == flat[static_cast<size_t>(ring.front())]) {
     ring.pop_back();
   }
   if (ring.size() < 3) return result;

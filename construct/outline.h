@@ -20,8 +20,9 @@ enum class FanShape { Centre, CentreOpen, FirstNode, FirstNodeOpen };
 // or not.
 class FanCheck {
  public:
-  // `centre` is the fan's centre: the mean, or the first node.
-  FanCheck(FanShape shape, const MeshPoint& centre);
+  // `centre` is the fan's centre: the mean, or the first node. A fan of a 3D file that has
+  // no area seen along z may have some seen otherwise: it is not settled here.
+  FanCheck(FanShape shape, const MeshPoint& centre, bool is3D);
   // The next outline node (for a fan around the first node, the nodes after it).
   void Node(const MeshPoint& p);
   // The next `count` of them, x and y the first two of each `width` numbers.
@@ -42,6 +43,7 @@ class FanCheck {
   bool ClosingInside() const;
 
   FanShape shape_;
+  bool is3D_;
   Flat c_;
   Flat first_{}, last_{};
   long nodes_ = 0;

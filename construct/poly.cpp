@@ -85,17 +85,22 @@ class Fan {
 // first node.
 struct FanWatch {
   FanShape shape;
+  bool is3D;
   std::optional<FanCheck> check;
 
+  FanWatch(FanShape fanShape, bool in3D, const MeshPoint* centre) : shape(fanShape), is3D(in3D) {
+    if (centre != nullptr) check.emplace(shape, *centre, is3D);
+  }
   void Node(const MeshPoint& p) {
     if (check) {
       check->Node(p);
     } else {
-      check.emplace(shape, p);
+      check.emplace(shape, p, is3D);
     }
   }
   bool Serves() const { return !check || check->Serves(); }
 };
+
 
 // The fan of the file's nodes from where it stands, around `centre` or, with none, around
 // its first node, the nodes handed to `watch` too where given. False when the file holds no
@@ -171,8 +176,7 @@ OutlineFill DecideFill(const PolyAnswers& answers, FanShape shape, const MeshPoi
                        std::vector<MeshPoint>* nodes) {
   try {
     if (!RewindCoordFile()) return {};
-    FanWatch watch{shape, {}};
-    if (centre != nullptr) watch.check.emplace(shape, *centre);
+    FanWatch watch(shape, answers.is3D, centre);
     const int width = answers.is3D ? 3 : 2;
     ReadNodes(answers.is3D, Comments::Skip, [&watch, width](const double* run, size_t count) {
       if (!watch.check && count > 0) {
@@ -215,7 +219,8 @@ void WriteFill(const std::vector<MeshPoint>& nodes, const OutlineFill& fill, boo
       abc[2] = t[2];
     };
   };
-  WriteFlatMesh(source, [] { return true; }, nullptr, faces);
+  WriteFlatMesh(
+      source, [] { return true; }, nullptr, faces);
 }
 
 FillNote NoteOf(const OutlineFill& fill) {
@@ -230,15 +235,13 @@ FillNote NoteOf(const OutlineFill& fill) {
   return FillNote::None;
 }
 
-
 // The polygon as triangle statements into a scene file that can be cut back to `mark`: the
 // fan is written as it is read, and checked on the way. Where the check leaves it open, the
 // fan is taken back and the outline decided with all of its nodes, and then triangulated or
 // written again. The result as ConstPoly1's.
-int FanOrFill(const PolyAnswers& answers, FanShape shape, const MeshPoint* centre,
-              long long mark, FillNote* note) {
-  FanWatch watch{shape, {}};
-  if (centre != nullptr) watch.check.emplace(shape, *centre);
+int FanOrFill(const PolyAnswers& answers, FanShape shape, const MeshPoint* centre, long long mark,
+              FillNote* note) {
+  FanWatch watch(shape, answers.is3D, centre);
   auto watched = [&](auto& mesh) { return TellFan(mesh, answers, centre, &watch); };
   if (!WriteFlatMesh(watched, RewindCoordFile)) {
     TooFewNodes();

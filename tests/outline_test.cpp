@@ -66,10 +66,10 @@ std::string MeshOfT(const Lang& lang, const std::string& file) {
 PolyRun RunPoly(const Lang& lang, const std::string& coords, const std::string& answers) {
   TempDir dir;
   WriteFile(dir.File("c.txt"), coords);
-  RunResult run = RunSession(
-      dir.path(),
-      lang.toType + "ff\n" + lang.scene + "\no\nT\nu\nqcp\nc.txt\n" + answers + "\nqx\n",
-      lang.args);
+  RunResult run =
+      RunSession(dir.path(),
+                 lang.toType + "ff\n" + lang.scene + "\no\nT\nu\nqcp\nc.txt\n" + answers + "\nqx\n",
+                 lang.args);
   EXPECT_EQ(run.status, 0) << run.screen;
   return {run.screen, MeshOfT(lang, ReadFile(dir.File(lang.scene)))};
 }
@@ -103,13 +103,19 @@ std::vector<Tri> TrianglesOf(const Lang& lang, const std::string& mesh) {
   return tris;
 }
 
-P3 Minus(const P3& a, const P3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+P3 Minus(const P3& a, const P3& b) {
+  return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
 P3 Cross(const P3& a, const P3& b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-double Length(const P3& a) { return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z); }
+double Length(const P3& a) {
+  return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
+}
 
-double TriangleArea(const Tri& t) { return Length(Cross(Minus(t[1], t[0]), Minus(t[2], t[0]))) / 2; }
+double TriangleArea(const Tri& t) {
+  return Length(Cross(Minus(t[1], t[0]), Minus(t[2], t[0]))) / 2;
+}
 
 // The area of a plane polygon in space: half the length of the sum of its edges' crosses.
 double PolygonArea(const std::vector<P3>& ring) {
@@ -121,20 +127,37 @@ double PolygonArea(const std::vector<P3>& ring) {
   return Length(sum) / 2;
 }
 
-// Seen from above (every plane here is tilted, none upright).
-bool InTriangle(double x, double y, const Tri& t) {
-  auto side = [&](const P3& a, const P3& b) {
-    return (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
+// A point seen along the axis its plane is least upright to: x and y, y and z, or z and x.
+struct Flat {
+  double u, v;
+};
+int Dropped(const std::vector<P3>& ring) {
+  P3 n{0, 0, 0};
+  for (size_t i = 0; i < ring.size(); ++i) {
+    P3 c = Cross(ring[i], ring[(i + 1) % ring.size()]);
+    n = {n.x + std::fabs(c.x), n.y + std::fabs(c.y), n.z + std::fabs(c.z)};
+  }
+  return n.z >= n.x && n.z >= n.y ? 2 : n.x >= n.y ? 0 : 1;
+}
+Flat Seen(const P3& p, int dropped) {
+  if (dropped == 2) return {p.x, p.y};
+  if (dropped == 0) return {p.y, p.z};
+  return {p.z, p.x};
+}
+
+bool InTriangle(const Flat& q, const std::array<Flat, 3>& t) {
+  auto side = [&](const Flat& a, const Flat& b) {
+    return (b.u - a.u) * (q.v - a.v) - (b.v - a.v) * (q.u - a.u);
   };
   double s0 = side(t[0], t[1]), s1 = side(t[1], t[2]), s2 = side(t[2], t[0]);
   return (s0 > 0 && s1 > 0 && s2 > 0) || (s0 < 0 && s1 < 0 && s2 < 0);
 }
 
-bool InPolygon(double x, double y, const std::vector<P3>& ring) {
+bool InPolygon(const Flat& q, const std::vector<Flat>& ring) {
   bool inside = false;
   for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
-    const P3 &a = ring[i], &b = ring[j];
-    if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) {
+    const Flat &a = ring[i], &b = ring[j];
+    if ((a.v > q.v) != (b.v > q.v) && q.u < (b.u - a.u) * (q.v - a.v) / (b.v - a.v) + a.u) {
       inside = !inside;
     }
   }
@@ -158,17 +181,24 @@ void ExpectCovers(const std::vector<Tri>& tris, const std::vector<P3>& ring) {
     }
   }
   EXPECT_NEAR(area, PolygonArea(ring), 1e-5);
-  double lowX = 1e300, highX = -1e300, lowY = 1e300, highY = -1e300;
-  for (const P3& v : ring) {
-    lowX = std::min(lowX, v.x), highX = std::max(highX, v.x);
-    lowY = std::min(lowY, v.y), highY = std::max(highY, v.y);
+  const int dropped = Dropped(ring);
+  std::vector<Flat> outline;
+  for (const P3& v : ring) outline.push_back(Seen(v, dropped));
+  std::vector<std::array<Flat, 3>> seen;
+  for (const Tri& t : tris) {
+    seen.push_back({Seen(t[0], dropped), Seen(t[1], dropped), Seen(t[2], dropped)});
+  }
+  double lowU = 1e300, highU = -1e300, lowV = 1e300, highV = -1e300;
+  for (const Flat& f : outline) {
+    lowU = std::min(lowU, f.u), highU = std::max(highU, f.u);
+    lowV = std::min(lowV, f.v), highV = std::max(highV, f.v);
   }
   // A grid off the outline's edges, reaching beyond them all round.
-  for (double x = lowX - 0.5 + 0.0137; x < highX + 0.5; x += 0.0931) {
-    for (double y = lowY - 0.5 + 0.0071; y < highY + 0.5; y += 0.0877) {
+  for (double u = lowU - 0.5 + 0.0137; u < highU + 0.5; u += 0.0931) {
+    for (double v = lowV - 0.5 + 0.0071; v < highV + 0.5; v += 0.0877) {
       int under = 0;
-      for (const Tri& t : tris) under += InTriangle(x, y, t) ? 1 : 0;
-      ASSERT_EQ(under, InPolygon(x, y, ring) ? 1 : 0) << "at " << x << " " << y;
+      for (const auto& t : seen) under += InTriangle({u, v}, t) ? 1 : 0;
+      ASSERT_EQ(under, InPolygon({u, v}, outline) ? 1 : 0) << "at " << u << " " << v;
     }
   }
 }
@@ -189,7 +219,9 @@ std::string Lines2D(const std::vector<std::array<double, 2>>& nodes) {
   return text;
 }
 
-double Tilted(double x, double y) { return 0.3 * x + 0.7 * y + 0.1; }
+double Tilted(double x, double y) {
+  return 0.3 * x + 0.7 * y + 0.1;
+}
 
 std::string Lines3D(const std::vector<std::array<double, 2>>& nodes) {
   std::string text;
@@ -207,6 +239,23 @@ std::vector<P3> Ring(const std::vector<std::array<double, 2>>& nodes, bool tilte
   return ring;
 }
 
+// The nodes standing in the plane y = 1, their second number as z.
+std::string Upright(const std::vector<std::array<double, 2>>& nodes) {
+  std::string text;
+  char line[96];
+  for (const auto& n : nodes) {
+    std::snprintf(line, sizeof line, "%g 1 %g\n", n[0], n[1]);
+    text += line;
+  }
+  return text;
+}
+
+std::vector<P3> UprightRing(const std::vector<std::array<double, 2>>& nodes) {
+  std::vector<P3> ring;
+  for (const auto& n : nodes) ring.push_back({n[0], 1, n[1]});
+  return ring;
+}
+
 std::vector<std::array<double, 2>> Reversed(std::vector<std::array<double, 2>> nodes) {
   return {nodes.rbegin(), nodes.rend()};
 }
@@ -215,38 +264,38 @@ TEST(Outline, AConcaveOutlineIsCoveredExactlyByItsOwnTrianglesInEveryLanguage) {
   struct Row {
     std::string what;
     std::string coords;
-    std::string answers;     // from the fan-centre question to the closing question
-    std::vector<P3> outline; // what the triangles must cover
+    std::string answers;      // from the fan-centre question to the closing question
+    std::vector<P3> outline;  // what the triangles must cover
   };
   const std::vector<std::array<double, 2>> corner = {{0, 0}, {4, 0}, {1, 1}, {0, 4}};
   const std::string flat = "n\n2.5\n";  // a 2D file in the plane z = 2.5
   std::vector<Row> rows = {
       {"U around its centre, closed", Lines2D(kU), "n\n" + flat + "y\n", Ring(kU, false, 2.5)},
       {"U around its centre, open", Lines2D(kU), "n\n" + flat + "n\n", Ring(kU, false, 2.5)},
-      {"U around its first node, a corner, closed", "/* U */\n" + Lines2D(kU),
-       "y\n" + flat + "y\n", Ring(kU, false, 2.5)},
-      {"U reversed, around its first node 0 3, open", Lines2D(Reversed(kU)),
-       "y\n" + flat + "n\n", Ring(kU, false, 2.5)},
+      {"U around its first node, a corner, closed", "/* U */\n" + Lines2D(kU), "y\n" + flat + "y\n",
+       Ring(kU, false, 2.5)},
+      {"U reversed, around its first node 0 3, open", Lines2D(Reversed(kU)), "y\n" + flat + "n\n",
+       Ring(kU, false, 2.5)},
       {"U around a common node in its base that does not see its arms, closed",
        "1.5 0.5\n" + Lines2D(kU), "y\n" + flat + "y\n", Ring(kU, false, 2.5)},
       {"a corner whose closing triangle falls outside", Lines2D(corner), "y\n" + flat + "y\n",
        Ring(corner, false, 2.5)},
       {"U on a tilted plane around its centre, closed", Lines3D(kU), "n\ny\ny\n",
        Ring(kU, true, 0)},
-      {"U on a tilted plane around its centre, open", Lines3D(kU), "n\ny\nn\n",
-       Ring(kU, true, 0)},
+      {"U on a tilted plane around its centre, open", Lines3D(kU), "n\ny\nn\n", Ring(kU, true, 0)},
       {"U on a tilted plane around its first node, closed", Lines3D(kU), "y\ny\ny\n",
        Ring(kU, true, 0)},
       {"U reversed on a tilted plane around its first node, open", Lines3D(Reversed(kU)),
        "y\ny\nn\n", Ring(kU, true, 0)},
+      {"U upright in the plane y = 1, around its centre, closed", Upright(kU), "n\ny\ny\n",
+       UprightRing(kU)},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     for (const Lang& lang : kLangs) {
       SCOPED_TRACE(lang.name);
       PolyRun run = RunPoly(lang, row.coords, row.answers);
-      EXPECT_NE(run.screen.find(std::string(kNote) + kComplete), std::string::npos)
-          << run.screen;
+      EXPECT_NE(run.screen.find(std::string(kNote) + kComplete), std::string::npos) << run.screen;
       if (row.coords.rfind("/* U */", 0) == 0) {
         EXPECT_EQ(run.mesh.rfind("/* U */\n", 0), 0u) << run.mesh;
       }
@@ -263,7 +312,9 @@ std::string Num(double v) {
   return text;
 }
 
-std::string Vertex(const P3& p) { return Num(p.x) + " " + Num(p.y) + " " + Num(p.z); }
+std::string Vertex(const P3& p) {
+  return Num(p.x) + " " + Num(p.y) + " " + Num(p.z);
+}
 
 // The fan's mesh as each language writes it: around `centre`, the triangles of the outline
 // nodes one after the other, and the closing one.
@@ -318,8 +369,8 @@ TEST(Outline, AFanThatFillsItsOutlineKeepsItsBytesInEveryLanguage) {
   };
   auto flat = [](const std::vector<std::array<double, 2>>& xy) { return Ring(xy, false, 2.5); };
   const std::vector<std::array<double, 2>> square = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-  const std::vector<std::array<double, 2>> cross = {{1, -3}, {1, -1}, {3, -1}, {3, 1},
-                                                    {1, 1},  {1, 3},  {-1, 3}, {-1, 1},
+  const std::vector<std::array<double, 2>> cross = {{1, -3}, {1, -1},  {3, -1},  {3, 1},
+                                                    {1, 1},  {1, 3},   {-1, 3},  {-1, 1},
                                                     {-3, 1}, {-3, -1}, {-1, -1}, {-1, -3}};
   std::vector<P3> crossAroundKernel = flat(cross);
   crossAroundKernel.insert(crossAroundKernel.begin(), P3{0.5, -0.25, 2.5});
@@ -336,8 +387,8 @@ TEST(Outline, AFanThatFillsItsOutlineKeepsItsBytesInEveryLanguage) {
        flat({{0, 0}, {0.5, 0}, {1, 0}, {1, 1}, {0, 1}}), false, true, false, ""},
       {"an outline that ends where it began, around its centre, open",
        flat({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}), false, false, false, ""},
-      {"a bow tie, around its centre, closed", flat({{0, 0}, {1, 1}, {1, 0}, {0, 1}}), false,
-       false, true, kWarning},
+      {"a bow tie, around its centre, closed", flat({{0, 0}, {1, 1}, {1, 0}, {0, 1}}), false, false,
+       true, kWarning},
       {"a cone over the U, around its apex, closed", cone, true, true, true, ""},
   };
   for (const Row& row : rows) {
