@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/progress.h"
 #include "console/screen.h"
 #include "construct/construct.h"
 #include "construct/coordfile.h"
@@ -101,7 +102,6 @@ struct FanWatch {
   bool Serves() const { return !check || check->Serves(); }
 };
 
-
 // The fan of the file's nodes from where it stands, around `centre` or, with none, around
 // its first node, the nodes handed to `watch` too where given. False when the file holds no
 // outline node.
@@ -158,6 +158,22 @@ struct NodesOnly {
   bool ChecksCoordinates() const { return true; }
 };
 
+// A reading beyond those of the size the construction was estimated at: its ticks are not
+// counted, so that the progress line goes as the estimate says.
+class UncountedReading {
+ public:
+  explicit UncountedReading(bool uncounted = true) : was_(progressOn) {
+    if (uncounted) progressOn = false;
+  }
+  ~UncountedReading() { progressOn = was_; }
+  bool Was() const { return was_; }
+  UncountedReading(const UncountedReading&) = delete;
+  UncountedReading& operator=(const UncountedReading&) = delete;
+
+ private:
+  bool was_;
+};
+
 // How the outline is to be filled, decided with all the nodes of the file, which are read
 // into `nodes` from its start.
 OutlineFill DecideWithAll(const PolyAnswers& answers, FanShape shape, const MeshPoint* centre,
@@ -176,6 +192,7 @@ OutlineFill DecideFill(const PolyAnswers& answers, FanShape shape, const MeshPoi
                        std::vector<MeshPoint>* nodes) {
   try {
     if (!RewindCoordFile()) return {};
+    UncountedReading uncounted;
     FanWatch watch(shape, answers.is3D, centre);
     const int width = answers.is3D ? 3 : 2;
     ReadNodes(answers.is3D, Comments::Skip, [&watch, width](const double* run, size_t count) {
@@ -187,6 +204,7 @@ OutlineFill DecideFill(const PolyAnswers& answers, FanShape shape, const MeshPoi
       if (watch.check) watch.check->Nodes(run, count, width);
     });
     if (watch.Serves()) return {};
+    progressOn = uncounted.Was();
     return DecideWithAll(answers, shape, centre, nodes);
   } catch (const CoordNumberNotFinite&) {
     nodes->clear();
@@ -197,6 +215,8 @@ OutlineFill DecideFill(const PolyAnswers& answers, FanShape shape, const MeshPoi
 // The triangles of `fill`, corners numbered in `nodes`, into the open object, the comment
 // lines of the file copied before them where `copyComments`.
 void WriteFill(const std::vector<MeshPoint>& nodes, const OutlineFill& fill, bool copyComments) {
+  // Only a mesh2 block's comment lines are a reading of the estimate: its counting reading.
+  UncountedReading uncounted(!SceneTakesMesh2());
   if (copyComments && RewindCoordFile()) {
     LineBuffer line;
     while (NextDataLine(line, SceneTakesMesh2() ? Comments::CopyClosed : Comments::Copy)) {
@@ -248,6 +268,7 @@ int FanOrFill(const PolyAnswers& answers, FanShape shape, const MeshPoint* centr
     return 1;
   }
   if (watch.Serves() || !pf->out.CutBack(mark)) return CloseCoordFile() ? 0 : 1;
+  UncountedReading uncounted;
   std::vector<MeshPoint> nodes;
   OutlineFill fill = DecideWithAll(answers, shape, centre, &nodes);
   *note = NoteOf(fill);
