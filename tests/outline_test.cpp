@@ -207,30 +207,20 @@ void ExpectCovers(const std::vector<Tri>& tris, const std::vector<P3>& ring) {
 const std::vector<std::array<double, 2>> kU = {{0, 0}, {3, 0}, {3, 3}, {2, 3},
                                                {2, 1}, {1, 1}, {1, 3}, {0, 3}};
 
-// The nodes as 2D lines of a coordinate file, or as 3D ones on the plane z = f(x, y) with
-// six decimals, and the outline they make.
-std::string Lines2D(const std::vector<std::array<double, 2>>& nodes) {
-  std::string text;
-  char line[64];
-  for (const auto& n : nodes) {
-    std::snprintf(line, sizeof line, "%g %g\n", n[0], n[1]);
-    text += line;
-  }
-  return text;
-}
-
-double Tilted(double x, double y) {
-  return 0.3 * x + 0.7 * y + 0.1;
-}
-
-std::string Lines3D(const std::vector<std::array<double, 2>>& nodes) {
+// The lines of a coordinate file of these nodes: x and y, and in a 3D file z with six decimals.
+std::string Lines(const std::vector<P3>& nodes, bool is3D) {
   std::string text;
   char line[96];
-  for (const auto& n : nodes) {
-    std::snprintf(line, sizeof line, "%g, %g, %.6f\n", n[0], n[1], Tilted(n[0], n[1]));
+  for (const P3& n : nodes) {
+    std::snprintf(line, sizeof line, is3D ? "%g %g %.6f\n" : "%g %g\n", n.x, n.y, n.z);
     text += line;
   }
   return text;
+}
+
+// On a tilted plane, none of whose numbers is whole.
+double Tilted(double x, double y) {
+  return 0.3 * x + 0.7 * y + 0.1;
 }
 
 std::vector<P3> Ring(const std::vector<std::array<double, 2>>& nodes, bool tilted, double z) {
@@ -240,16 +230,6 @@ std::vector<P3> Ring(const std::vector<std::array<double, 2>>& nodes, bool tilte
 }
 
 // The nodes standing in the plane y = 1, their second number as z.
-std::string Upright(const std::vector<std::array<double, 2>>& nodes) {
-  std::string text;
-  char line[96];
-  for (const auto& n : nodes) {
-    std::snprintf(line, sizeof line, "%g 1 %g\n", n[0], n[1]);
-    text += line;
-  }
-  return text;
-}
-
 std::vector<P3> UprightRing(const std::vector<std::array<double, 2>>& nodes) {
   std::vector<P3> ring;
   for (const auto& n : nodes) ring.push_back({n[0], 1, n[1]});
@@ -270,25 +250,30 @@ TEST(Outline, AConcaveOutlineIsCoveredExactlyByItsOwnTrianglesInEveryLanguage) {
   const std::vector<std::array<double, 2>> corner = {{0, 0}, {4, 0}, {1, 1}, {0, 4}};
   const std::string flat = "n\n2.5\n";  // a 2D file in the plane z = 2.5
   std::vector<Row> rows = {
-      {"U around its centre, closed", Lines2D(kU), "n\n" + flat + "y\n", Ring(kU, false, 2.5)},
-      {"U around its centre, open", Lines2D(kU), "n\n" + flat + "n\n", Ring(kU, false, 2.5)},
-      {"U around its first node, a corner, closed", "/* U */\n" + Lines2D(kU), "y\n" + flat + "y\n",
+      {"U around its centre, closed", Lines(Ring(kU, false, 2.5), false), "n\n" + flat + "y\n",
        Ring(kU, false, 2.5)},
-      {"U reversed, around its first node 0 3, open", Lines2D(Reversed(kU)), "y\n" + flat + "n\n",
+      {"U around its centre, open", Lines(Ring(kU, false, 2.5), false), "n\n" + flat + "n\n",
        Ring(kU, false, 2.5)},
+      {"U around its first node, a corner, closed",
+       "/* U */\n" + Lines(Ring(kU, false, 2.5), false), "y\n" + flat + "y\n",
+       Ring(kU, false, 2.5)},
+      {"U reversed, around its first node 0 3, open", Lines(Ring(Reversed(kU), false, 2.5), false),
+       "y\n" + flat + "n\n", Ring(kU, false, 2.5)},
       {"U around a common node in its base that does not see its arms, closed",
-       "1.5 0.5\n" + Lines2D(kU), "y\n" + flat + "y\n", Ring(kU, false, 2.5)},
-      {"a corner whose closing triangle falls outside", Lines2D(corner), "y\n" + flat + "y\n",
-       Ring(corner, false, 2.5)},
-      {"U on a tilted plane around its centre, closed", Lines3D(kU), "n\ny\ny\n",
+       "1.5 0.5\n" + Lines(Ring(kU, false, 2.5), false), "y\n" + flat + "y\n",
+       Ring(kU, false, 2.5)},
+      {"a corner whose closing triangle falls outside", Lines(Ring(corner, false, 2.5), false),
+       "y\n" + flat + "y\n", Ring(corner, false, 2.5)},
+      {"U on a tilted plane around its centre, closed", Lines(Ring(kU, true, 0), true), "n\ny\ny\n",
        Ring(kU, true, 0)},
-      {"U on a tilted plane around its centre, open", Lines3D(kU), "n\ny\nn\n", Ring(kU, true, 0)},
-      {"U on a tilted plane around its first node, closed", Lines3D(kU), "y\ny\ny\n",
+      {"U on a tilted plane around its centre, open", Lines(Ring(kU, true, 0), true), "n\ny\nn\n",
        Ring(kU, true, 0)},
-      {"U reversed on a tilted plane around its first node, open", Lines3D(Reversed(kU)),
-       "y\ny\nn\n", Ring(kU, true, 0)},
-      {"U upright in the plane y = 1, around its centre, closed", Upright(kU), "n\ny\ny\n",
-       UprightRing(kU)},
+      {"U on a tilted plane around its first node, closed", Lines(Ring(kU, true, 0), true),
+       "y\ny\ny\n", Ring(kU, true, 0)},
+      {"U reversed on a tilted plane around its first node, open",
+       Lines(Ring(Reversed(kU), true, 0), true), "y\ny\nn\n", Ring(kU, true, 0)},
+      {"U upright in the plane y = 1, around its centre, closed", Lines(UprightRing(kU), true),
+       "n\ny\ny\n", UprightRing(kU)},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -393,12 +378,7 @@ TEST(Outline, AFanThatFillsItsOutlineKeepsItsBytesInEveryLanguage) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    std::string coords;
-    for (const P3& p : row.nodes) {
-      coords.append(Num(p.x)).append(" ").append(Num(p.y));
-      if (row.is3D) coords.append(" ").append(Num(p.z));
-      coords.append("\n");
-    }
+    std::string coords = Lines(row.nodes, row.is3D);
     std::string answers = std::string(row.aroundFirst ? "y\n" : "n\n") +
                           (row.is3D ? "y\n" : "n\n2.5\n") + (row.close ? "y\n" : "n\n");
     P3 centre = row.aroundFirst ? row.nodes.front() : Mean(row.nodes);
