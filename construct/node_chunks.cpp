@@ -458,7 +458,8 @@ std::string ChunkComments(const ChunkPlace& c, uint32_t lines) {
 // adding stops after the chunk the counting stops at.
 class OrderedSums {
  public:
-  explicit OrderedSums(int width) : width_(static_cast<size_t>(width)) {}
+  // `runs`, where given, takes the numbers of each chunk too, in the file's order.
+  OrderedSums(int width, const NodeRuns* runs) : width_(static_cast<size_t>(width)), runs_(runs) {}
 
   // The numbers of the nodes of chunk `chunk`, `width` of them a node; `last` when the
   // counting stops at it.
@@ -505,6 +506,7 @@ class OrderedSums {
     bool last;
   };
   void Add(const std::vector<double>& numbers) {
+    if (runs_ != nullptr) (*runs_)(numbers.data(), numbers.size() / width_);
     for (size_t i = 0; i + width_ <= numbers.size(); i += width_) {
       sums_.x += numbers[i];
       sums_.y += numbers[i + 1];
@@ -517,6 +519,7 @@ class OrderedSums {
   }
 
   const size_t width_;
+  const NodeRuns* runs_;
   std::mutex mutex_;
   std::condition_variable done_;
   std::map<size_t, Handed> waiting_;        // chunks handed over out of turn
@@ -737,8 +740,10 @@ NodeChunks::NodeChunks(size_t chunk)
   firstLine_ = LinesRead();
 }
 
-NodeSums NodeChunks::Count(bool is3D, Comments comments, bool sum) {
+NodeSums NodeChunks::Count(bool is3D, Comments comments, bool sum, const NodeRuns* runs) {
   const int width = is3D ? 3 : 2;
+  // The numbers are converted for the sums and for `runs`; else a chunk's nodes are counted.
+  const bool convert = sum || runs != nullptr;
   const size_t chunks =
       size_ > start_ ? (static_cast<size_t>(size_ - start_) + chunk_ - 1) / chunk_ : 0;
   NodeSums sums;
@@ -769,9 +774,9 @@ NodeSums NodeChunks::Count(bool is3D, Comments comments, bool sum) {
     return false;
   };
   // With sums, each chunk's numbers are added where they are read, in the file's order.
-  OrderedSums ordered(width);
+  OrderedSums ordered(width, runs);
   auto count = [&](size_t i, std::vector<char>& buf, Found& f) {
-    if (!sum) {
+    if (!convert) {
       CountChunk(place(i), width, nullptr, buf, f);
       return;
     }
@@ -786,7 +791,7 @@ NodeSums NodeChunks::Count(bool is3D, Comments comments, bool sum) {
   };
   // What the counting found of the chunks taken, in the file's order.
   auto counted = [&] {
-    if (sum) {
+    if (convert) {
       NodeSums added = ordered.Of(nodes_.size());
       sums.x = added.x;
       sums.y = added.y;
@@ -798,12 +803,12 @@ NodeSums NodeChunks::Count(bool is3D, Comments comments, bool sum) {
   };
   std::unique_ptr<CountingCrew> crew;
   // No more threads than chunks: a small file starts few.
-  const int threads = static_cast<int>(std::min<size_t>(CountingThreads(sum), chunks));
+  const int threads = static_cast<int>(std::min<size_t>(CountingThreads(convert), chunks));
   if (chunks >= kChunksAlone && threads > 0) {
     try {
       // The numbers of the chunks counted out of turn are kept until they are added; what
       // the rest found is a few bytes.
-      const size_t window = sum ? 3 * static_cast<size_t>(threads) : kChunksAhead;
+      const size_t window = convert ? 3 * static_cast<size_t>(threads) : kChunksAhead;
       crew = std::make_unique<CountingCrew>(threads, chunks, window, count);
     } catch (const std::system_error&) {
       // No thread to be had: this one counts alone.

@@ -59,8 +59,9 @@ class NodeChunks {
   // The counting reading: the nodes, and with `sum` the sums of their x, y and (3D) z added
   // in the file's order, the comment lines copied on the way as `comments` asks; a number
   // that is not finite throws CoordNumberNotFinite from its line, the comment lines before it
-  // copied. A read error ends the reading there and is kept for CloseCoordFile.
-  NodeSums Count(bool is3D, Comments comments, bool sum);
+  // copied. A read error ends the reading there and is kept for CloseCoordFile. With `runs`,
+  // the nodes' numbers are handed to it too, in the file's order, on whichever thread.
+  NodeSums Count(bool is3D, Comments comments, bool sum, const NodeRuns* runs = nullptr);
 
   // The block of `mesh` from the counted nodes, `leading` (the fan's centre) its first point
   // when given. False when the file holds fewer than `mesh.fewestNodes` nodes; a block of no

@@ -112,13 +112,22 @@ void FanCheck::Take(const Flat& q) {
     }
   } else if (shape_ == FanShape::FirstNode && nodes_ >= 2) {
     // The node before this one is no longer the last: of the nodes from the third to the
-    // one before the last, keep the one furthest round as seen from the second node.
+    // one before the last, keep the one furthest round as seen from the second node. Where
+    // the closing triangle matters, the fan turns less than half round the first node, so
+    // those nodes lie on the side of the line from the first to the second node that the fan
+    // turns to, or on that line, where two can be in line with the second node and opposite:
+    // such a tie is not told apart here.
     const Flat& candidate = last_;
-    if (sense_ == 0 || Orient(c_, first_, candidate) != sense_) {
-      furtherUnsure_ = true;
-    } else if (!hasFurthest_ || Orient(first_, furthest_, candidate) == sense_) {
+    if (!hasFurthest_) {
       furthest_ = candidate;
       hasFurthest_ = true;
+    } else {
+      int turn = Orient(first_, furthest_, candidate);
+      if (turn == 0 || sense_ == 0) {
+        furtherUnsure_ = true;
+      } else if (turn == sense_) {
+        furthest_ = candidate;
+      }
     }
   }
   last_ = q;

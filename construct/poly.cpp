@@ -99,6 +99,15 @@ struct FanWatch {
       check.emplace(shape, p, is3D);
     }
   }
+  // A run of nodes as a reading hands them on, `width` numbers each.
+  void Nodes(const double* run, size_t count, int width) {
+    if (!check && count > 0) {
+      Node(MeshPoint{run[0], run[1], 0});
+      run += width;
+      --count;
+    }
+    if (check) check->Nodes(run, count, width);
+  }
   bool Serves() const { return !check || check->Serves(); }
 };
 
@@ -181,6 +190,7 @@ OutlineFill DecideWithAll(const PolyAnswers& answers, FanShape shape, const Mesh
   if (!RewindCoordFile()) return {};
   ForEachPoint(NodesOnly{}, answers.is3D, answers.plane,
                [nodes](const MeshPoint& p) { nodes->push_back(p); });
+  if (nodes->empty()) return {};
   return FillOutline(shape, centre != nullptr ? *centre : nodes->front(), *nodes);
 }
 
@@ -189,20 +199,20 @@ OutlineFill DecideWithAll(const PolyAnswers& answers, FanShape shape, const Mesh
 // them. `centre` is the fan's centre, or null for the file's first node. The file is left
 // anywhere; a number that stops the construction is left for the writing to meet.
 OutlineFill DecideFill(const PolyAnswers& answers, FanShape shape, const MeshPoint* centre,
-                       std::vector<MeshPoint>* nodes) {
+                       std::vector<MeshPoint>* nodes, NodeChunks* chunks = nullptr) {
   try {
-    if (!RewindCoordFile()) return {};
     UncountedReading uncounted;
     FanWatch watch(shape, answers.is3D, centre);
     const int width = answers.is3D ? 3 : 2;
-    ReadNodes(answers.is3D, Comments::Skip, [&watch, width](const double* run, size_t count) {
-      if (!watch.check && count > 0) {
-        watch.Node(MeshPoint{run[0], run[1], 0});
-        run += width;
-        --count;
-      }
-      if (watch.check) watch.check->Nodes(run, count, width);
-    });
+    const NodeRuns runs = [&watch, width](const double* run, size_t count) {
+      watch.Nodes(run, count, width);
+    };
+    if (chunks != nullptr) {
+      chunks->Count(answers.is3D, Comments::Skip, false, &runs);
+    } else {
+      if (!RewindCoordFile()) return {};
+      ReadNodes(answers.is3D, Comments::Skip, runs);
+    }
     if (watch.Serves()) return {};
     progressOn = uncounted.Was();
     return DecideWithAll(answers, shape, centre, nodes);
@@ -255,6 +265,32 @@ FillNote NoteOf(const OutlineFill& fill) {
   return FillNote::None;
 }
 
+// The polygon as a mesh2 block from the chunks of a regular coordinate file, around its
+// first node: the counting reading checks the fan too, and only where it leaves the outline
+// open is it decided with all of its nodes. The result as ConstPoly1's.
+int FanBlockOrFill(const PolyAnswers& answers, FanShape shape, NodeChunks& chunks, FillNote* note) {
+  FanWatch watch(shape, answers.is3D, nullptr);
+  const int width = answers.is3D ? 3 : 2;
+  const NodeRuns runs = [&watch, width](const double* run, size_t count) {
+    watch.Nodes(run, count, width);
+  };
+  chunks.Count(answers.is3D, Comments::CopyClosed, false, &runs);
+  if (!watch.Serves()) {
+    std::vector<MeshPoint> nodes;
+    OutlineFill fill = DecideWithAll(answers, shape, nullptr, &nodes);
+    *note = NoteOf(fill);
+    if (fill.fill == Fill::Triangles) {
+      WriteFill(nodes, fill, false);  // its comment lines copied in the counting
+      return CloseCoordFile() ? 0 : 1;
+    }
+  }
+  if (!chunks.WriteBlock(FanMesh(answers, true), nullptr)) {
+    TooFewNodes();
+    return 1;
+  }
+  return CloseCoordFile() ? 0 : 1;
+}
+
 // The polygon as triangle statements into a scene file that can be cut back to `mark`: the
 // fan is written as it is read, and checked on the way. Where the check leaves it open, the
 // fan is taken back and the outline decided with all of its nodes, and then triangulated or
@@ -296,6 +332,9 @@ int ConstPoly1(FillNote* note) {
   if (!SceneTakesMesh2()) {
     long long mark = pf->out.Mark();
     if (mark >= 0) return FanOrFill(answers, shape, nullptr, mark, note);
+  } else {
+    NodeChunks chunks;
+    if (chunks.Usable()) return FanBlockOrFill(answers, shape, chunks, note);
   }
   std::vector<MeshPoint> nodes;
   OutlineFill fill = DecideFill(answers, shape, nullptr, &nodes);
@@ -349,7 +388,7 @@ int ConstPoly2(FillNote* note) {
   const long long mark = mesh2 ? -1 : pf->out.Mark();
   if (numNodes > 0 && mark < 0) {
     std::vector<MeshPoint> nodes;
-    OutlineFill fill = DecideFill(answers, shape, &centre, &nodes);
+    OutlineFill fill = DecideFill(answers, shape, &centre, &nodes, chunked ? &*chunks : nullptr);
     *note = NoteOf(fill);
     if (fill.fill == Fill::Triangles) {
       // A mesh2 block has had its comment lines copied in the counting reading.
