@@ -7,8 +7,11 @@
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Polygon_2.h>
+#include <CGAL/Spatial_sort_traits_adapter_2.h>
 #include <CGAL/Triangulation_face_base_with_info_2.h>
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
+#include <CGAL/property_map.h>
+#include <CGAL/spatial_sort.h>
 
 #include <algorithm>
 #include <cmath>
@@ -331,13 +334,25 @@ void MarkDepths(Cdt& cdt) {
 // The triangles of the simple outline `ring` (numbers of `flat`), turned as `sense`.
 std::vector<std::array<long, 3>> Triangulate(const std::vector<Point>& flat,
                                              const std::vector<long>& ring, int sense) {
+  // The points go in in an order that keeps each near the one before (the outline's own
+  // order, along a curve, costs the Delaunay triangulation many times the flips), and then
+  // the outline's edges.
+  std::vector<Point> points;
+  points.reserve(ring.size());
+  for (long i : ring) points.push_back(flat[static_cast<size_t>(i)]);
+  std::vector<size_t> order(points.size());
+  for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+  using SortTraits =
+      CGAL::Spatial_sort_traits_adapter_2<Kernel, CGAL::Pointer_property_map<Point>::type>;
+  CGAL::spatial_sort(order.begin(), order.end(), SortTraits(CGAL::make_property_map(points)));
   Cdt cdt;
-  std::vector<Cdt::Vertex_handle> vertices;
-  vertices.reserve(ring.size());
-  for (long i : ring) {
-    Cdt::Vertex_handle v = cdt.insert(flat[static_cast<size_t>(i)]);
-    v->info() = i;
-    vertices.push_back(v);
+  std::vector<Cdt::Vertex_handle> vertices(ring.size());
+  Cdt::Face_handle hint;
+  for (size_t at : order) {
+    Cdt::Vertex_handle v = cdt.insert(points[at], hint);
+    v->info() = ring[at];
+    vertices[at] = v;
+    hint = v->face();
   }
   for (size_t i = 0; i < vertices.size(); ++i) {
     cdt.insert_constraint(vertices[i], vertices[(i + 1) % vertices.size()]);

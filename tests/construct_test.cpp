@@ -335,8 +335,8 @@ TEST(Poly, SquareFansInEachLanguage) {
       {"around the first node, open", "y\nn\n5\nn\n", {{n0, n1, n2}, {n0, n2, n3}}},
       // The open fan around the centre would leave a quarter uncovered: the outline's own
       // triangles instead.
-      {"only a lower-case y is yes", "Y\nn\n5\nY\n", {{n3, n1, n2}, {n3, n0, n1}}},
-      {"a word is not y", "yes\nn\n5\nyes\n", {{n3, n1, n2}, {n3, n0, n1}}},
+      {"only a lower-case y is yes", "Y\nn\n5\nY\n", {{n1, n2, n3}, {n1, n3, n0}}},
+      {"a word is not y", "yes\nn\n5\nyes\n", {{n1, n2, n3}, {n1, n3, n0}}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
