@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -91,10 +90,12 @@ std::vector<Tri> TrianglesOf(const Lang& lang, const std::string& mesh) {
     }
     return tris;
   }
-  static const std::regex vertex("< (\\S+) (\\S+) (\\S+) >");
+  // Each vertex of a triangle statement is "< x y z >".
   std::vector<P3> corners;
-  for (std::sregex_iterator it(mesh.begin(), mesh.end(), vertex), end; it != end; ++it) {
-    corners.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3])});
+  for (size_t at = mesh.find("< "); at != std::string::npos; at = mesh.find("< ", at + 1)) {
+    P3 c{};
+    EXPECT_EQ(std::sscanf(mesh.c_str() + at, "< %lf %lf %lf >", &c.x, &c.y, &c.z), 3);
+    corners.push_back(c);
   }
   EXPECT_EQ(corners.size() % 3, 0u);
   for (size_t i = 0; i + 2 < corners.size(); i += 3) {
