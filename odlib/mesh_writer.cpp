@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <exception>
+#include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "odlib/numfmt.h"
@@ -171,6 +174,13 @@ void List::Indices(long a, long b, long c) {
 }
 
 void List::Text(long entries, const TextFormat& format) {
+  // A list of millions of entries may come from one item of its construction: a signal
+  // stops it between runs.
+  CheckInterrupt(0);
+  Append(entries, format);
+}
+
+void List::Append(long entries, const TextFormat& format) {
   long n = std::min(entries, count_ - written_);
   if (n <= 0) return;
   long first = written_;
@@ -202,8 +212,9 @@ void PutNothings(bool vectors, std::string& out, long first, long n) {
 
 void List::FillUp(bool vectors) {
   while (text_ && written_ < count_) {
-    Text(static_cast<long>(kEntriesARun),
-         [vectors](std::string& out, long first, long n) { PutNothings(vectors, out, first, n); });
+    Append(static_cast<long>(kEntriesARun), [vectors](std::string& out, long first, long n) {
+      PutNothings(vectors, out, first, n);
+    });
   }
   while (written_ < count_) {
     if (vectors) {
@@ -231,19 +242,63 @@ void TellFaces(List& list, long count, const FaceRule& rule) {
 
 namespace {
 
-void OpenList(std::string_view name, long count) {
+// A list of a block cut short, as it was left.
+struct ListLeft {
+  std::string_view name;
+  long count;                // the count its field holds
+  long entries;              // the entries it holds
+  SceneFile::Place countAt;  // where that field stands in the file
+};
+
+// The count stands in a field as wide as the count announced, so that a block cut short has
+// its true counts written into it at the end; a block written whole has the same bytes as if
+// there were no field.
+SceneFile::Place OpenList(std::string_view name, long count) {
+  pf->out.Buffer().append("\t  ").append(name).append(" { ");
+  SceneFile::Place countAt = pf->out.PlaceHere();
   std::string& out = pf->out.Buffer();
-  out.append("\t  ").append(name).append(" { ");
   AppendIndex(out, count);
   out.append(",\n");
   pf->out.Written();
+  return countAt;
 }
 
-// The list filled up and closed, told or not.
-void CloseList(List& list, bool vectors) {
-  list.FillUp(vectors);
-  list.EndText();
-  odEmit("\t  }\n");
+// The rest of a list cut short in a file that cannot be written over (a pipe): its count
+// stands, and POV-Ray makes the missing entries itself, where it reads the file, with a loop;
+// the file holds the loop alone, not the entries.
+void PutFillLoop(long from, long count) {
+  if (from >= count) return;
+  pf->out.Put("#local Ondrel_Fill = " + std::to_string(from) + "; #while (Ondrel_Fill < " +
+              std::to_string(count) + ") <0,0,0> #local Ondrel_Fill = Ondrel_Fill + 1; #end\n");
+}
+
+// One entry that stands for nothing, for a list that holds none: POV-Ray takes no empty one.
+void PutOneNothing() {
+  odEmit("<0,0,0>\n");
+}
+
+// Ends a block cut short by writing its lists' true counts into their fields. Normals fewer
+// than the points must be given indices of their own: the face the block then holds (faces
+// come after normals, so it is the one filled in) gets normal 0.
+void EndCutBlock(const std::vector<ListLeft>& lists) {
+  long points = 0, normals = -1, faces = 0;
+  for (const ListLeft& list : lists) {
+    if (list.name == "vertex_vectors") points = list.entries;
+    if (list.name == "normal_vectors") normals = list.entries;
+    if (list.name == "face_indices") faces = list.entries;
+  }
+  if (normals >= 0 && normals != points) {
+    pf->out.Put("\t  normal_indices { " + std::to_string(faces) + ",\n");
+    for (long k = 0; k < faces; ++k) PutOneNothing();
+    odEmit("\t  }\n");
+  }
+  odEmit("\t}\n");
+  for (const ListLeft& list : lists) {
+    if (list.entries == list.count) continue;
+    std::string field = std::to_string(list.entries);
+    field.insert(0, std::to_string(list.count).size() - field.size(), ' ');
+    if (!pf->out.Overwrite(list.countAt, field)) return;
+  }
 }
 
 }  // namespace
@@ -259,29 +314,45 @@ void WriteBlock(std::initializer_list<ListPlan> lists) {
   for (const ListPlan& plan : lists) entries += plan.count;
   if (entries >= kLargeBlock) pf->out.ExpectLarge();
   odEmit("\tmesh2 {\n");
-  const ListPlan* plan = lists.begin();
-  try {
-    for (; plan != lists.end(); ++plan) {
-      List list(plan->count);
-      OpenList(plan->name, plan->count);
+  // A telling cut short (a signal, a failed write) ends the block at once: where the file can
+  // be written over, each list holds what was told of it and says so in its count, a list
+  // that holds nothing taking one entry; else each list is made up to its count by a loop.
+  const bool rewritable = pf->out.Rewritable();
+  std::exception_ptr cut;
+  std::vector<ListLeft> left;
+  for (const ListPlan& plan : lists) {
+    List list(plan.count);
+    const bool begun = !cut;
+    const long field = begun || !rewritable ? plan.count : 1;
+    SceneFile::Place countAt = OpenList(plan.name, field);
+    if (begun) {
       try {
-        plan->tell(list);
+        plan.tell(list);
       } catch (...) {
-        CloseList(list, plan->vectors);
-        throw;
+        cut = std::current_exception();
       }
-      CloseList(list, plan->vectors);
     }
-  } catch (...) {
-    for (++plan; plan != lists.end(); ++plan) {
-      List list(plan->count);
-      OpenList(plan->name, plan->count);
-      CloseList(list, plan->vectors);
+    if (!cut) list.FillUp(plan.vectors);  // told short: the file changed between tellings
+    list.EndText();
+    long held = list.Written();
+    if (cut && !rewritable) PutFillLoop(held, plan.count);
+    if (cut && rewritable && held == 0) {
+      PutOneNothing();
+      held = 1;
     }
-    odEmit("\t}\n");
-    throw;
+    odEmit("\t  }\n");
+    left.push_back({plan.name, field, held, countAt});
   }
-  odEmit("\t}\n");
+  if (!cut) {
+    odEmit("\t}\n");
+    return;
+  }
+  if (rewritable) {
+    EndCutBlock(left);
+  } else {
+    odEmit("\t}\n");
+  }
+  std::rethrow_exception(cut);
 }
 
 }  // namespace mesh2

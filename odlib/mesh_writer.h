@@ -40,8 +40,7 @@ namespace mesh2 {
 
 // One list of a block, of a count written before its entries: entries told past the count are
 // dropped, and a list told short is filled up (with the origin, or the face 0 0 0), so that a
-// file changed between two tellings, or a telling cut short by an exception, still leaves a
-// block POV-Ray reads.
+// file changed between two tellings still leaves a block POV-Ray reads.
 class List {
  public:
   explicit List(long count) : count_(count) {}
@@ -51,6 +50,7 @@ class List {
   // `format(out, first, n)` appends the n entries numbered from `first` in the list with an
   // EntryText, where the scene file formats its pieces. A list takes its entries one way or
   // the other, not both.
+  // Throws InputEnded first when a terminating signal has arrived.
   using TextFormat = std::function<void(std::string& out, long first, long n)>;
   void Text(long entries, const TextFormat& format);
   long Written() const { return written_; }
@@ -60,6 +60,7 @@ class List {
   void EndText();
 
  private:
+  void Append(long entries, const TextFormat& format);
   long count_;
   long written_ = 0;
   bool text_ = false;  // the entries were given as text
@@ -114,8 +115,12 @@ struct ListPlan {
   std::function<void(List&)> tell;  // writes the entries
 };
 
-// The block of these lists, in this order. When a telling throws, every list is still
-// filled up and closed, and the block closed, before the exception goes on.
+// The block of these lists, in this order. When a telling throws (a signal, a failed write),
+// the block is ended at once, as one POV-Ray reads, before the exception goes on: in a file
+// that can be written over each list keeps what was told of it (one entry, where that is
+// none) and its count is written over with that number, normals fewer than the points then
+// taking indices of their own; in a pipe each list keeps its count and ends with a loop that
+// POV-Ray runs to make the entries missing.
 void WriteBlock(std::initializer_list<ListPlan> lists);
 
 }  // namespace mesh2

@@ -64,6 +64,18 @@ int WriteAll(int fd, std::vector<iovec>& parts, GivingUp givingUp) {
   }
 }
 
+// Once a signal asks the run to end, a pipe is given a moment more to take what is left, so that
+// a reader that goes on reading still gets a whole file, while one that reads no more holds the
+// run no longer. Asked on the calling thread only.
+bool PastPipeGrace() {
+  constexpr auto kGrace = std::chrono::milliseconds(400);
+  static std::chrono::steady_clock::time_point signalSeen{};
+  if (PendingSignal() == 0) return false;
+  auto now = std::chrono::steady_clock::now();
+  if (signalSeen == std::chrono::steady_clock::time_point{}) signalSeen = now;
+  return now - signalSeen >= kGrace;
+}
+
 template <typename GivingUp>
 int WriteAll(int fd, std::string_view text, GivingUp givingUp) {
   std::vector<iovec> parts{{const_cast<char*>(text.data()), text.size()}};
@@ -81,7 +93,8 @@ struct SceneFile::Writer {
   // The buffers there are: one filling, one being written, the others queued.
   static constexpr size_t kBuffers = 4;
 
-  Writer(int fd, int error) : fd_(fd), error_(error) {
+  // `at`: the bytes the file holds already, written before the writer started.
+  Writer(int fd, int error, long long at) : fd_(fd), offset_(at), error_(error) {
     thread_ = StartQuietThread([this] { WriteInOrder(); });
   }
 
@@ -115,6 +128,16 @@ struct SceneFile::Writer {
     WaitUntil(lock, [&] { return !spare_.empty(); });
     text = std::move(spare_.back());
     spare_.pop_back();
+  }
+
+  // Queues a piece of no text that learns its place in the file once it is written.
+  void QueuePlace(SceneFile::Place place) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_ptr<Piece> piece = NewPiece(sparePlain_);
+    piece->place = std::move(place);
+    piece->ready = true;
+    queued_.push_back(std::move(piece));
+    writable_.notify_one();
   }
 
   // Queues the piece that `format` appends to an empty text, to be formatted by a worker.
@@ -172,6 +195,7 @@ struct SceneFile::Writer {
   struct Piece {
     std::string text;
     std::function<void(std::string&)> format;  // empty for a text queued whole
+    SceneFile::Place place;                    // set for a place, which holds no text
     bool job = false;
     bool ready = false;  // formatted
   };
@@ -194,15 +218,15 @@ struct SceneFile::Writer {
     return piece;
   }
 
-  // The caller's waits look at the signals now and then: once one asks the run to end,
-  // the writer stops waiting for a pipe that takes no more.
+  // The caller's waits look at the signals now and then: once one has asked the run to end
+  // and the pipe has had its moment, the writer stops waiting for a pipe that takes no more.
   template <typename Done>
   void WaitUntil(std::unique_lock<std::mutex>& lock, Done done) {
     std::function<bool()> wanted = done;
     roomWanted_ = &wanted;
     while (!done()) {
       room_.wait_for(lock, std::chrono::milliseconds(10));
-      if (PendingSignal() != 0) giveUp_ = true;
+      if (PastPipeGrace()) giveUp_ = true;
     }
     roomWanted_ = nullptr;
   }
@@ -262,6 +286,12 @@ struct SceneFile::Writer {
       if (error == 0) error = WriteAll(fd_, parts, [&] { return giveUp_.load(); });
       lock.lock();
       if (error_ == 0) error_ = error;
+      if (error_ == 0) {
+        for (const std::unique_ptr<Piece>& piece : batch) {
+          if (piece->place) *piece->place = offset_;
+          offset_ += static_cast<long long>(piece->text.size());
+        }
+      }
       failed_ = error_;
       busy_ = false;
       for (std::unique_ptr<Piece>& piece : batch) {
@@ -271,6 +301,9 @@ struct SceneFile::Writer {
           piece->text.clear();
           --jobs_;
           spareJobs_.push_back(std::move(piece));  // with its text's room, for the next job
+        } else if (piece->place) {
+          piece->place.reset();
+          sparePlain_.push_back(std::move(piece));
         } else {
           piece->text.clear();
           spare_.push_back(std::move(piece->text));
@@ -283,6 +316,7 @@ struct SceneFile::Writer {
   }
 
   int fd_;
+  long long offset_;  // where the next piece written begins in the file
   std::mutex mutex_;
   std::condition_variable writable_;                   // the writer's: the oldest piece is ready
   std::condition_variable work_;                       // the workers': a job is queued
@@ -320,10 +354,10 @@ bool SceneFile::Open(const std::string& name) {
   if (opened_.fd < 0) return false;
   int fd = opened_.fd;
   struct stat info {};
-  if (fstat(fd, &info) == 0 && !S_ISREG(info.st_mode)) {
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-  }
+  regular_ = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (!regular_) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
   fd_ = fd;
+  directWritten_ = 0;
   errno_ = 0;
   failureTold_ = false;
   buf_.clear();
@@ -348,7 +382,7 @@ void SceneFile::PassOn() {
   LimitHold();
   if (!writer_) {
     try {
-      writer_ = std::make_unique<Writer>(fd_, errno_);
+      writer_ = std::make_unique<Writer>(fd_, errno_, directWritten_);
     } catch (const std::system_error&) {
       Flush();  // no thread to be had: written here, as a small file is
       return;
@@ -488,8 +522,8 @@ bool SceneFile::FlushQuietly() {
   }
   size_t upTo = Holding() ? hold_ : buf_.size();
   if (errno_ == 0) {
-    errno_ =
-        WriteAll(fd_, std::string_view(buf_).substr(0, upTo), [] { return PendingSignal() != 0; });
+    errno_ = WriteAll(fd_, std::string_view(buf_).substr(0, upTo), [] { return PastPipeGrace(); });
+    directWritten_ += static_cast<long long>(upTo);
   }
   buf_.erase(0, upTo);
   if (Holding()) hold_ = 0;
@@ -511,6 +545,34 @@ bool SceneFile::CutBack(long long mark) {
     errno_ = errno != 0 ? errno : EIO;
     TellNewFailure();
     return false;
+  }
+  return true;
+}
+
+SceneFile::Place SceneFile::PlaceHere() {
+  Place place = std::make_shared<long long>(-1);
+  if (recordsUsed_ != 0) PutRecords();
+  if (fd_ < 0) return place;
+  if (!writer_) {
+    *place = directWritten_ + static_cast<long long>(buf_.size());
+    return place;
+  }
+  if (!buf_.empty()) writer_->Queue(buf_);
+  writer_->QueuePlace(place);
+  return place;
+}
+
+bool SceneFile::Overwrite(const Place& at, std::string_view text) {
+  if (!FlushQuietly() || !Rewritable() || *at < 0) return false;
+  for (size_t done = 0; done < text.size();) {
+    ssize_t n = pwrite(fd_, text.data() + done, text.size() - done,
+                       static_cast<off_t>(*at + static_cast<long long>(done)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      errno_ = n < 0 ? errno : EIO;
+      return false;
+    }
+    done += static_cast<size_t>(n);
   }
   return true;
 }

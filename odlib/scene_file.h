@@ -114,6 +114,16 @@ class SceneFile {
   // Takes back everything put since `mark`, as if it had never been put. False, the file
   // failed, when it cannot; throws SceneWriteFailed as Flush does.
   bool CutBack(long long mark);
+  // A place in the file: where the text put next begins, known (else -1) once everything
+  // before it is written, by the next Flush.
+  using Place = std::shared_ptr<long long>;
+  // Marks the place of the text put next, for Overwrite. Not while text is held.
+  Place PlaceHere();
+  // True when the file's bytes can be written over: a regular file, not a pipe or a device.
+  bool Rewritable() const { return fd_ >= 0 && regular_; }
+  // Writes everything put so far, then `text` over the file's bytes from `at` on; false when
+  // that cannot be done (no regular file, a failed write).
+  bool Overwrite(const Place& at, std::string_view text);
   // Why the file failed to be written, or "" while it has not.
   std::string Error() const;
   // Flushes and closes; false, with the reason in `err`, if the file was not written whole.
@@ -157,7 +167,9 @@ class SceneFile {
   void QueueUpToHold();
 
   int fd_ = -1;
-  int errno_ = 0;  // the first error met since Open, by this thread's own writes
+  bool regular_ = false;
+  long long directWritten_ = 0;  // the bytes this thread wrote itself, before any writer
+  int errno_ = 0;                // the first error met since Open, by this thread's own writes
   std::string buf_;
   size_t hold_ = kNoHold;  // where the held text begins in the buffer
   std::string ifLetGo_;

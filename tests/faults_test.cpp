@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "render/dkb_check.h"
+#include "render/povray.h"
 #include "support/harness.h"
 #include "support/texts.h"
 
@@ -176,10 +178,10 @@ TEST(Faults, ASignalWhileALargeSweepIsWrittenEndsTheObjectAroundWholeTriangles) 
   }
 }
 
-// The number of entries of the mesh2 list `name` in `scene` against its count, and whether
-// it holds an entry filled up, "<0,0,0>"; false when the list is not there whole.
-bool Mesh2ListFilledUp(const std::string& scene, const std::string& name, long* count,
-                       long* entries, bool* filled) {
+// The count of the mesh2 list `name` in `scene`, its entries and how many of them are origins
+// or faces 0 0 0, "<0,0,0>"; false when the list is not there whole.
+bool Mesh2ListEntries(const std::string& scene, const std::string& name, long* count,
+                      long* entries, long* nothings) {
   std::string open = "\t  " + name + " { ";
   size_t at = scene.find(open);
   if (at == std::string::npos) return false;
@@ -188,42 +190,103 @@ bool Mesh2ListFilledUp(const std::string& scene, const std::string& name, long* 
   *count = std::strtol(scene.c_str() + at + open.size(), nullptr, 10);
   std::string list = scene.substr(at, end - at);
   *entries = static_cast<long>(std::count(list.begin(), list.end(), '<'));
-  *filled = list.find("<0,0,0>") != std::string::npos;
+  *nothings = static_cast<long>(Count(list, "<0,0,0>"));
   return true;
 }
 
-TEST(Faults, ASignalWhileALargeMesh2IsWrittenLeavesTheBlockFilledUpAndClosed) {
+// POV-Ray 3.7 reads the scene file `name` in `dir` without an error; "" when it does.
+std::string Pov37ReadFault(const std::string& dir, const std::string& name) {
+  PovRender render = RenderPov(dir, name, 8, 6, PovLanguage::V37);
+  if (render.fault.empty()) return "";
+  size_t error = render.log.find("Parse Error");
+  return render.fault + (error == std::string::npos ? "" : ": " + render.log.substr(error, 200));
+}
+
+// A sweep of 200 million segments, told to go on past the size question, into `scene`.
+void StartAHugeSmoothSweep(PtySession& pty, const std::string& scene) {
+  ASSERT_TRUE(pty.OpenSceneWithObject(scene, "T"));
+  ASSERT_TRUE(pty.OpenCoordinateFilePrompt('s'));
+  pty.Send("p.txt\r360\r200000000\r1\r");
+  ASSERT_TRUE(pty.WaitFor("Continue? (y/n) "));
+  pty.Send("y");
+}
+
+TEST(Faults, ASignalWhileALargeMesh2IsWrittenEndsItWithinASecondWithItsTrueCounts) {
   for (int sig : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(sig);
     TempDir dir;
     WriteFile(dir.File("p.txt"), "0 1\n1 2\n");
     PtySession pty(dir.path(), PtyOptions{.args = {"--pov", "3.7"}});
-    ASSERT_TRUE(pty.OpenSceneWithObject("s.pov", "T"));
-    ASSERT_TRUE(pty.OpenCoordinateFilePrompt('s'));
-    pty.Send("p.txt\r360\r1000000\r1\r");
+    StartAHugeSmoothSweep(pty, "s.pov");
     std::string path = dir.File("s.pov");
-    WaitUntilLarger(path, 3LL << 20);
+    ASSERT_TRUE(WaitUntilLarger(path, 8LL << 20));
     pty.Signal(sig);
-    EXPECT_EQ(pty.Wait(30), 128 + sig);
+    EXPECT_EQ(pty.Wait(1), 128 + sig);
     std::string scene = ReadFile(path);
+    EXPECT_LT(scene.size(), size_t{1} << 30);
     EXPECT_EQ(scene.substr(0, std::string(kPov37Includes).size()), kPov37Includes);
     EXPECT_NE(scene.find("\t  }\n\t}\n"), std::string::npos);
-    long filledLists = 0;
+    long cutShort = 0, nothings = 0;
     // Two points a segment edge, the last edge of the full turn being the first; two faces a
     // segment.
-    for (auto [name, counted] :
-         {std::pair{"vertex_vectors", 2000000L}, std::pair{"normal_vectors", 2000000L},
-          std::pair{"face_indices", 2000000L}}) {
+    for (auto [name, announced] :
+         {std::pair{"vertex_vectors", 400000000L}, std::pair{"normal_vectors", 400000000L},
+          std::pair{"face_indices", 400000000L}}) {
       SCOPED_TRACE(name);
-      long count = 0, entries = 0;
-      bool filled = false;
-      ASSERT_TRUE(Mesh2ListFilledUp(scene, name, &count, &entries, &filled));
-      EXPECT_EQ(count, counted);
+      long count = 0, entries = 0, listNothings = 0;
+      ASSERT_TRUE(Mesh2ListEntries(scene, name, &count, &entries, &listNothings));
       EXPECT_EQ(entries, count);
-      filledLists += filled ? 1 : 0;
+      EXPECT_LE(count, announced);
+      cutShort += count < announced ? 1 : 0;
+      nothings += listNothings;
     }
-    EXPECT_GE(filledLists, 2);  // ended part way: the faces at least are all filled up
+    EXPECT_EQ(cutShort, 3);
+    EXPECT_LE(nothings, 3);
+    EXPECT_EQ(Pov37ReadFault(dir.path(), "s.pov"), "");
   }
+}
+
+TEST(Faults, ASignalWhileALargeMesh2GoesToAPipeLeavesTheReaderAFilePovRayReads) {
+  TempDir dir;
+  WriteFile(dir.File("p.txt"), "0 1\n1 2\n");
+  std::string pipe = dir.File("pipe");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+  int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  PtySession pty(dir.path(), PtyOptions{.args = {"--pov", "3.7"}});
+  ASSERT_TRUE(pty.OpenSceneWithObject("pipe", "T"));
+  fcntl(reader, F_SETFL, fcntl(reader, F_GETFL) & ~O_NONBLOCK);
+  // The reader takes 2 MB and waits, as a slow one does, until the signal has come; then it
+  // reads to the end.
+  std::atomic<bool> signalled{false};
+  std::string got;
+  std::thread reading([&] {
+    char chunk[1 << 16];
+    ssize_t n;
+    while ((n = read(reader, chunk, sizeof chunk)) > 0) {
+      got.append(chunk, static_cast<size_t>(n));
+      while (got.size() > (2u << 20) && !signalled) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    }
+  });
+  ASSERT_TRUE(pty.OpenCoordinateFilePrompt('s'));
+  pty.Send("p.txt\r360\r300000\r1\r");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  pty.Signal(SIGTERM);
+  signalled = true;
+  EXPECT_EQ(pty.Wait(1), 143);
+  reading.join();
+  close(reader);
+  // Each list keeps its count; what was not written comes from a loop.
+  EXPECT_NE(got.find("\t  vertex_vectors { 600002,\n"), std::string::npos);
+  EXPECT_NE(got.find("\t  face_indices { 600000,\n#local Ondrel_Fill = 0; #while "
+                     "(Ondrel_Fill < 600000) <0,0,0> #local Ondrel_Fill = Ondrel_Fill + 1; #end\n"),
+            std::string::npos);
+  EXPECT_LT(Count(got, "<0,0,0>"), 10u);
+  EXPECT_NE(got.find("#end\n\t  }\n\t}\n\nobject {\n  T\n"), std::string::npos);
+  WriteFile(dir.File("got.pov"), got);
+  EXPECT_EQ(Pov37ReadFault(dir.path(), "got.pov"), "");
 }
 
 // A folder in which not even root can create a file: a read-only folder, or else /sys.

@@ -406,22 +406,68 @@ TEST(Mesh2, TheTriangleFormsStayAsTheyWere) {
   }
 }
 
-TEST(Mesh2, ABlockCutShortByAnExceptionIsStillWhole) {
-  StateFixture state;
-  state.OpenScene("POV 3.7");
-  std::string head = state.Scene();
+TEST(Mesh2, ABlockCutShortByAnExceptionEndsAtOnceWithItsTrueCounts) {
   struct Cut {};
-  EXPECT_THROW(mesh2::WriteBlock({{"vertex_vectors", 3, true,
-                                   [](mesh2::List& list) {
-                                     list.Vector(1, 2, 3);
-                                     throw Cut{};
-                                   }},
-                                  {"face_indices", 2, false, [](mesh2::List&) {}}}),
-               Cut);
-  std::string text = state.Scene().substr(head.size());
-  EXPECT_EQ(text,
-            "\tmesh2 {\n\t  vertex_vectors { 3,\n<1,2,3><0,0,0><0,0,0>\n\t  }\n"
-            "\t  face_indices { 2,\n<0,0,0><0,0,0>\n\t  }\n\t}\n");
+  // A telling of `n` points (or faces 0 1 2), then the cut when `cut` is set.
+  auto points = [](int n, bool cut) {
+    return [n, cut](mesh2::List& list) {
+      for (int i = 0; i < n; ++i) list.Vector(i, 0, 1);
+      if (cut) throw Cut{};
+    };
+  };
+  auto faces = [](int n, bool cut) {
+    return [n, cut](mesh2::List& list) {
+      for (int i = 0; i < n; ++i) list.Indices(0, 1, 2);
+      if (cut) throw Cut{};
+    };
+  };
+  struct Row {
+    std::string what;
+    std::vector<mesh2::ListPlan> lists;
+    std::string block;
+  };
+  const std::string noNormals = "\t  normal_indices { 1,\n<0,0,0>\n\t  }\n";
+  std::vector<Row> rows = {
+      {"in the points",
+       {{"vertex_vectors", 3, true, points(1, true)}, {"face_indices", 2, false, faces(0, false)}},
+       "\tmesh2 {\n\t  vertex_vectors { 1,\n<0,0,1>\n\t  }\n"
+       "\t  face_indices { 1,\n<0,0,0>\n\t  }\n\t}\n"},
+      {"before the first point",
+       {{"vertex_vectors", 30, true, points(0, true)}, {"face_indices", 2, false, faces(0, false)}},
+       "\tmesh2 {\n\t  vertex_vectors {  1,\n<0,0,0>\n\t  }\n"
+       "\t  face_indices { 1,\n<0,0,0>\n\t  }\n\t}\n"},
+      {"in the points of a smooth mesh",
+       {{"vertex_vectors", 12, true, points(2, true)},
+        {"normal_vectors", 12, true, points(12, false)},
+        {"face_indices", 20, false, faces(20, false)}},
+       "\tmesh2 {\n\t  vertex_vectors {  2,\n<0,0,1><1,0,1>\n\t  }\n"
+       "\t  normal_vectors { 1,\n<0,0,0>\n\t  }\n\t  face_indices { 1,\n<0,0,0>\n\t  }\n" +
+           noNormals + "\t}\n"},
+      {"in the normals",
+       {{"vertex_vectors", 2, true, points(2, false)},
+        {"normal_vectors", 2, true, points(1, true)},
+        {"face_indices", 1000, false, faces(0, false)}},
+       "\tmesh2 {\n\t  vertex_vectors { 2,\n<0,0,1><1,0,1>\n\t  }\n"
+       "\t  normal_vectors { 1,\n<0,0,1>\n\t  }\n\t  face_indices { 1,\n<0,0,0>\n\t  }\n" +
+           noNormals + "\t}\n"},
+      {"in the faces",
+       {{"vertex_vectors", 3, true, points(3, false)},
+        {"face_indices", 1000, false, faces(2, true)}},
+       "\tmesh2 {\n\t  vertex_vectors { 3,\n<0,0,1><1,0,1><2,0,1>\n\t  }\n"
+       "\t  face_indices {    2,\n<0,1,2><0,1,2>\n\t  }\n\t}\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    StateFixture state;
+    state.OpenScene("POV 3.7");
+    std::string head = state.Scene();
+    if (row.lists.size() == 2) {
+      EXPECT_THROW(mesh2::WriteBlock({row.lists[0], row.lists[1]}), Cut);
+    } else {
+      EXPECT_THROW(mesh2::WriteBlock({row.lists[0], row.lists[1], row.lists[2]}), Cut);
+    }
+    EXPECT_EQ(state.Scene().substr(head.size()), row.block);
+  }
 }
 
 TEST(Mesh2, EntriesPastTheCountAreDroppedAndAShortListFilledUp) {
