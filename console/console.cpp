@@ -326,8 +326,35 @@ bool Console::CancelTyped() {
   return false;
 }
 
+// The rest of an escape sequence whose Escape was taken and that has a byte more waiting: CSI
+// is ESC [, parameter and intermediate bytes, and a final byte (the Linux console's function
+// keys have a second [ before theirs); SS3 is ESC O and the same; ESC and any other byte is an
+// Alt key, of a whole UTF-8 character or of a whole sequence. A byte that cannot belong to the
+// sequence is left for the next key.
+std::string Console::RestOfSequence() {
+  std::string rest(1, static_cast<char>(TakeTypedByte()));
+  auto next = [&]() -> int {
+    return TypedByteWithin(kEscapeWaitMs) ? static_cast<unsigned char>(ahead_[0]) : -1;
+  };
+  if (rest[0] == 'O' || rest[0] == '[') {
+    if (rest[0] == '[' && next() == '[') rest.push_back(static_cast<char>(TakeTypedByte()));
+    for (int b = next(); b >= 0x20 && b < 0x7f; b = next()) {
+      rest.push_back(static_cast<char>(TakeTypedByte()));
+      if (b >= 0x40) break;  // the final byte
+    }
+  } else if (rest[0] == kKeyEscape) {
+    if (next() >= 0) rest += RestOfSequence();
+  } else if (static_cast<unsigned char>(rest[0]) >= 0xC0) {
+    for (int b = next(); b >= 0x80 && b < 0xC0; b = next()) {
+      rest.push_back(static_cast<char>(TakeTypedByte()));
+    }
+  }
+  return rest;
+}
+
 // The line editor's keys. An Escape that nothing follows within the time a terminal
-// takes to send a whole sequence is the cancel key.
+// takes to send a whole sequence is the cancel key; any other sequence is one key, given to
+// the editor as the one sequence it is bound to for that key, or not at all.
 int Console::EditorByte(void* self) {
   auto* console = static_cast<Console*>(self);
   if (!console->editModeKnown_) {
@@ -335,9 +362,16 @@ int Console::EditorByte(void* self) {
     console->editModeKnown_ = tcgetattr(console->inFd_, &console->editMode_) == 0;
   }
   try {
-    console->TypedByteWithin(-1);
-    int c = console->TakeTypedByte();
-    if (c == kKeyEscape && !console->TypedByteWithin(kEscapeWaitMs)) return LineEditor::kCancelByte;
+    std::string& keys = console->editorKeys_;
+    while (keys.empty()) {
+      console->TypedByteWithin(-1);
+      int c = console->TakeTypedByte();
+      if (c != kKeyEscape) return c;
+      if (!console->TypedByteWithin(kEscapeWaitMs)) return LineEditor::kCancelByte;
+      keys = LineEditor::KeyOfSequence(console->RestOfSequence());
+    }
+    int c = static_cast<unsigned char>(keys[0]);
+    keys.erase(0, 1);
     return c;
   } catch (const InputEnded& ended) {
     console->stopped_ = ended;
@@ -363,6 +397,7 @@ void Console::ReadEditedLine() {
     editor_->Resized();
   }
   editModeKnown_ = false;
+  editorKeys_.clear();
   editing_ = true;
   stopped_ = InputEnded{};
   std::string line;
@@ -438,23 +473,13 @@ void Console::SkipCommentLines() {
   }
 }
 
-// A key from the terminal: a byte, or a whole escape sequence as one key. CSI is ESC [,
-// parameter and intermediate bytes, and a final byte; SS3 is ESC O and one byte; ESC and
-// any other byte is an Alt key.
+// A key from the terminal: a byte, or a whole escape sequence as one key.
 int Console::TerminalKey(bool menu) {
   if (!TypedByteWithin(-1, menu)) return kKeyResized;
   int c = TakeTypedByte();
   if (c != kKeyEscape) return c;
   if (!TypedByteWithin(kEscapeWaitMs)) return kKeyEscape;
-  int next = TakeTypedByte();
-  if (next == 'O') {
-    if (TypedByteWithin(kEscapeWaitMs)) TakeTypedByte();
-  } else if (next == '[') {
-    while (TypedByteWithin(kEscapeWaitMs)) {
-      int b = TakeTypedByte();
-      if (b < 0x20 || b > 0x3f) break;  // the final byte, or one that cannot belong
-    }
-  }
+  RestOfSequence();
   return kKeySequence;
 }
 

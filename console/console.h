@@ -92,6 +92,7 @@ class Console {
   bool TypedByteWithin(int ms, bool stopOnResize = false);
   bool TypedMoreWithin(int ms, bool stopOnResize = false);
   int TakeTypedByte();
+  std::string RestOfSequence();
   static int EditorByte(void* self);
   void ReadEditedLine();
   bool FillBuffer();
@@ -119,6 +120,7 @@ class Console {
   std::string in_;        // bytes read but not yet taken
   size_t inPos_ = 0;
   std::string ahead_;   // bytes typed on the terminal, not yet taken as keys or lines
+  std::string editorKeys_;  // the line editor's form of the key taken last, not yet given
   InputEnded stopped_;  // why the line editor's read stopped
   std::unique_ptr<LineEditor> editor_;
   int last_ = '\n';  // the byte taken last, to know where a line ends

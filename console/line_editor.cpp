@@ -16,6 +16,8 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 struct LineEditor::Impl {
   EditLine* el = nullptr;
@@ -121,7 +123,74 @@ constexpr Binding kBindings[] = {
     {"\033[B", "ed-next-history"}, {"\033OB", "ed-next-history"},
     {"\033[C", "ed-next-char"},    {"\033OC", "ed-next-char"},
     {"\033[D", "ed-prev-char"},    {"\033OD", "ed-prev-char"},
+    {"\033b", "ed-prev-word"},     {"\033f", "em-next-word"},
 };
+
+// The sequences the console gives for the keys that do something.
+constexpr const char* kUp = "\033[A";
+constexpr const char* kDown = "\033[B";
+constexpr const char* kRight = "\033[C";
+constexpr const char* kLeft = "\033[D";
+constexpr const char* kHome = "\033[H";
+constexpr const char* kEnd = "\033[F";
+constexpr const char* kDelete = "\033[3~";
+constexpr const char* kWordLeft = "\033b";
+constexpr const char* kWordRight = "\033f";
+
+// xterm's modifier parameter of a key: 1 plain, 2 Shift, 3 Alt, 5 Ctrl, ...
+constexpr int kPlain = 1, kCtrl = 5;
+
+// The key of a cursor key's final letter (A to D, H, F) with its modifier.
+const char* CursorKey(char final, int modifier) {
+  switch (final) {
+    case 'H':
+      return kHome;
+    case 'F':
+      return kEnd;
+    case 'A':
+      return modifier == kPlain ? kUp : "";
+    case 'B':
+      return modifier == kPlain ? kDown : "";
+    case 'C':
+      return modifier == kPlain ? kRight : modifier == kCtrl ? kWordRight : "";
+    case 'D':
+      return modifier == kPlain ? kLeft : modifier == kCtrl ? kWordLeft : "";
+    default:
+      return "";
+  }
+}
+
+// The key of a "~" sequence's number (rxvt ends the same keys with "^" for Ctrl and "$" for
+// Shift), whatever its modifier.
+const char* TildeKey(int number) {
+  switch (number) {
+    case 1:
+    case 7:
+      return kHome;
+    case 4:
+    case 8:
+      return kEnd;
+    case 3:
+      return kDelete;
+    default:
+      return "";
+  }
+}
+
+// The numbers of a CSI sequence's parameters, "1;5" as {1, 5}; empty ones as 0.
+std::vector<int> Parameters(const std::string& text) {
+  std::vector<int> numbers(1, 0);
+  for (char c : text) {
+    if (c == ';') {
+      numbers.push_back(0);
+    } else if (c >= '0' && c <= '9' && numbers.back() < 10000) {
+      numbers.back() = numbers.back() * 10 + (c - '0');
+    } else {
+      return {};  // a private or intermediate byte: a key of no meaning here
+    }
+  }
+  return numbers;
+}
 
 }  // namespace
 
@@ -180,6 +249,22 @@ LineEditor::Result LineEditor::Read(const std::string& prompt, std::string* line
     history_w(impl_->history, &ev, H_ENTER, wide.c_str());
   }
   return Result::Line;
+}
+
+std::string LineEditor::KeyOfSequence(const std::string& sequence) {
+  if (sequence == "b" || sequence == "f") return sequence == "b" ? kWordLeft : kWordRight;
+  if (sequence.size() < 2) return "";
+  const char final = sequence.back();
+  if (sequence == "Oc" || sequence == "Od") return final == 'c' ? kWordRight : kWordLeft;  // rxvt
+  // SS3 and CSI alike: the cursor keys, Home and End with their modifiers, and the "~" keys.
+  if ((sequence[0] != '[' && sequence[0] != 'O') || sequence[1] == '[') return "";
+  std::vector<int> numbers = Parameters(sequence.substr(1, sequence.size() - 2));
+  if (numbers.empty()) return "";
+  if (final == '~' || final == '^' || final == '$') return TildeKey(numbers[0]);
+  // The modifier is the second number ("1;5D"), or the only one in older forms ("5D").
+  int modifier = numbers.size() > 1 ? numbers[1] : numbers[0];
+  if (numbers.size() > 2 || modifier == 0) modifier = numbers.size() > 2 ? -1 : kPlain;
+  return CursorKey(final, modifier);
 }
 
 void LineEditor::Resized() {

@@ -4,8 +4,9 @@
 #include <memory>
 #include <string>
 
-// Edits one typed line at a time on a terminal: cursor keys, Home and End, Delete and
-// Backspace, Ctrl-U and Ctrl-W, and Up and Down through the lines entered before. The
+// Edits one typed line at a time on a terminal: cursor keys, Ctrl-Left and Ctrl-Right (and
+// Alt-b, Alt-f) by words, Home and End, Delete and Backspace, Ctrl-U and Ctrl-W, and Up and
+// Down through the lines entered before. The
 // editor takes its keys from `ByteSource`, so the console keeps the one queue of typed
 // bytes and sees signals while a line is edited.
 class LineEditor {
@@ -26,6 +27,11 @@ class LineEditor {
   Result Read(const std::string& prompt, std::string* line);
   // Takes the terminal's new size into account.
   void Resized();
+  // The bytes to give the editor for the key of an escape sequence, given without its Escape:
+  // the one sequence bound to what the key does here, or "" for a key that does nothing.
+  // Every cursor key with modifiers, function key and Alt key is one of them: none is taken
+  // as the bytes it is made of, nor reaches a binding of the editor's own.
+  static std::string KeyOfSequence(const std::string& sequence);
 
   struct Impl;  // libedit's state, known only to line_editor.cpp
 

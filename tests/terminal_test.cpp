@@ -261,6 +261,64 @@ TEST(TerminalEditing, CursorKeysAndEditingKeysChangeTheTypedName) {
   }
 }
 
+TEST(TerminalEditing, EveryEscapeSequenceIsOneKeyThatMovesByWordsActsAsItsPlainKeyOrNothing) {
+  struct Row {
+    std::string what, keys;  // typed after "new scene.pov", before "X" and Enter
+    std::string name;        // the scene file's name that results
+  };
+  const std::string home = kHome;
+  std::vector<Row> rows = {
+      {"Ctrl-Left twice, no X", "\x1b[1;5D\x1b[1;5D", "new scene.pov"},
+      {"Ctrl-Left", "\x1b[1;5D", "new Xscene.pov"},
+      {"Ctrl-Left twice", "\x1b[1;5D\x1b[1;5D", "Xnew scene.pov"},
+      {"Ctrl-Left of rxvt", "\x1bOd", "new Xscene.pov"},
+      {"Ctrl-Left of an older xterm", "\x1b[5D", "new Xscene.pov"},
+      {"Alt-b", "\x1b" "b", "new Xscene.pov"},
+      {"Ctrl-Right", home + "\x1b[1;5C", "newX scene.pov"},
+      {"Ctrl-Right of rxvt", home + "\x1bOc", "newX scene.pov"},
+      {"Alt-f", home + "\x1b" "f", "newX scene.pov"},
+      {"Ctrl-Home", "\x1b[1;5H", "Xnew scene.pov"},
+      {"Shift-Home as ESC [ 1 ; 2 ~", "\x1b[1;2~", "Xnew scene.pov"},
+      {"Ctrl-Home of rxvt", "\x1b[7^", "Xnew scene.pov"},
+      {"Ctrl-End", home + "\x1b[1;5F", "new scene.povX"},
+      {"Shift-End as ESC O 2 F", home + "\x1bO2F", "new scene.povX"},
+      {"Ctrl-Delete", home + "\x1b[3;5~", "Xew scene.pov"},
+      {"Shift-Delete of rxvt", home + "\x1b[3$", "Xew scene.pov"},
+      {"Shift-Left", "\x1b[1;2D", "new scene.povX"},
+      {"Alt-Left", "\x1b[1;3D", "new scene.povX"},
+      {"Alt-Left of rxvt", "\x1b\x1b[D", "new scene.povX"},
+      {"Shift-Left of rxvt", "\x1b[d", "new scene.povX"},
+      {"Shift-Up", "\x1b[1;2A", "new scene.povX"},
+      {"F1", "\x1bOP", "new scene.povX"},
+      {"F1 of the Linux console", "\x1b[[A", "new scene.povX"},
+      {"F5", "\x1b[15~", "new scene.povX"},
+      {"F12", "\x1b[24~", "new scene.povX"},
+      {"Ctrl-F5", "\x1b[15;5~", "new scene.povX"},
+      {"Insert", "\x1b[2~", "new scene.povX"},
+      {"PageUp", "\x1b[5~", "new scene.povX"},
+      {"PageDown", "\x1b[6~", "new scene.povX"},
+      {"a private sequence", "\x1b[?1;2c", "new scene.povX"},
+      {"Alt-x", "\x1bx", "new scene.povX"},
+      {"Alt-Backspace", "\x1b\x7f", "new scene.povX"},
+      {"Alt-e acute", "\x1b\xc3\xa9", "new scene.povX"},
+      {"Alt-Escape", "\x1b\x1b", "new scene.povX"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    TempDir dir;
+    PtySession pty(dir.path());
+    ASSERT_TRUE(pty.OpenSceneNamePrompt());
+    pty.Send("new scene.pov" + row.keys);
+    // The key is read whole before the next one comes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    pty.Send(std::string(row.what == "Ctrl-Left twice, no X" ? "" : "X") + "\r");
+    ASSERT_TRUE(pty.WaitFor("Scene File Name         = " + row.name + " \r\n")) << Tail(pty);
+    pty.Send("qx");
+    EXPECT_EQ(pty.Wait(), 0);
+    EXPECT_EQ(ReadFile(dir.File(row.name)), kPovIncludes);
+  }
+}
+
 TEST(TerminalEditing, ANameKeepsItsUtf8CharactersAndOtherBytesAsTyped) {
   TempDir dir;
   PtySession pty(dir.path());
