@@ -26,6 +26,8 @@ InputWatcher* inputWatcher = nullptr;
 
 namespace {
 
+// The line editor's key that takes the next key into the line as it is: Ctrl-V.
+constexpr int kQuoteByte = 0x16;
 // How long an Escape waits for the rest of a sequence before it counts as a key alone.
 constexpr int kEscapeWaitMs = 50;
 // The size the screens need: the banners' width and the main menu's height.
@@ -366,7 +368,10 @@ int Console::EditorByte(void* self) {
     while (keys.empty()) {
       console->TypedByteWithin(-1);
       int c = console->TakeTypedByte();
-      if (c != kKeyEscape) return c;
+      // Ctrl-V puts the key after it into the line as it is typed: its bytes one by one.
+      bool quoted = console->quoteNext_;
+      console->quoteNext_ = c == kQuoteByte && !quoted;
+      if (c != kKeyEscape || quoted) return c;
       if (!console->TypedByteWithin(kEscapeWaitMs)) return LineEditor::kCancelByte;
       keys = LineEditor::KeyOfSequence(console->RestOfSequence());
     }
@@ -398,6 +403,7 @@ void Console::ReadEditedLine() {
   }
   editModeKnown_ = false;
   editorKeys_.clear();
+  quoteNext_ = false;
   editing_ = true;
   stopped_ = InputEnded{};
   std::string line;

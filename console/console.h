@@ -121,6 +121,7 @@ class Console {
   size_t inPos_ = 0;
   std::string ahead_;   // bytes typed on the terminal, not yet taken as keys or lines
   std::string editorKeys_;  // the line editor's form of the key taken last, not yet given
+  bool quoteNext_ = false;  // the line editor takes the next byte as it is
   InputEnded stopped_;  // why the line editor's read stopped
   std::unique_ptr<LineEditor> editor_;
   int last_ = '\n';  // the byte taken last, to know where a line ends
