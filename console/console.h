@@ -70,6 +70,10 @@ class Console {
   // On a terminal, whether Escape alone or Ctrl-G is among the keys typed so far, read
   // without waiting; it is dropped with the keys before it, the others stay typed ahead.
   bool CancelTyped();
+  // Waits until `fd` has something to read, or its end: a pipe waiting for its writer. On a
+  // terminal, Escape alone or Ctrl-G typed meanwhile throws FormCancelled, and any other key
+  // waits for the read it is for; a terminating signal throws InputEnded.
+  void WaitForFile(int fd);
 
   // While the program waits on work of its own: waits up to `ms` for a key, true when it is
   // Escape alone or Ctrl-G, the keys that stop the work; any other key is dropped. Not on a

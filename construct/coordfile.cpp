@@ -353,6 +353,27 @@ bool IsSceneFile(std::FILE* file) {
   return pf->out.IsSameFile(fileno(file));
 }
 
+// Opens the file to be read. A pipe is opened without waiting for its writer, which is then
+// waited for where Escape, Ctrl-G and the signals reach the wait; the file is then read as
+// one that was opened waiting.
+std::FILE* OpenForReading(const std::string& name) {
+  int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode)) {
+    try {
+      if (con != nullptr) con->WaitForFile(fd);
+    } catch (...) {
+      close(fd);
+      throw;
+    }
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* file = fdopen(fd, "r");
+  if (file == nullptr) close(fd);
+  return file;
+}
+
 }  // namespace
 
 bool OpenCoordFile() {
@@ -362,7 +383,7 @@ bool OpenCoordFile() {
   tooLargeFromLong = TooLargeFromLong(SceneLang());
   bottomsChecked = false;
   WorkOutPlainLength();
-  pf->in.reset(std::fopen(pf->FileIn.c_str(), "r"));
+  pf->in.reset(OpenForReading(pf->FileIn));
   if (pf->in && !IsFolder(pf->in.get()) && !IsSceneFile(pf->in.get())) {
     // One thread reads it: no lock taken and released around every line.
     __fsetlocking(pf->in.get(), FSETLOCKING_BYCALLER);

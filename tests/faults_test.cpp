@@ -1092,6 +1092,35 @@ TEST(Faults, ASignalEndsTheRunWhileACoordinateFileIsAPipeWithNoWriter) {
   EXPECT_EQ(ReadFile(dir.File("s.pov")), PovScene(""));
 }
 
+TEST(Faults, EscapeOrCtrlGLeavesAConstructionWhileItsCoordinateFileIsAPipeWithNoWriter) {
+  for (const std::string key : {"\x1b", "\x07"}) {
+    SCOPED_TRACE(key == "\x1b" ? "Escape" : "Ctrl-G");
+    TempDir dir;
+    ASSERT_EQ(mkfifo(dir.File("pipe").c_str(), 0644), 0);
+    WriteFile(dir.File("p.txt"), "0 1\n1 1\n");
+    PtySession pty(dir.path());
+    StartInConstructMenu(pty, "s.pov");
+    for (char construction : {'e', 's', 'p'}) {
+      SCOPED_TRACE(construction);
+      pty.Send(std::string(1, construction));
+      ASSERT_TRUE(pty.WaitFor("Enter Coordinate File Name "));
+      pty.Send("pipe\r");  // opening a pipe for reading waits for a writer
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      pty.Send(key);
+      ASSERT_TRUE(pty.WaitFor("Construct Objects", 2)) << pty.Screen().substr(pty.Seen());
+    }
+    // The menu takes its keys as before: a sweep of a file that opens.
+    pty.Send("s");
+    ASSERT_TRUE(pty.WaitFor("Enter Coordinate File Name "));
+    pty.Send("p.txt\r360\r4\r0\r");
+    ASSERT_TRUE(pty.WaitFor("Press Enter to Return"));
+    pty.Send("\rqqx");
+    EXPECT_EQ(pty.Wait(), 0);
+    EXPECT_TRUE(TerminalRestored(pty));
+    EXPECT_NE(ReadFile(dir.File("s.pov")).find("triangle"), std::string::npos);
+  }
+}
+
 TEST(Faults, ARunCutShortSaysWhichSceneFileItFinished) {
   struct Row {
     std::string what;
