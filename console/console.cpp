@@ -174,6 +174,13 @@ Console::~Console() {
 
 void Console::Write(std::string_view text) {
   out_.append(text);
+  shown_.append(text);
+  // A screen is a few kB; a form asked again and again keeps only its last part.
+  constexpr size_t kShownRoom = 64 << 10;
+  if (shown_.size() > kShownRoom) {
+    size_t cut = shown_.find('\n', shown_.size() - kShownRoom / 2);
+    shown_.erase(0, cut == std::string::npos ? shown_.size() : cut + 1);
+  }
   size_t end = text.rfind('\n');
   if (end == std::string_view::npos) {
     lineTail_.append(text);
@@ -187,9 +194,14 @@ void Console::Flush() {
   out_.clear();
 }
 
+const char* Console::ClearText() const {
+  return smart_ ? "\x1b[H\x1b[2J" : "\f";
+}
+
 void Console::Clear() {
-  Write(smart_ ? "\x1b[H\x1b[2J" : "\f");
+  Write(ClearText());
   lineTail_.clear();
+  shown_.clear();
 }
 
 void Console::CheckInterrupt() const {
@@ -219,11 +231,12 @@ void Console::LineMode() {
 }
 
 // A shell takes the terminal back in its own mode when the program is stopped (Ctrl-Z);
-// when the program goes on, the mode it was reading in is set again.
-void Console::ResumeMode() {
-  if (continued == 0) return;
+// when the program goes on, the mode it was reading in is set again, and the screen, which
+// the shell has written over, is drawn again: true then.
+bool Console::ResumeMode() {
+  if (continued == 0) return false;
   continued = 0;
-  if (!inTty_) return;
+  if (!inTty_) return false;
   if (editing_) {
     if (editModeKnown_) tcsetattr(inFd_, TCSANOW, &editMode_);
   } else if (keyMode_) {
@@ -232,6 +245,21 @@ void Console::ResumeMode() {
   } else {
     tcsetattr(inFd_, TCSANOW, &saved_);
   }
+  Redraw();
+  return true;
+}
+
+// The screen drawn again from its last clearing on; a line being edited is left out, for the
+// line editor draws it itself.
+void Console::Redraw() {
+  if (!outTty_) return;
+  std::string text = shown_;
+  if (editing_ && text.size() >= editPrompt_.size() &&
+      text.compare(text.size() - editPrompt_.size(), editPrompt_.size(), editPrompt_) == 0) {
+    text.resize(text.size() - editPrompt_.size());
+  }
+  out_.append(ClearText()).append(text);
+  Flush();
 }
 
 // Blocks until input or a terminating signal arrives, or for `ms` when that is not -1;
@@ -239,7 +267,8 @@ void Console::ResumeMode() {
 Console::Waited Console::WaitReadable(int ms, bool stopOnResize) {
   for (;;) {
     CheckInterrupt();
-    ResumeMode();
+    // The line editor draws its line again too, once its wait for a key returns.
+    if (ResumeMode() && editing_ && ms < 0) return Waited::Continued;
     if (stopOnResize && resized != 0) return Waited::Resized;
     pollfd fds[2] = {{inFd_, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
     int n = poll(fds, wakePipe[0] >= 0 ? 2 : 1, ms);
@@ -398,7 +427,7 @@ int Console::EditorByte(void* self) {
   try {
     std::string& keys = console->editorKeys_;
     while (keys.empty()) {
-      console->TypedByteWithin(-1);
+      if (!console->TypedByteWithin(-1)) return LineEditor::kRedrawByte;
       int c = console->TakeTypedByte();
       // Ctrl-V puts the key after it into the line as it is typed: its bytes one by one.
       bool quoted = console->quoteNext_;
@@ -436,6 +465,7 @@ void Console::ReadEditedLine() {
   editModeKnown_ = false;
   editorKeys_.clear();
   quoteNext_ = false;
+  editPrompt_ = prompt;
   editing_ = true;
   stopped_ = InputEnded{};
   std::string line;
@@ -456,6 +486,7 @@ void Console::ReadEditedLine() {
   }
   in_.append(line);
   in_.push_back('\n');
+  shown_.append(line).push_back('\n');  // as the editor left it on the screen
 }
 
 int Console::PeekByte() {

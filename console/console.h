@@ -100,14 +100,16 @@ class Console {
   static int EditorByte(void* self);
   void ReadEditedLine();
   bool FillBuffer();
-  enum class Waited { Ready, TimedOut, Resized };
+  enum class Waited { Ready, TimedOut, Resized, Continued };
   Waited WaitReadable(int ms = -1, bool stopOnResize = false);
   void SkipBlankRest();
   void SkipCommentLines();
   std::string ScriptName();
   void KeyMode();
   void LineMode();
-  void ResumeMode();
+  bool ResumeMode();
+  void Redraw();
+  const char* ClearText() const;
 
   int inFd_;
   int outFd_;
@@ -121,6 +123,8 @@ class Console {
   bool editModeKnown_ = false;
   std::string out_;
   std::string lineTail_;  // what was written since the last line end
+  std::string shown_;     // what was written since the screen was last cleared
+  std::string editPrompt_;  // the prompt of the line being edited
   std::string in_;        // bytes read but not yet taken
   size_t inPos_ = 0;
   std::string ahead_;   // bytes typed on the terminal, not yet taken as keys or lines

@@ -47,18 +47,22 @@ char* Prompt(EditLine* el) {
 // A byte that is not part of a UTF-8 character is kept as a code that no character has.
 constexpr wchar_t kRawByte = 0xDC00;
 
-int NextByte(LineEditor::Impl* impl) {
+int NextByte(EditLine* el, LineEditor::Impl* impl) {
   if (impl->pending >= 0) {
     int byte = impl->pending;
     impl->pending = -1;
     return byte;
   }
-  return impl->source(impl->context);
+  for (;;) {
+    int byte = impl->source(impl->context);
+    if (byte != LineEditor::kRedrawByte) return byte;
+    el_set(el, EL_REFRESH);
+  }
 }
 
 int ReadChar(EditLine* el, wchar_t* c) {
   LineEditor::Impl* impl = ImplOf(el);
-  int byte = NextByte(impl);
+  int byte = NextByte(el, impl);
   if (byte < 0) return -1;
   int more = byte >= 0xF0 && byte <= 0xF4 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC2 ? 1 : 0;
   if (byte < 0x80 || more == 0 || byte > 0xF4 || !impl->utf8) {
@@ -67,7 +71,7 @@ int ReadChar(EditLine* el, wchar_t* c) {
   }
   wchar_t code = byte & (0x3F >> more);
   for (int i = 0; i < more; ++i) {
-    int next = NextByte(impl);
+    int next = NextByte(el, impl);
     if (next < 0) return -1;
     if ((next & 0xC0) != 0x80) {
       impl->pending = next;  // the lead byte stands alone; the next one is read afresh

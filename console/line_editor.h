@@ -15,6 +15,9 @@ class LineEditor {
   // a signal arrived); the console then tells why. A lone Escape comes as kCancelByte.
   using ByteSource = int (*)(void* context);
   static constexpr int kCancelByte = 0x07;  // Ctrl-G
+  // Returned instead of a byte when the editor is to draw its line again (the program has
+  // been stopped and continued), before it asks again.
+  static constexpr int kRedrawByte = -2;
 
   LineEditor(int inFd, int outFd, ByteSource source, void* context);
   ~LineEditor();

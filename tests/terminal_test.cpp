@@ -349,6 +349,51 @@ TEST(TerminalEditing, EditingGoesOnAfterTheProgramWasStoppedAndContinued) {
   EXPECT_TRUE(TerminalRestored(pty));
 }
 
+// Stops the program and lets it go on, as Ctrl-Z and fg do (SIGSTOP: the program's process
+// group has no shell to stop it for, so the terminal's own stop signal would be dropped).
+void StopAndContinue(PtySession& pty) {
+  unsigned mode = pty.LocalFlags();
+  pty.Signal(SIGSTOP);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  pty.SetLocalFlags(mode | ICANON | ECHO);  // as the shell leaves it
+  pty.Signal(SIGCONT);
+}
+
+TEST(TerminalRedraw, AfterAStopTheMenuOrTheFormIsDrawnAgainWithoutAKey) {
+  TempDir dir;
+  PtySession pty(dir.path());
+  ASSERT_TRUE(pty.WaitFor("NONE (union)"));
+  std::string menu = pty.Screen().substr(pty.Screen().rfind("\x1b[H\x1b[2J"));
+  StopAndContinue(pty);
+  ASSERT_TRUE(pty.WaitFor(menu, 2));
+  pty.Send("f");
+  ASSERT_TRUE(pty.WaitFor("File Operations"));
+  ASSERT_TRUE(pty.WaitFor("NONE (union)"));
+  menu = pty.Screen().substr(pty.Screen().rfind("\x1b[H\x1b[2J"));
+  StopAndContinue(pty);
+  ASSERT_TRUE(pty.WaitFor(menu, 2));
+  // A form: its heading, its earlier prompts and answers, and the line typed so far.
+  pty.Send("fs.pov\r");
+  ASSERT_TRUE(pty.WaitFor("= s.pov"));
+  pty.Send("o");
+  ASSERT_TRUE(pty.WaitFor("Enter Object Name "));
+  pty.Send("Ta");
+  ASSERT_TRUE(pty.WaitForTail("Ta"));
+  std::string form = pty.Screen().substr(pty.Screen().rfind("\x1b[H\x1b[2J"));
+  form.resize(form.rfind("Enter Object Name "));
+  StopAndContinue(pty);
+  ASSERT_TRUE(pty.WaitFor(form + "Enter Object Name Ta", 2)) << Tail(pty);
+  pty.Send("ble\r");
+  ASSERT_TRUE(pty.WaitFor("(D)ifference"));
+  StopAndContinue(pty);
+  ASSERT_TRUE(pty.WaitFor(form + "Enter Object Name Table\r\n", 2)) << Tail(pty);
+  pty.Send("u");
+  ASSERT_TRUE(pty.WaitFor("Table (union)"));
+  pty.Send("qx");
+  EXPECT_EQ(pty.Wait(), 0);
+  EXPECT_TRUE(TerminalRestored(pty));
+}
+
 TEST(TerminalEditing, UpFetchesAnEarlierEntryBackToBeChanged) {
   TempDir dir;
   PtySession pty(dir.path());
