@@ -473,7 +473,9 @@ void Console::ReadEditedLine() {
   editing_ = false;
   keyMode_ = false;
   KeyMode();  // the editor's mode between lines takes no key either, but is not quite ours
-  lineTail_.clear();
+  // A read that stopped leaves its line on the screen without its end: what is written next
+  // starts a line of its own.
+  lineTail_ = result == LineEditor::Result::Stopped ? prompt + line : "";
   if (result == LineEditor::Result::Cancelled) {
     in_.clear();
     inPos_ = 0;

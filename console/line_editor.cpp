@@ -243,10 +243,16 @@ LineEditor::Result LineEditor::Read(const std::string& prompt, std::string* line
   const wchar_t* text = el_wgets(impl_->el, &count);
   std::fflush(impl_->out);
   if (impl_->cancelled) return Result::Cancelled;
-  if (text == nullptr || count <= 0) return Result::Stopped;
+  line->clear();
+  if (text == nullptr || count <= 0) {
+    const LineInfoW* shown = el_wline(impl_->el);
+    if (shown != nullptr && shown->lastchar > shown->buffer) {
+      for (const wchar_t* c = shown->buffer; c < shown->lastchar; ++c) AppendUtf8(line, *c);
+    }
+    return Result::Stopped;
+  }
   std::wstring wide(text, static_cast<size_t>(count));
   if (!wide.empty() && wide.back() == L'\n') wide.pop_back();
-  line->clear();
   for (wchar_t c : wide) AppendUtf8(line, c);
   if (wide.find_first_not_of(L" \t") != std::wstring::npos) {
     HistEventW ev;

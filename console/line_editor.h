@@ -26,7 +26,8 @@ class LineEditor {
 
   enum class Result { Line, Cancelled, Stopped };
   // Shows `prompt` (the part of the screen line the entry follows) and reads one line
-  // into `line`, without its line end. A non-empty line joins the history.
+  // into `line`, without its line end. A non-empty line joins the history. A read that
+  // stopped leaves in `line` what was typed of it, as it stands on the screen.
   Result Read(const std::string& prompt, std::string* line);
   // Takes the terminal's new size into account.
   void Resized();

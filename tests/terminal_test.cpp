@@ -701,6 +701,51 @@ class SlowReader {
   std::thread thread_;
 };
 
+TEST(ExitLine, AfterAnEntryCutShortTheExitLineStartsALineOfItsOwn) {
+  struct Row {
+    std::string what;
+    bool scene;         // a scene file is open, at the sphere's prompt
+    std::string typed;  // at the prompt, before the key that ends the run
+    std::string key;
+    int status;
+  };
+  std::vector<Row> rows = {
+      {"Ctrl-\\ with text typed", true, "1 2 3", "\x1c", 128 + SIGQUIT},
+      {"Ctrl-\\ with nothing typed", true, "", "\x1c", 128 + SIGQUIT},
+      {"Ctrl-D at the scene file prompt", false, "", "\x04", 0},
+      {"Ctrl-C with text typed", false, "z.p", "\x03", 128 + SIGINT},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    TempDir dir;
+    PtySession pty(dir.path());
+    std::string prompt;
+    if (row.scene) {
+      ASSERT_TRUE(pty.OpenSceneWithObject("z.pov", "T"));
+      pty.Send("qas");
+      prompt = "Enter Sphere Origin (x1 y1 z1) ";
+    } else {
+      ASSERT_TRUE(pty.OpenSceneNamePrompt());
+      prompt = "Enter Scene Filename ";
+    }
+    ASSERT_TRUE(pty.WaitForTail(prompt));
+    pty.Send(row.typed);
+    ASSERT_TRUE(pty.WaitForTail(prompt + row.typed));
+    pty.Send(row.key);
+    EXPECT_EQ(pty.Wait(), row.status);
+    std::string exit = row.scene ? "Scene file z.pov written: " + WithThousands(ReadFile(dir.File("z.pov")).size()) + " bytes\r\n"
+                                 : "No scene file was open\r\n";
+    std::string shown = row.key == "\x04" ? "^D" : "";  // the line editor's sign of the end
+    std::string end = prompt + row.typed + shown + "\r\n" + exit;
+    const std::string& screen = pty.Screen();
+    size_t at = screen.rfind(prompt);
+    ASSERT_NE(at, std::string::npos);
+    std::string after = screen.substr(at);
+    if (row.scene) after = after.substr(0, after.find("ondrel: z.pov finished"));
+    EXPECT_EQ(after, end);
+  }
+}
+
 TEST(LongConstructions, AProgressLineShowsWhileASweepRunsAndGivesWayToTheCompletion) {
   TempDir dir;
   std::string pipe = dir.File("s.pov");
