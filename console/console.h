@@ -122,15 +122,15 @@ class Console {
   termios editMode_{};    // the mode it set, to set again after a stop
   bool editModeKnown_ = false;
   std::string out_;
-  std::string lineTail_;  // what was written since the last line end
-  std::string shown_;     // what was written since the screen was last cleared
+  std::string lineTail_;    // what was written since the last line end
+  std::string shown_;       // what was written since the screen was last cleared
   std::string editPrompt_;  // the prompt of the line being edited
-  std::string in_;        // bytes read but not yet taken
+  std::string in_;          // bytes read but not yet taken
   size_t inPos_ = 0;
-  std::string ahead_;   // bytes typed on the terminal, not yet taken as keys or lines
+  std::string ahead_;       // bytes typed on the terminal, not yet taken as keys or lines
   std::string editorKeys_;  // the line editor's form of the key taken last, not yet given
   bool quoteNext_ = false;  // the line editor takes the next byte as it is
-  InputEnded stopped_;  // why the line editor's read stopped
+  InputEnded stopped_;      // why the line editor's read stopped
   std::unique_ptr<LineEditor> editor_;
   int last_ = '\n';  // the byte taken last, to know where a line ends
   bool inEnded_ = false;

@@ -180,8 +180,8 @@ TEST(Faults, ASignalWhileALargeSweepIsWrittenEndsTheObjectAroundWholeTriangles) 
 
 // The count of the mesh2 list `name` in `scene`, its entries and how many of them are origins
 // or faces 0 0 0, "<0,0,0>"; false when the list is not there whole.
-bool Mesh2ListEntries(const std::string& scene, const std::string& name, long* count,
-                      long* entries, long* nothings) {
+bool Mesh2ListEntries(const std::string& scene, const std::string& name, long* count, long* entries,
+                      long* nothings) {
   std::string open = "\t  " + name + " { ";
   size_t at = scene.find(open);
   if (at == std::string::npos) return false;

@@ -267,16 +267,17 @@ TEST(TerminalEditing, EveryEscapeSequenceIsOneKeyThatMovesByWordsActsAsItsPlainK
     std::string name;        // the scene file's name that results
   };
   const std::string home = kHome;
+  const std::string alt = "\x1b";
   std::vector<Row> rows = {
       {"Ctrl-Left twice, no X", "\x1b[1;5D\x1b[1;5D", "new scene.pov"},
       {"Ctrl-Left", "\x1b[1;5D", "new Xscene.pov"},
       {"Ctrl-Left twice", "\x1b[1;5D\x1b[1;5D", "Xnew scene.pov"},
       {"Ctrl-Left of rxvt", "\x1bOd", "new Xscene.pov"},
       {"Ctrl-Left of an older xterm", "\x1b[5D", "new Xscene.pov"},
-      {"Alt-b", "\x1b" "b", "new Xscene.pov"},
+      {"Alt-b", alt + "b", "new Xscene.pov"},
       {"Ctrl-Right", home + "\x1b[1;5C", "newX scene.pov"},
       {"Ctrl-Right of rxvt", home + "\x1bOc", "newX scene.pov"},
-      {"Alt-f", home + "\x1b" "f", "newX scene.pov"},
+      {"Alt-f", home + alt + "f", "newX scene.pov"},
       {"Ctrl-Home", "\x1b[1;5H", "Xnew scene.pov"},
       {"Shift-Home as ESC [ 1 ; 2 ~", "\x1b[1;2~", "Xnew scene.pov"},
       {"Ctrl-Home of rxvt", "\x1b[7^", "Xnew scene.pov"},
@@ -733,8 +734,11 @@ TEST(ExitLine, AfterAnEntryCutShortTheExitLineStartsALineOfItsOwn) {
     ASSERT_TRUE(pty.WaitForTail(prompt + row.typed));
     pty.Send(row.key);
     EXPECT_EQ(pty.Wait(), row.status);
-    std::string exit = row.scene ? "Scene file z.pov written: " + WithThousands(ReadFile(dir.File("z.pov")).size()) + " bytes\r\n"
-                                 : "No scene file was open\r\n";
+    std::string exit =
+        row.scene
+            ? "Scene file z.pov written: " + WithThousands(ReadFile(dir.File("z.pov")).size()) +
+                  " bytes\r\n"
+            : "No scene file was open\r\n";
     std::string shown = row.key == "\x04" ? "^D" : "";  // the line editor's sign of the end
     std::string end = prompt + row.typed + shown + "\r\n" + exit;
     const std::string& screen = pty.Screen();
