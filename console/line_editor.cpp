@@ -110,27 +110,8 @@ unsigned char Cancel(EditLine* el, int) {
   return CC_EOF;
 }
 
-// Key sequences bound besides libedit's defaults, so Home, End, Delete and Ctrl-W work
-// the same whatever the terminal's description says.
-struct Binding {
-  const char* keys;
-  const char* command;
-};
-constexpr Binding kBindings[] = {
-    {"^G", "ondrel-cancel"},       {"^W", "ed-delete-prev-word"},
-    {"^U", "em-kill-line"},        {"\033[H", "ed-move-to-beg"},
-    {"\033OH", "ed-move-to-beg"},  {"\033[1~", "ed-move-to-beg"},
-    {"\033[7~", "ed-move-to-beg"}, {"\033[F", "ed-move-to-end"},
-    {"\033OF", "ed-move-to-end"},  {"\033[4~", "ed-move-to-end"},
-    {"\033[8~", "ed-move-to-end"}, {"\033[3~", "ed-delete-next-char"},
-    {"\033[A", "ed-prev-history"}, {"\033OA", "ed-prev-history"},
-    {"\033[B", "ed-next-history"}, {"\033OB", "ed-next-history"},
-    {"\033[C", "ed-next-char"},    {"\033OC", "ed-next-char"},
-    {"\033[D", "ed-prev-char"},    {"\033OD", "ed-prev-char"},
-    {"\033b", "ed-prev-word"},     {"\033f", "em-next-word"},
-};
-
-// The sequences the console gives for the keys that do something.
+// The sequences the console gives for the keys that do something: whatever a terminal sends
+// for a key, the editor is given one of these, bound below.
 constexpr const char* kUp = "\033[A";
 constexpr const char* kDown = "\033[B";
 constexpr const char* kRight = "\033[C";
@@ -140,6 +121,19 @@ constexpr const char* kEnd = "\033[F";
 constexpr const char* kDelete = "\033[3~";
 constexpr const char* kWordLeft = "\033b";
 constexpr const char* kWordRight = "\033f";
+
+// Keys bound besides libedit's defaults, so that they work the same whatever the terminal's
+// description says.
+struct Binding {
+  const char* keys;
+  const char* command;
+};
+constexpr Binding kBindings[] = {
+    {"^G", "ondrel-cancel"},   {"^W", "ed-delete-prev-word"}, {"^U", "em-kill-line"},
+    {kHome, "ed-move-to-beg"}, {kEnd, "ed-move-to-end"},      {kDelete, "ed-delete-next-char"},
+    {kUp, "ed-prev-history"},  {kDown, "ed-next-history"},    {kRight, "ed-next-char"},
+    {kLeft, "ed-prev-char"},   {kWordLeft, "ed-prev-word"},   {kWordRight, "em-next-word"},
+};
 
 // xterm's modifier parameter of a key: 1 plain, 2 Shift, 3 Alt, 5 Ctrl, ...
 constexpr int kPlain = 1, kCtrl = 5;
