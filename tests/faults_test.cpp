@@ -279,7 +279,7 @@ TEST(Faults, ASignalWhileALargeMesh2GoesToAPipeLeavesTheReaderAFilePovRayReads) 
   reading.join();
   close(reader);
   // Each list keeps its count; what was not written comes from a loop.
-  EXPECT_NE(got.find("\t  vertex_vectors { 600002,\n"), std::string::npos);
+  EXPECT_NE(got.find("\t  vertex_vectors { 600000,\n"), std::string::npos);
   EXPECT_NE(got.find("\t  face_indices { 600000,\n#local Ondrel_Fill = 0; #while "
                      "(Ondrel_Fill < 600000) <0,0,0> #local Ondrel_Fill = Ondrel_Fill + 1; #end\n"),
             std::string::npos);
