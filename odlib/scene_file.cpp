@@ -552,7 +552,7 @@ bool SceneFile::CutBack(long long mark) {
 SceneFile::Place SceneFile::PlaceHere() {
   Place place = std::make_shared<long long>(-1);
   if (recordsUsed_ != 0) PutRecords();
-  if (fd_ < 0) return place;
+  if (fd_ < 0 || Holding()) return place;  // held text moves what comes after it
   if (!writer_) {
     *place = directWritten_ + static_cast<long long>(buf_.size());
     return place;

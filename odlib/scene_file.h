@@ -117,7 +117,7 @@ class SceneFile {
   // A place in the file: where the text put next begins, known (else -1) once everything
   // before it is written, by the next Flush.
   using Place = std::shared_ptr<long long>;
-  // Marks the place of the text put next, for Overwrite. Not while text is held.
+  // The place of the text put next, for Overwrite; while text is held, none is known.
   Place PlaceHere();
   // True when the file's bytes can be written over: a regular file, not a pipe or a device.
   bool Rewritable() const { return fd_ >= 0 && regular_; }

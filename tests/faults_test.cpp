@@ -422,6 +422,25 @@ TEST(Faults, AFullDiskByAFileSizeLimitStopsTheConstructionAtOnce) {
   setrlimit(RLIMIT_FSIZE, &saved);
 }
 
+TEST(Faults, AFullDiskEndsAHugeMesh2AtOnce) {
+  TempDir dir;
+  WriteFile(dir.File("p.txt"), "0 1\n1 2\n");
+  // The program, started under a file size limit of 3 MB, meets it as a full disk.
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit limit = saved;
+  limit.rlim_cur = 3 << 20;
+  setrlimit(RLIMIT_FSIZE, &limit);
+  PtySession pty(dir.path(), PtyOptions{.args = {"--pov", "3.7"}});
+  setrlimit(RLIMIT_FSIZE, &saved);
+  StartAHugeSmoothSweep(pty, "s.pov");
+  EXPECT_TRUE(pty.WaitFor("Error: Scene File could not be written: File too large", 1.5));
+  pty.Send("\rqqx");
+  EXPECT_EQ(pty.Wait(), 1);
+  EXPECT_TRUE(TerminalRestored(pty));
+}
+
 TEST(Faults, AFullDiskStopsAFormBeforeItsEnd) {
   struct Row {
     std::string form, keys, lastPrompt;
