@@ -568,7 +568,7 @@ bool Console::StopKeyWithin(int ms) {
   if (c == LineEditor::kCancelByte) return true;  // Ctrl-G
   if (c != kKeyEscape) return false;
   if (!TypedByteWithin(kEscapeWaitMs)) return true;
-  while (TypedByteWithin(kEscapeWaitMs)) TakeTypedByte();  // a cursor or function key's rest
+  RestOfSequence();  // a cursor or function key's rest
   return false;
 }
 

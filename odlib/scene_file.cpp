@@ -115,9 +115,7 @@ struct SceneFile::Writer {
     std::unique_lock<std::mutex> lock(mutex_);
     std::unique_ptr<Piece> piece = NewPiece(sparePlain_);
     piece->text = std::move(text);
-    piece->ready = true;
-    queued_.push_back(std::move(piece));
-    writable_.notify_one();
+    PushReady(std::move(piece));
     text = std::string();
     if (made_ < kBuffers) {
       ++made_;
@@ -135,9 +133,7 @@ struct SceneFile::Writer {
     std::lock_guard<std::mutex> lock(mutex_);
     std::unique_ptr<Piece> piece = NewPiece(sparePlain_);
     piece->place = std::move(place);
-    piece->ready = true;
-    queued_.push_back(std::move(piece));
-    writable_.notify_one();
+    PushReady(std::move(piece));
   }
 
   // Queues the piece that `format` appends to an empty text, to be formatted by a worker.
@@ -209,6 +205,13 @@ struct SceneFile::Writer {
 
   void StartWorker() {
     workers_.push_back(StartQuietThread([this] { Format(); }));
+  }
+
+  // Queues a piece that needs no formatting; the lock is held.
+  void PushReady(std::unique_ptr<Piece> piece) {
+    piece->ready = true;
+    queued_.push_back(std::move(piece));
+    writable_.notify_one();
   }
 
   static std::unique_ptr<Piece> NewPiece(std::vector<std::unique_ptr<Piece>>& spares) {
