@@ -284,34 +284,18 @@ Console::Waited Console::WaitReadable(int ms, bool stopOnResize) {
 }
 
 void Console::WaitForFile(int fd) {
-  size_t scanned = 0;  // the typed bytes looked at for a cancel key
   for (;;) {
     CheckInterrupt();
     ResumeMode();
     if (idleHook_) idleHook_();
     Flush();
+    if (CancelTyped()) throw FormCancelled{};
     pollfd fds[3] = {{fd, POLLIN, 0}, {wakePipe[0], POLLIN, 0}, {inTty_ ? inFd_ : -1, POLLIN, 0}};
     int n = poll(fds, 3, -1);
     if (n < 0 && errno == EINTR) continue;
     CheckInterrupt();
     if (fds[0].revents != 0) return;
     if (fds[1].revents != 0) DrainWakePipe();
-    if (fds[2].revents == 0) continue;
-    char chunk[256];
-    ssize_t got = read(inFd_, chunk, sizeof chunk);
-    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (got <= 0) throw InputEnded{};
-    ahead_.append(chunk, static_cast<size_t>(got));
-    for (; scanned < ahead_.size(); ++scanned) {
-      char c = ahead_[scanned];
-      // An Escape that nothing follows within the time a terminal takes to send a sequence.
-      bool alone = c == kKeyEscape && scanned + 1 == ahead_.size() &&
-                   WaitReadable(kEscapeWaitMs) == Waited::TimedOut;
-      if (c == LineEditor::kCancelByte || alone) {
-        ahead_.erase(0, scanned + 1);
-        throw FormCancelled{};
-      }
-    }
   }
 }
 
