@@ -128,6 +128,12 @@ struct SceneFile::Writer {
     spare_.pop_back();
   }
 
+  // The file was cut back to `at` while nothing was queued: the next piece goes there.
+  void MovedTo(long long at) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    offset_ = at;
+  }
+
   // Queues a piece of no text that learns its place in the file once it is written.
   void QueuePlace(SceneFile::Place place) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -549,6 +555,9 @@ bool SceneFile::CutBack(long long mark) {
     TellNewFailure();
     return false;
   }
+  // The places taken from now on count from the cut.
+  directWritten_ = mark;
+  if (writer_) writer_->MovedTo(mark);
   return true;
 }
 
