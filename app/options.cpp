@@ -109,6 +109,8 @@ std::string UsageText() {
       "  Escape or Ctrl-G  leave the form being filled in; nothing of it is written\n"
       "  Left, Right, Home, End, Delete, Backspace, Ctrl-U, Ctrl-W\n"
       "                    edit the entry being typed\n"
+      "  Ctrl-Left, Ctrl-Right, Alt-B, Alt-F\n"
+      "                    move the cursor by a word\n"
       "  Up, Down          fetch back an entry typed before in this run\n"
       "  Ctrl-C            finish the scene file and end the run\n";
   return text;
