@@ -2,7 +2,6 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/screen.h"
 #include "construct/construct.h"
 #include "construct/coordfile.h"
 #include "construct/estimate.h"
@@ -126,11 +125,7 @@ NodeMesh WallMesh(const Depth& depth, bool close) {
 }  // namespace
 
 void ConstExt() {
-  clrscr();
-  HeadingBox(Padded(18, "Construct Extrusion", 19), 3);
-  if (VerStatus() != 0) return;
-  AskCoordFileName();
-  if (!OpenCoordFile()) return;
+  if (!StartConstruction({18, "Construct Extrusion", 19}) || !OpenCoordFile()) return;
   Depth depth = AskDepth();
   if (depth.is3D) CheckBottoms(depth.zRel);
   bool closePoly = AskWord("Close Figure [last to first] (y/n) ") == "y";

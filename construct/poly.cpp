@@ -422,10 +422,7 @@ int ConstPoly2(FillNote* note) {
 }
 
 void ConstPoly() {
-  clrscr();
-  HeadingBox(Padded(15, "Construct Complex Polygon", 16), 3);
-  if (VerStatus() != 0) return;
-  AskCoordFileName();
+  if (!StartConstruction({15, "Construct Complex Polygon", 16})) return;
   std::string comNode = AskWord("Is 1st File Entry the Common Polygon Node (y/n) ");
   FillNote note = FillNote::None;
   int result = (comNode == "y") ? ConstPoly1(&note) : ConstPoly2(&note);

@@ -2,7 +2,6 @@
 #include <cmath>
 
 #include "console/console.h"
-#include "console/screen.h"
 #include "construct/construct.h"
 #include "construct/coordfile.h"
 #include "construct/estimate.h"
@@ -38,11 +37,7 @@ bool TellProfile(SweepMesh& mesh) {
 }  // namespace
 
 void ConstSweep() {
-  clrscr();
-  HeadingBox(Padded(16, "Construct Sweep Surface", 17), 3);
-  if (VerStatus() != 0) return;
-  AskCoordFileName();
-  if (!OpenCoordFile()) return;
+  if (!StartConstruction({16, "Construct Sweep Surface", 17}) || !OpenCoordFile()) return;
   long double arc = 0;
   int seg = 0;
   int smooth = 0;
