@@ -15,29 +15,10 @@ constexpr LangRows<ClosingText> kClosing = {{
     {"}\n\n", ""},
 }};
 
-// The object's CSG block never opened: one member is the declaration; an object without
-// members is an empty block, about which POV-Ray warns.
-void EndPendingObject() {
-  pf->CsgPending = false;
-  if (pf->Members == 1) {
-    pf->out.EndHold("\n");
-    odEmit("\n");
-    return;
-  }
-  if (pf->out.Holding()) {
-    pf->out.EndHold(" " + pf->CsgType + " {\n");
-  } else {
-    odEmitText("%s {\n", pf->CsgType);
-  }
-  odEmit("}\n\n");
-}
-
 int CloseObject() {
   Lang lang = SceneLang();
   if (lang == Lang::None || pf->FileStat != "ON" || pf->ObjStat != "ON") return 1;
-  if (pf->CsgPending) {
-    EndPendingObject();
-  } else {
+  if (!EndObjectFrame()) {
     const ClosingText& text = InLang(kClosing, lang);
     odEmitText(text.csg, pf->CsgType);
     odEmit(text.rest);

@@ -9,7 +9,7 @@ struct OpeningText {
   std::string_view before;   // the lines between the name and the CSG type
   std::string_view csg;      // the line naming `CsgType`
   std::string_view members;  // the lines ahead of the first member
-  bool csgLater;             // the CSG type is written with the second member (odSMember)
+  bool csgLater;             // the CSG type is written with the second member
 };
 
 constexpr LangRows<OpeningText> kOpening = {{
@@ -27,10 +27,7 @@ int OpenObject() {
   odEmit(text.before);
   odEmitText(text.csg, pf->CsgType);
   odEmit(text.members);
-  pf->CsgPending = text.csgLater;
-  pf->Members = 0;
-  // An object that ends with one member is declared as that member.
-  if (text.csgLater) pf->out.Hold("\n");
+  BeginObjectFrame(text.csgLater);
   pf->ObjStat = "ON";
   return 0;
 }

@@ -33,23 +33,31 @@ struct FileCloser {
 };
 using InputFile = std::unique_ptr<std::FILE, FileCloser>;
 
+// Where the open object stands in its framing (BeginObjectFrame). A POV-Ray 3.7 object's CSG
+// block waits for its second member; the other languages open theirs at once.
+enum class ObjectFraming {
+  Settled,      // nothing waits: the block is open, or no object's is to come
+  NoMember,     // the declaration's name is out and what follows it is held
+  FirstMember,  // its first member is held, or out as the declaration itself
+};
+
 // The program state. Switches hold exactly "ON"/"OFF" (`FileStat` also "ERROR"), names "NONE"
 // when unset.
 struct POVFile {
-  std::string FileStat;     // "ON" while a scene file is open, "ERROR" once a write failed
-  std::string FileName;     // the scene file name as typed, or "NONE"
-  std::string ObjStat;      // "ON" while a CSG object is open
-  std::string Object;       // the open object's name, or "NONE"
-  std::string CsgType;      // "union", "intersection" or "difference"
-  std::string CapCyl;       // "ON": cylinders get cap spheres
-  std::string FileIn;       // the coordinate file of the last construction
-  InputFile in;             // the coordinate file being read
-  SceneFile out;            // the open scene file
-  std::string FileFormat;   // "POV" or "DKB"
-  std::string PovLevel;     // the POV language written: "1.0" or "3.7" (--pov)
-  bool CsgPending = false;  // the open object's CSG block waits for its second member
-  int Members = 0;          // the members written into it while it waits
-  SceneExtent Extent;       // what the open scene file's statements reach
+  std::string FileStat;    // "ON" while a scene file is open, "ERROR" once a write failed
+  std::string FileName;    // the scene file name as typed, or "NONE"
+  std::string ObjStat;     // "ON" while a CSG object is open
+  std::string Object;      // the open object's name, or "NONE"
+  std::string CsgType;     // "union", "intersection" or "difference"
+  std::string CapCyl;      // "ON": cylinders get cap spheres
+  std::string FileIn;      // the coordinate file of the last construction
+  InputFile in;            // the coordinate file being read
+  SceneFile out;           // the open scene file
+  std::string FileFormat;  // "POV" or "DKB"
+  std::string PovLevel;    // the POV language written: "1.0" or "3.7" (--pov)
+  // Where the open object's framing stands.
+  ObjectFraming Frame = ObjectFraming::Settled;
+  SceneExtent Extent;  // what the open scene file's statements reach
 };
 
 extern POVData* pd;
@@ -138,11 +146,19 @@ void odATri();
 // warning to show after writing them into the open object, or "" in a union.
 std::string_view NoInsideWarning();
 
+// The framing of the object being opened, its declaration's name written: when `blockLater`
+// (POV-Ray 3.7) its CSG block waits for a second member, and what follows is held.
+void BeginObjectFrame(bool blockLater);
 // Begins every member statement of an object. A POV-Ray 3.7 object is a CSG block only once
 // it has a second member, as POV-Ray wants: until then its first member is held back, or,
 // when it is `Streamed` (a mesh, of any size), written out as the declaration itself.
 enum class MemberKind { Statement, Streamed };
 void odSMember(MemberKind kind = MemberKind::Statement);
+// Ends an object whose block never opened, true: its one member is the declaration, or, with
+// none, the block is empty. False, nothing written, when the block is open.
+bool EndObjectFrame();
+// Gives `to`, whose file is open, the framing of `from` and the text `from` holds for it.
+void CarryObjectFrame(const POVFile& from, POVFile* to);
 
 // Viewpoint and light, written outside objects: 0 when written, else non-zero.
 int odAView();

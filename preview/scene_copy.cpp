@@ -42,8 +42,6 @@ void CopyState(const POVFile& from, POVFile* to) {
   to->CapCyl = from.CapCyl;
   to->FileFormat = from.FileFormat;
   to->PovLevel = from.PovLevel;
-  to->CsgPending = from.CsgPending;
-  to->Members = from.Members;
   to->Extent = from.Extent;
 }
 
@@ -81,10 +79,7 @@ bool WriteSceneAsItStands(POVFile& scene, const std::string& path, bool (*finish
     *err = std::strerror(end.out.LastOpen().error);
     return false;
   }
-  if (scene.out.Holding()) {
-    end.out.Hold(scene.out.IfLetGo());
-    end.out.Put(scene.out.HeldText());
-  }
+  CarryObjectFrame(scene, &end);
   POVData data = *pd;
   bool finished = false;
   {
