@@ -458,8 +458,7 @@ std::string ChunkComments(const ChunkPlace& c, uint32_t lines) {
 // adding stops after the chunk the counting stops at.
 class OrderedSums {
  public:
-  // `runs`, where given, takes the numbers of each chunk too, in the file's order.
-  OrderedSums(int width, const NodeRuns* runs) : width_(static_cast<size_t>(width)), runs_(runs) {}
+  explicit OrderedSums(int width) : width_(static_cast<size_t>(width)) {}
 
   // The numbers of the nodes of chunk `chunk`, `width` of them a node; `last` when the
   // counting stops at it.
@@ -506,7 +505,6 @@ class OrderedSums {
     bool last;
   };
   void Add(const std::vector<double>& numbers) {
-    if (runs_ != nullptr) (*runs_)(numbers.data(), numbers.size() / width_);
     for (size_t i = 0; i + width_ <= numbers.size(); i += width_) {
       sums_.x += numbers[i];
       sums_.y += numbers[i + 1];
@@ -519,7 +517,6 @@ class OrderedSums {
   }
 
   const size_t width_;
-  const NodeRuns* runs_;
   std::mutex mutex_;
   std::condition_variable done_;
   std::map<size_t, Handed> waiting_;        // chunks handed over out of turn
@@ -539,8 +536,9 @@ class CountingCrew {
   using Work = std::function<void(size_t chunk, std::vector<char>& buf, Found& found)>;
 
   // Throws std::system_error when no thread can be started.
-  CountingCrew(int threads, size_t chunks, size_t window, Work work)
-      : chunks_(chunks), slots_(window), work_(std::move(work)) {
+  // The chunks from `first` on are counted.
+  CountingCrew(int threads, size_t first, size_t chunks, size_t window, Work work)
+      : chunks_(chunks), slots_(window), work_(std::move(work)), next_(first), taken_(first) {
     try {
       for (int i = 0; i < threads; ++i) threads_.push_back(StartQuietThread([this] { Serve(); }));
     } catch (const std::system_error&) {
@@ -740,10 +738,10 @@ NodeChunks::NodeChunks(size_t chunk)
   firstLine_ = LinesRead();
 }
 
-NodeSums NodeChunks::Count(bool is3D, Comments comments, bool sum, const NodeRuns* runs) {
+NodeSums NodeChunks::Count(bool is3D, Comments comments, bool sum, NodeRunParts* parts) {
   const int width = is3D ? 3 : 2;
-  // The numbers are converted for the sums and for `runs`; else a chunk's nodes are counted.
-  const bool convert = sum || runs != nullptr;
+  // The numbers are converted for the sums and for `parts`; else a chunk's nodes are counted.
+  const bool convert = sum || parts != nullptr;
   const size_t chunks =
       size_ > start_ ? (static_cast<size_t>(size_ - start_) + chunk_ - 1) / chunk_ : 0;
   NodeSums sums;
@@ -774,10 +772,19 @@ NodeSums NodeChunks::Count(bool is3D, Comments comments, bool sum, const NodeRun
     return false;
   };
   // With sums, each chunk's numbers are added where they are read, in the file's order.
-  OrderedSums ordered(width, runs);
+  OrderedSums ordered(width);
+  if (parts != nullptr) parts->Begin(chunks);
   auto count = [&](size_t i, std::vector<char>& buf, Found& f) {
     if (!convert) {
       CountChunk(place(i), width, nullptr, buf, f);
+      return;
+    }
+    if (!sum) {
+      // The numbers are wanted only by the parts, made here: each thread's own room.
+      thread_local std::vector<double> numbers;
+      numbers.clear();
+      CountChunk(place(i), width, &numbers, buf, f);
+      parts->Part(i, numbers.data(), numbers.size() / static_cast<size_t>(width));
       return;
     }
     std::vector<double> numbers = ordered.Room();
@@ -787,11 +794,20 @@ NodeSums NodeChunks::Count(bool is3D, Comments comments, bool sum, const NodeRun
       ordered.Hand(i, {}, true);  // the counting stops here
       throw;
     }
+    if (parts != nullptr) {
+      parts->Part(i, numbers.data(), numbers.size() / static_cast<size_t>(width));
+    }
     ordered.Hand(i, std::move(numbers), f.bad || f.readError != 0);
+  };
+  // A chunk taken, and its part joined.
+  auto takeJoined = [&](size_t i, const Found& f) {
+    bool more = take(i, f);
+    if (parts != nullptr) parts->Join(i);
+    return more;
   };
   // What the counting found of the chunks taken, in the file's order.
   auto counted = [&] {
-    if (convert) {
+    if (sum) {
       NodeSums added = ordered.Of(nodes_.size());
       sums.x = added.x;
       sums.y = added.y;
@@ -801,15 +817,26 @@ NodeSums NodeChunks::Count(bool is3D, Comments comments, bool sum, const NodeRun
     sums.lastLine = lineBase;
     return sums;
   };
+  // The chunks before the parts are ready are counted here, one after the other.
+  size_t first = 0;
+  if (parts != nullptr) {
+    std::vector<char> buf;
+    Found f;
+    for (; first < chunks && !parts->Ready(); ++first) {
+      count(first, buf, f);
+      if (!takeJoined(first, f)) return counted();
+    }
+  }
   std::unique_ptr<CountingCrew> crew;
   // No more threads than chunks: a small file starts few.
-  const int threads = static_cast<int>(std::min<size_t>(CountingThreads(convert), chunks));
-  if (chunks >= kChunksAlone && threads > 0) {
+  const int threads =
+      static_cast<int>(std::min<size_t>(CountingThreads(sum), chunks - first));
+  if (chunks - first >= kChunksAlone && threads > 0) {
     try {
       // The numbers of the chunks counted out of turn are kept until they are added; what
       // the rest found is a few bytes.
-      const size_t window = convert ? 3 * static_cast<size_t>(threads) : kChunksAhead;
-      crew = std::make_unique<CountingCrew>(threads, chunks, window, count);
+      const size_t window = sum ? 3 * static_cast<size_t>(threads) : kChunksAhead;
+      crew = std::make_unique<CountingCrew>(threads, first, chunks, window, count);
     } catch (const std::system_error&) {
       // No thread to be had: this one counts alone.
     }
@@ -817,14 +844,14 @@ NodeSums NodeChunks::Count(bool is3D, Comments comments, bool sum, const NodeRun
   if (!crew) {
     std::vector<char> buf;
     Found f;
-    for (size_t i = 0; i < chunks; ++i) {
+    for (size_t i = first; i < chunks; ++i) {
       count(i, buf, f);
-      if (!take(i, f)) break;
+      if (!takeJoined(i, f)) break;
     }
     return counted();
   }
-  for (size_t i = 0; i < chunks; ++i) {
-    if (!take(i, crew->Take(i))) break;
+  for (size_t i = first; i < chunks; ++i) {
+    if (!takeJoined(i, crew->Take(i))) break;
   }
   return counted();
 }

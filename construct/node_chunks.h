@@ -49,6 +49,22 @@ struct NodeMesh {
 // over stays small.
 constexpr size_t kNodeChunk = 128 << 10;
 
+// Work on the nodes of each chunk, made where the chunk is read and joined in the file's
+// order.
+class NodeRunParts {
+ public:
+  virtual ~NodeRunParts() = default;
+  // Before all else: the number of chunks.
+  virtual void Begin(size_t chunks) = 0;
+  // Whether the parts may be made on any thread: until then, each chunk's part is made on
+  // the calling thread right before it is joined. Once true, it stays true.
+  virtual bool Ready() = 0;
+  // The part of chunk `chunk`, of its `count` nodes' numbers.
+  virtual void Part(size_t chunk, const double* nodes, size_t count) = 0;
+  // The part of chunk `chunk`, on the calling thread, after those before it.
+  virtual void Join(size_t chunk) = 0;
+};
+
 // The open coordinate file `pf->in`, from where it stands, when it is a regular file.
 class NodeChunks {
  public:
@@ -59,9 +75,9 @@ class NodeChunks {
   // The counting reading: the nodes, and with `sum` the sums of their x, y and (3D) z added
   // in the file's order, the comment lines copied on the way as `comments` asks; a number
   // that is not finite throws CoordNumberNotFinite from its line, the comment lines before it
-  // copied. A read error ends the reading there and is kept for CloseCoordFile. With `runs`,
-  // the nodes' numbers are handed to it too, in the file's order, on whichever thread.
-  NodeSums Count(bool is3D, Comments comments, bool sum, const NodeRuns* runs = nullptr);
+  // copied. A read error ends the reading there and is kept for CloseCoordFile. With `parts`,
+  // the nodes' numbers are worked on by it too.
+  NodeSums Count(bool is3D, Comments comments, bool sum, NodeRunParts* parts = nullptr);
 
   // The block of `mesh` from the counted nodes, `leading` (the fan's centre) its first point
   // when given. False when the file holds fewer than `mesh.fewestNodes` nodes; a block of no

@@ -103,16 +103,10 @@ void FanCheck::Take(const Flat& q) {
     // Where the node stands round the first node, from the second node on: a fan whose
     // triangles all turn one way has gone all the way round when it comes back to the
     // second node's side after passing its opposite.
-    int side = Orient(c_, first_, q);
-    bool opposite =
-        side == 0 && Between(Point(first_.x, first_.y), Point(q.x, q.y), Point(c_.x, c_.y));
-    bool pastHalf = sense_ != 0 && (side == -sense_ || opposite);
-    bool beforeHalf = sense_ != 0 && (side == sense_ || (side == 0 && !opposite));
-    if (half_ == 0 && pastHalf) {
-      half_ = 1;
-    } else if (half_ == 1 && beforeHalf) {
-      half_ = 2;
-    }
+    int side = 0;
+    bool opposite = false;
+    SideOf(q, &side, &opposite);
+    if (sense_ != 0) half_ = HalfAfter(half_, side, opposite);
   } else if (shape_ == FanShape::FirstNode && nodes_ >= 2) {
     // The node before this one is no longer the last: of the nodes from the third to the
     // one before the last, keep the one furthest round as seen from the second node. Where
@@ -120,21 +114,102 @@ void FanCheck::Take(const Flat& q) {
     // those nodes lie on the side of the line from the first to the second node that the fan
     // turns to, or on that line, where two can be in line with the second node and opposite:
     // such a tie is not told apart here.
-    const Flat& candidate = last_;
     if (!hasFurthest_) {
-      furthest_ = candidate;
+      furthest_ = last_;
       hasFurthest_ = true;
     } else {
-      int turn = Orient(first_, furthest_, candidate);
-      if (turn == 0 || sense_ == 0) {
-        furtherUnsure_ = true;
-      } else if (turn == sense_) {
-        furthest_ = candidate;
-      }
+      Further(&furthest_, &furtherUnsure_, last_);
     }
   }
   last_ = q;
   ++nodes_;
+}
+
+void FanCheck::SideOf(const Flat& q, int* side, bool* opposite) const {
+  *side = Orient(c_, first_, q);
+  *opposite =
+      *side == 0 && Between(Point(first_.x, first_.y), Point(q.x, q.y), Point(c_.x, c_.y));
+}
+
+int FanCheck::HalfAfter(int half, int side, bool opposite) const {
+  if (half == 0 && (side == -sense_ || opposite)) return 1;
+  if (half == 1 && (side == sense_ || (side == 0 && !opposite))) return 2;
+  return half;
+}
+
+void FanCheck::Further(Flat* furthest, bool* unsure, const Flat& candidate) const {
+  int turn = Orient(first_, *furthest, candidate);
+  if (turn == 0 || sense_ == 0) {
+    *unsure = true;
+  } else if (turn == sense_) {
+    *furthest = candidate;
+  }
+}
+
+FanCheck::Part FanCheck::MakePart(const double* nodes, size_t count, int width) const {
+  // The check's own state is only read: a copy takes the run's edges, all but the one from
+  // the node before the run, which Join takes.
+  Part part;
+  part.count = static_cast<long>(count);
+  if (count == 0) return part;
+  FanCheck run(shape_, MeshPoint{c_.x, c_.y, 0}, is3D_);
+  run.first_ = first_;
+  run.sense_ = sense_;
+  const Flat head{nodes[0], nodes[1]};
+  part.head = part.tail = head;
+  Flat before = head;
+  for (size_t i = 1; i < count; ++i) {
+    const double* n = nodes + i * static_cast<size_t>(width);
+    const Flat q{n[0], n[1]};
+    run.Edge(before, q);
+    if (shape_ == FanShape::FirstNodeOpen) {
+      int side = 0;
+      bool opposite = false;
+      SideOf(q, &side, &opposite);
+      for (int& h : part.halfAfter) h = HalfAfter(h, side, opposite);
+    } else if (shape_ == FanShape::FirstNode) {
+      if (!part.hasFurthest) {
+        part.furthest = before;
+        part.hasFurthest = true;
+      } else {
+        Further(&part.furthest, &part.furtherUnsure, before);
+      }
+    }
+    before = q;
+  }
+  part.tail = before;
+  part.pos = run.pos_;
+  part.neg = run.neg_;
+  part.unsure = run.unsure_;
+  part.winding = run.winding_;
+  return part;
+}
+
+void FanCheck::Join(const Part& part) {
+  if (part.count == 0) return;
+  // The head as Take takes it, the rest from the part.
+  Take(part.head);
+  if (part.count == 1) return;
+  pos_ = pos_ || part.pos;
+  neg_ = neg_ || part.neg;
+  unsure_ = unsure_ || part.unsure;
+  winding_ += part.winding;
+  if (shape_ == FanShape::FirstNodeOpen) {
+    if (half_ < 2) half_ = part.halfAfter[half_];
+  } else if (shape_ == FanShape::FirstNode && part.hasFurthest) {
+    // The part's furthest, of its nodes but its tail, against the furthest before: where
+    // it matters the nodes are in a half plane seen from the second node, whose order does
+    // not depend on how the nodes are grouped.
+    if (!hasFurthest_) {
+      furthest_ = part.furthest;
+      hasFurthest_ = true;
+    } else {
+      Further(&furthest_, &furtherUnsure_, part.furthest);
+    }
+    furtherUnsure_ = furtherUnsure_ || part.furtherUnsure;
+  }
+  last_ = part.tail;
+  nodes_ += part.count - 1;
 }
 
 bool FanCheck::ClosingInside() const {

@@ -33,9 +33,38 @@ class FanCheck {
   struct Flat {
     double x, y;
   };
+
+ public:
+  // What a run of nodes that follows others gives the check, made on any thread once the
+  // check is Ready and taken by Join in the nodes' order: the same as the run's nodes given
+  // one by one.
+  struct Part {
+    long count = 0;
+    Flat head{}, tail{};
+    bool pos = false, neg = false, unsure = false;
+    long winding = 0;
+    int halfAfter[2] = {0, 1};  // the open fan around the first node: `half_` after its
+                                // nodes but the head, from 0 and from 1
+    Flat furthest{};             // closed: the furthest of the run's nodes but its tail
+    bool hasFurthest = false, furtherUnsure = false;
+  };
+  // Whether parts can be made: the centre, the first outline node and the turn of the fan
+  // are known, which each part is made with.
+  bool Ready() const { return nodes_ >= 1 && sense_ != 0; }
+  // The part of `count` nodes of `width` numbers each.
+  Part MakePart(const double* nodes, size_t count, int width) const;
+  void Join(const Part& part);
+
+ private:
   // The sign of the triangle a, b, c (1 counterclockwise, -1 clockwise, 0 none), exactly.
   static int Orient(const Flat& a, const Flat& b, const Flat& c);
   void Take(const Flat& q);
+  // The open fan's `half_` after node q, from `half`, the sense known.
+  int HalfAfter(int half, int side, bool opposite) const;
+  // Where q stands round the first node, from the second node.
+  void SideOf(const Flat& q, int* side, bool* opposite) const;
+  // Keeps the further of `furthest` and `candidate` as the closed fan's Take does.
+  void Further(Flat* furthest, bool* unsure, const Flat& candidate) const;
   // One edge of the chain around the centre, from a to b.
   void Edge(const Flat& a, const Flat& b);
   // Whether the fan around the first node, closed with the node outside the others, keeps

@@ -111,6 +111,35 @@ struct FanWatch {
   bool Serves() const { return !check || check->Serves(); }
 };
 
+// The watch fed from the chunks of a regular coordinate file: each chunk's nodes are checked
+// where the chunk is read, once the check knows its centre, first outline node and turn.
+class FanWatchParts : public NodeRunParts {
+ public:
+  FanWatchParts(FanWatch& watch, int width) : watch_(watch), width_(width) {}
+  void Begin(size_t chunks) override { parts_.assign(chunks, {}); }
+  bool Ready() override {
+    ready_ = ready_ || (watch_.check && watch_.check->Ready());
+    return ready_;
+  }
+  void Part(size_t chunk, const double* nodes, size_t count) override {
+    if (ready_) {
+      parts_[chunk] = watch_.check->MakePart(nodes, count, width_);
+    } else {
+      watch_.Nodes(nodes, count, width_);  // on the calling thread, in order
+    }
+  }
+  void Join(size_t chunk) override {
+    if (watch_.check) watch_.check->Join(parts_[chunk]);
+    parts_[chunk] = {};
+  }
+
+ private:
+  FanWatch& watch_;
+  int width_;
+  bool ready_ = false;
+  std::vector<FanCheck::Part> parts_;
+};
+
 // The fan of the file's nodes from where it stands, around `centre` or, with none, around
 // its first node, the nodes handed to `watch` too where given. False when the file holds no
 // outline node.
@@ -204,12 +233,13 @@ OutlineFill DecideFill(const PolyAnswers& answers, FanShape shape, const MeshPoi
     UncountedReading uncounted;
     FanWatch watch(shape, answers.is3D, centre);
     const int width = answers.is3D ? 3 : 2;
-    const NodeRuns runs = [&watch, width](const double* run, size_t count) {
-      watch.Nodes(run, count, width);
-    };
     if (chunks != nullptr) {
-      chunks->Count(answers.is3D, Comments::Skip, false, &runs);
+      FanWatchParts parts(watch, width);
+      chunks->Count(answers.is3D, Comments::Skip, false, &parts);
     } else {
+      const NodeRuns runs = [&watch, width](const double* run, size_t count) {
+        watch.Nodes(run, count, width);
+      };
       if (!RewindCoordFile()) return {};
       ReadNodes(answers.is3D, Comments::Skip, runs);
     }
@@ -270,11 +300,8 @@ FillNote NoteOf(const OutlineFill& fill) {
 // open is it decided with all of its nodes. The result as ConstPoly1's.
 int FanBlockOrFill(const PolyAnswers& answers, FanShape shape, NodeChunks& chunks, FillNote* note) {
   FanWatch watch(shape, answers.is3D, nullptr);
-  const int width = answers.is3D ? 3 : 2;
-  const NodeRuns runs = [&watch, width](const double* run, size_t count) {
-    watch.Nodes(run, count, width);
-  };
-  chunks.Count(answers.is3D, Comments::CopyClosed, false, &runs);
+  FanWatchParts parts(watch, answers.is3D ? 3 : 2);
+  chunks.Count(answers.is3D, Comments::CopyClosed, false, &parts);
   if (!watch.Serves()) {
     std::vector<MeshPoint> nodes;
     OutlineFill fill = DecideWithAll(answers, shape, nullptr, &nodes);
