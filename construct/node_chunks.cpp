@@ -829,8 +829,7 @@ NodeSums NodeChunks::Count(bool is3D, Comments comments, bool sum, NodeRunParts*
   }
   std::unique_ptr<CountingCrew> crew;
   // No more threads than chunks: a small file starts few.
-  const int threads =
-      static_cast<int>(std::min<size_t>(CountingThreads(sum), chunks - first));
+  const int threads = static_cast<int>(std::min<size_t>(CountingThreads(sum), chunks - first));
   if (chunks - first >= kChunksAlone && threads > 0) {
     try {
       // The numbers of the chunks counted out of turn are kept until they are added; what

@@ -127,8 +127,7 @@ void FanCheck::Take(const Flat& q) {
 
 void FanCheck::SideOf(const Flat& q, int* side, bool* opposite) const {
   *side = Orient(c_, first_, q);
-  *opposite =
-      *side == 0 && Between(Point(first_.x, first_.y), Point(q.x, q.y), Point(c_.x, c_.y));
+  *opposite = *side == 0 && Between(Point(first_.x, first_.y), Point(q.x, q.y), Point(c_.x, c_.y));
 }
 
 int FanCheck::HalfAfter(int half, int side, bool opposite) const {

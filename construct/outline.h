@@ -45,7 +45,7 @@ class FanCheck {
     long winding = 0;
     int halfAfter[2] = {0, 1};  // the open fan around the first node: `half_` after its
                                 // nodes but the head, from 0 and from 1
-    Flat furthest{};             // closed: the furthest of the run's nodes but its tail
+    Flat furthest{};            // closed: the furthest of the run's nodes but its tail
     bool hasFurthest = false, furtherUnsure = false;
   };
   // Whether parts can be made: the centre, the first outline node and the turn of the fan
