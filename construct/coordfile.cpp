@@ -708,6 +708,9 @@ struct Block {
   size_t filled = 0;
   size_t whole = 0;  // the bytes of its whole lines
   std::vector<Stretch> stretches;
+  // The runs' parts: their slots from `firstSlot` on, and whether the threads made them.
+  size_t firstSlot = 0;
+  bool parted = false;
 };
 
 // Reads behind what `b` holds until it holds a whole line or the file ends; true at the end
@@ -754,15 +757,26 @@ void CutBlock(Block& b, size_t shares) {
   }
 }
 
+// The part of the nodes of `s` in `slot` joined, made here first unless `made`.
+void JoinStretch(const Stretch& s, int width, NodeRunParts* parts, size_t slot, bool made) {
+  if (parts == nullptr) return;
+  if (!made) parts->Part(slot, s.numbers.data(), s.numbers.size() / static_cast<size_t>(width));
+  parts->Join(slot);
+}
+
 // Takes what the stretches of `b` hold, in their order, working here through what a stretch
-// left for its length.
+// left for its length, and joins their parts.
 void TakeBlock(Block& b, int width, Comments comments, const NodeRuns& take,
-               unsigned long long& lines) {
-  for (Stretch& s : b.stretches) {
+               unsigned long long& lines, NodeRunParts* parts) {
+  for (size_t i = 0; i < b.stretches.size(); ++i) {
+    Stretch& s = b.stretches[i];
+    const size_t slot = b.firstSlot + i;
+    JoinStretch(s, width, parts, slot, b.parted);
     TakeStretch(s, width, comments, take, lines);
     while (s.stopped != s.end) {
       s.begin = s.stopped;
       WorkStretch(s, width);
+      JoinStretch(s, width, parts, slot, false);
       TakeStretch(s, width, comments, take, lines);
     }
   }
@@ -779,7 +793,8 @@ void Carry(const Block& from, Block& to) {
 
 // While the threads work through the lines of one block, this thread hands on the nodes of
 // the block before it and reads the block after it.
-void ReadNodes(bool is3D, Comments comments, const NodeRuns& take, size_t block) {
+void ReadNodes(bool is3D, Comments comments, const NodeRuns& take, size_t block,
+               NodeRunParts* parts) {
   const int width = is3D ? 3 : 2;
   std::FILE* in = pf->in.get();
   unsigned long long lines = static_cast<unsigned long long>(linesRead);
@@ -795,14 +810,23 @@ void ReadNodes(bool is3D, Comments comments, const NodeRuns& take, size_t block)
     }
   }
   size_t shares = crew ? static_cast<size_t>(crew->Shares()) : 1;
+  if (parts != nullptr) parts->Begin(2 * shares);
+  blocks[1].firstSlot = shares;
   int current = 0;
   bool before = false;  // the other block holds lines worked through, not yet taken
   for (;;) {
     Block& b = blocks[current];
     Block& other = blocks[1 - current];
     CutBlock(b, shares);
-    std::function<void(int)> work = [&b, width](int share) {
-      WorkStretch(b.stretches[static_cast<size_t>(share)], width);
+    // The threads are idle: whether they are to make the parts is settled for the block.
+    b.parted = parts != nullptr && parts->Ready();
+    std::function<void(int)> work = [&b, width, parts](int share) {
+      Stretch& s = b.stretches[static_cast<size_t>(share)];
+      WorkStretch(s, width);
+      if (b.parted) {
+        parts->Part(b.firstSlot + static_cast<size_t>(share), s.numbers.data(),
+                    s.numbers.size() / static_cast<size_t>(width));
+      }
     };
     if (crew) {
       crew->Start(work);
@@ -811,7 +835,7 @@ void ReadNodes(bool is3D, Comments comments, const NodeRuns& take, size_t block)
     }
     bool last = atEnd;
     try {
-      if (before) TakeBlock(other, width, comments, take, lines);
+      if (before) TakeBlock(other, width, comments, take, lines, parts);
       if (!last) {
         Carry(b, other);
         atEnd = Fill(other, in);
@@ -822,7 +846,7 @@ void ReadNodes(bool is3D, Comments comments, const NodeRuns& take, size_t block)
     }
     if (crew) crew->Wait();
     if (last) {
-      TakeBlock(b, width, comments, take, lines);
+      TakeBlock(b, width, comments, take, lines, parts);
       break;
     }
     before = true;

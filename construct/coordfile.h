@@ -127,13 +127,33 @@ constexpr size_t kPointBlock = 1 << 18;
 // A run of `count` nodes of the coordinate file, in its order: x and y, and z in a 3D file,
 // one after the other.
 using NodeRuns = std::function<void(const double* nodes, size_t count)>;
+// Work on runs of nodes, made where a reading's threads convert them and joined on the calling
+// thread in the file's order. Each run has a slot, which holds its part from where it is made
+// until it is joined: a chunk of a NodeChunks reading, or a share of one of the two blocks
+// ReadNodes has in hand.
+class NodeRunParts {
+ public:
+  virtual ~NodeRunParts() = default;
+  // Before all else: the number of slots.
+  virtual void Begin(size_t slots) = 0;
+  // Whether the parts may be made on any thread: until then, each run's part is made on the
+  // calling thread right before it is joined. Once true, it stays true.
+  virtual bool Ready() = 0;
+  // The part of the run in slot `slot`, of its `count` nodes' numbers.
+  virtual void Part(size_t slot, const double* nodes, size_t count) = 0;
+  // The part in slot `slot`, on the calling thread, after those of the runs before it.
+  virtual void Join(size_t slot) = 0;
+};
+
 // The nodes of the coordinate file from where it stands to its end handed to `take` on this
 // thread, in the file's order: the very numbers of a loop of NextDataLine and ReadNode with
 // `comments`, the comment lines copied between them where they stand and a number that is
 // not finite thrown from its line after the nodes and comments before it. A file larger than
 // a block is read in blocks whose lines are converted by several threads at once; the memory
-// it takes is a few blocks, whatever the file's size.
-void ReadNodes(bool is3D, Comments comments, const NodeRuns& take, size_t block = kNodeBlock);
+// it takes is a few blocks, whatever the file's size. With `parts`, the nodes are worked on by
+// it too, each block's threads making the parts of their runs once it is Ready.
+void ReadNodes(bool is3D, Comments comments, const NodeRuns& take, size_t block = kNodeBlock,
+               NodeRunParts* parts = nullptr);
 
 // The nodes of the coordinate file from where it stands to its end: how many, and the sums
 // of their x, y and (in a 3D file) z, added in the file's order, the very sums of a loop of
@@ -152,9 +172,10 @@ NodeSums SumNodes(bool is3D, Comments comments, size_t block = kNodeBlock);
 // handed to `take` in the file's order, the comment lines copied on the way as the mesh asks.
 // A point of a 2D file lies in `plane`. Converted in blocks (ReadNodes) when the mesh works
 // with coordinates; else read a line at a time, checked when the mesh checks them, every
-// point at 0, 0 in `plane`.
+// point at 0, 0 in `plane`. With `parts`, the nodes' numbers are worked on by it too.
 template <typename Mesh, typename Take>
-void ForEachPoint(const Mesh& mesh, bool is3D, double plane, Take&& take) {
+void ForEachPoint(const Mesh& mesh, bool is3D, double plane, Take&& take,
+                  NodeRunParts* parts = nullptr) {
   if (mesh.NeedsCoordinates()) {
     const size_t width = is3D ? 3 : 2;
     ReadNodes(
@@ -163,13 +184,19 @@ void ForEachPoint(const Mesh& mesh, bool is3D, double plane, Take&& take) {
           for (const double* end = nodes + width * count; nodes < end; nodes += width)
             take(MeshPoint{nodes[0], nodes[1], is3D ? nodes[2] : plane});
         },
-        kPointBlock);
+        kPointBlock, parts);
     return;
   }
+  if (parts != nullptr) parts->Begin(1);
   LineBuffer line;
   while (NextDataLine(line, mesh.CommentLines())) {
     if (mesh.ChecksCoordinates()) CheckNode(line, is3D);
     take(MeshPoint{0, 0, plane});
+    if (parts != nullptr) {
+      const double origin[3] = {0, 0, 0};
+      parts->Part(0, origin, 1);
+      parts->Join(0);
+    }
   }
 }
 

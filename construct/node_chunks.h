@@ -49,22 +49,6 @@ struct NodeMesh {
 // over stays small.
 constexpr size_t kNodeChunk = 128 << 10;
 
-// Work on the nodes of each chunk, made where the chunk is read and joined in the file's
-// order.
-class NodeRunParts {
- public:
-  virtual ~NodeRunParts() = default;
-  // Before all else: the number of chunks.
-  virtual void Begin(size_t chunks) = 0;
-  // Whether the parts may be made on any thread: until then, each chunk's part is made on
-  // the calling thread right before it is joined. Once true, it stays true.
-  virtual bool Ready() = 0;
-  // The part of chunk `chunk`, of its `count` nodes' numbers.
-  virtual void Part(size_t chunk, const double* nodes, size_t count) = 0;
-  // The part of chunk `chunk`, on the calling thread, after those before it.
-  virtual void Join(size_t chunk) = 0;
-};
-
 // The open coordinate file `pf->in`, from where it stands, when it is a regular file.
 class NodeChunks {
  public:

@@ -141,21 +141,18 @@ class FanWatchParts : public NodeRunParts {
 };
 
 // The fan of the file's nodes from where it stands, around `centre` or, with none, around
-// its first node, the nodes handed to `watch` too where given. False when the file holds no
-// outline node.
+// its first node, the nodes checked by `watch` too where given, in parts made by the reading's
+// threads. False when the file holds no outline node.
 template <typename Mesh>
 bool TellFan(Mesh& mesh, const PolyAnswers& answers, const MeshPoint* centre,
              FanWatch* watch = nullptr) {
   Fan<Mesh> fan(mesh, answers.closePoly);
   if (centre != nullptr) fan.Centre(*centre);
-  if (watch != nullptr) {
-    ForEachPoint(mesh, answers.is3D, answers.plane, [&fan, watch](const MeshPoint& p) {
-      fan.Node(p);
-      watch->Node(p);
-    });
-  } else {
-    ForEachPoint(mesh, answers.is3D, answers.plane, [&fan](const MeshPoint& p) { fan.Node(p); });
-  }
+  std::optional<FanWatchParts> parts;
+  if (watch != nullptr) parts.emplace(*watch, answers.is3D ? 3 : 2);
+  ForEachPoint(
+      mesh, answers.is3D, answers.plane, [&fan](const MeshPoint& p) { fan.Node(p); },
+      parts ? &*parts : nullptr);
   return fan.Close();
 }
 

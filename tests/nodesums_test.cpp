@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
@@ -376,6 +377,94 @@ TEST(NodeBlocks, TheFansAndTheExtrusionOfALargeFileNameTheLineOfABadNumber) {
                               ": \"1e400\" is not a finite number\n"),
               std::string::npos)
         << run.screen.substr(run.screen.size() > 500 ? run.screen.size() - 500 : 0);
+  }
+}
+
+// Parts that keep the numbers of their runs, ready once `readyAfter` nodes are joined: joined
+// in order, the runs are the file's nodes.
+class RecordedParts : public NodeRunParts {
+ public:
+  RecordedParts(int width, size_t readyAfter)
+      : width_(static_cast<size_t>(width)), readyAfter_(readyAfter) {}
+  void Begin(size_t slots) override {
+    runs_.assign(slots, {});
+    held_.assign(slots, 0);
+  }
+  bool Ready() override {
+    ready_ = ready_ || joined.size() >= readyAfter_ * width_;
+    return ready_;
+  }
+  void Part(size_t slot, const double* nodes, size_t count) override {
+    const bool here = std::this_thread::get_id() == caller_;
+    // Before it is ready, a part is made on the calling thread, right before its join.
+    EXPECT_TRUE(ready_ || here);
+    if (!here) ++elsewhere;
+    ASSERT_LT(slot, runs_.size());
+    EXPECT_EQ(held_[slot], 0) << "slot " << slot << " made again before it was joined";
+    runs_[slot].assign(nodes, nodes + count * width_);
+    held_[slot] = 1;
+  }
+  void Join(size_t slot) override {
+    ASSERT_LT(slot, runs_.size());
+    EXPECT_EQ(held_[slot], 1) << "slot " << slot << " joined before it was made";
+    joined.insert(joined.end(), runs_[slot].begin(), runs_[slot].end());
+    held_[slot] = 0;
+  }
+
+  std::vector<double> joined;
+  std::atomic<long> elsewhere{0};  // parts made on other threads
+
+ private:
+  size_t width_, readyAfter_;
+  bool ready_ = false;
+  std::thread::id caller_ = std::this_thread::get_id();
+  std::vector<std::vector<double>> runs_;
+  std::vector<char> held_;  // whether the slot holds a part not yet joined
+};
+
+// The nodes' numbers, `width` of them each, of a line-by-line reading's values.
+std::vector<double> Numbers(const std::vector<double>& values, int width) {
+  std::vector<double> numbers;
+  for (size_t i = 0; i < values.size(); i += 3)
+    numbers.insert(numbers.end(), values.begin() + static_cast<long>(i),
+                   values.begin() + static_cast<long>(i) + width);
+  return numbers;
+}
+
+// The runs ReadNodes hands its parts, joined, against the nodes of the line-by-line reading;
+// how many parts other threads made.
+long ExpectPartsJoinInOrder(const std::string& text, bool is3D, Comments comments, size_t block,
+                            size_t readyAfter) {
+  const int width = is3D ? 3 : 2;
+  std::vector<double> values;
+  Reading(text, [&] { return LineByLine(is3D, comments, &values); });
+  RecordedParts parts(width, readyAfter);
+  Reading(text, [&] {
+    ReadNodes(
+        is3D, comments, [](const double*, size_t) {}, block, &parts);
+    return NodeSums{};
+  });
+  EXPECT_EQ(parts.joined, Numbers(values, width));
+  return parts.elsewhere;
+}
+
+TEST(NodeBlocks, ThePartsOfTheRunsJoinedInOrderAreTheNodesWhateverTheBlocks) {
+  ForEveryReading([](const std::string& text, bool is3D, Comments comments, size_t block) {
+    for (size_t readyAfter : {size_t{0}, size_t{7}, size_t{1} << 30}) {
+      SCOPED_TRACE("ready after " + std::to_string(readyAfter));
+      ExpectPartsJoinInOrder(text, is3D, comments, block, readyAfter);
+    }
+  });
+}
+
+TEST(NodeBlocks, TheThreadsMakeThePartsOfALargeFile) {
+  if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one core: no helper threads";
+  // Many short lines: more to a thread's share of a block than it works through at once, the
+  // rest of its share worked through and its part made on the calling thread.
+  std::string text = MixedFile(700000, 5, true);
+  for (bool is3D : {true, false}) {
+    SCOPED_TRACE(is3D);
+    EXPECT_GT(ExpectPartsJoinInOrder(text, is3D, Comments::CopyClosed, kPointBlock, 2), 0);
   }
 }
 

@@ -397,4 +397,67 @@ TEST(Outline, AFanThatFillsItsOutlineKeepsItsBytesInEveryLanguage) {
   }
 }
 
+// A circle of `n` nodes of radius 10000, convex still in the six decimals of the scene file,
+// with a hook from node `hook` (if any): that node drawn in to radius 5000 and
+// the next one too, ahead by 20 nodes, so that the outline, still simple, turns back there and
+// hides some of itself from the centre.
+std::vector<P3> LargeRing(int n, int hook) {
+  std::vector<P3> ring;
+  for (int i = 0; i < n; ++i) {
+    const bool hooked = hook >= 0 && (i == hook || i == hook + 1);
+    double t = 6.283185307179586 * (hooked && i == hook + 1 ? i + 19 : i) / n;
+    double r = hooked ? 5000 : 10000;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.17g %.17g", r * std::cos(t), r * std::sin(t));
+    P3 p{0, 0, 2.5};
+    EXPECT_EQ(std::sscanf(text, "%lf %lf", &p.x, &p.y), 2);
+    ring.push_back(p);
+  }
+  return ring;
+}
+
+TEST(Outline, ALargeFileIsDecidedAsASmallOneWhereverItsOutlineTurnsBack) {
+  // The coordinate file spans several of the blocks its reading's threads convert and check,
+  // the first blocks checked in order before the check has its turn.
+  const int n = 50000;
+  const P3 centre{0, 0, 2.5};
+  struct Row {
+    std::string what;
+    int hook;  // -1 for none: the fan fills its outline
+  };
+  const Row rows[] = {{"convex", -1},
+                      {"turning back in the first block", 40},
+                      {"turning back in the last block", n - 40}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::vector<P3> ring = LargeRing(n, row.hook);
+    for (bool aroundFirst : {true, false}) {
+      SCOPED_TRACE(aroundFirst ? "around the first node" : "around the centre");
+      std::vector<P3> nodes = ring;
+      if (aroundFirst) nodes.insert(nodes.begin(), centre);
+      std::string coords;
+      for (const P3& p : nodes) {
+        char line[96];
+        std::snprintf(line, sizeof line, "%.17g %.17g\n", p.x, p.y);
+        coords += line;
+      }
+      for (const Lang& lang : kLangs) {
+        SCOPED_TRACE(lang.name);
+        PolyRun run =
+            RunPoly(lang, coords, std::string(aroundFirst ? "y\n" : "n\n") + "n\n2.5\ny\n");
+        const bool fills = row.hook < 0;
+        EXPECT_EQ(run.screen.find(kNote) == std::string::npos, fills);
+        EXPECT_NE(run.screen.find(kComplete), std::string::npos);
+        const std::string fan = FanText(lang, aroundFirst ? centre : Mean(nodes), ring, true);
+        if (fills) {
+          EXPECT_TRUE(run.mesh == fan) << "not the fan's bytes";
+        } else {
+          EXPECT_FALSE(run.mesh == fan) << "the fan, not the outline's triangles";
+          EXPECT_GT(run.mesh.size(), fan.size() / 2);
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
