@@ -464,7 +464,7 @@ TEST(NodeBlocks, TheThreadsMakeThePartsOfALargeFile) {
   std::string text = MixedFile(700000, 5, true);
   for (bool is3D : {true, false}) {
     SCOPED_TRACE(is3D);
-    EXPECT_GT(ExpectPartsJoinInOrder(text, is3D, Comments::CopyClosed, kPointBlock, 2), 0);
+    EXPECT_GT(ExpectPartsJoinInOrder(text, is3D, Comments::CopyClosed, kNodeBlock, 2), 0);
   }
 }
 
