@@ -334,7 +334,7 @@ bool FanTurns(const std::vector<Point>& flat, const Point& centre, size_t from, 
   return !closed || Turn(centre, flat[to], flat[from]) != -sense;
 }
 
-// Whether the spec's fan of `shape` covers the simple outline that turns as `sense`, and
+// Whether the program's own fan of `shape` covers the simple outline that turns as `sense`, and
 // nothing outside it. A fan whose triangles all turn as the outline covers each point of it
 // as often as the outline winds round that point: once inside, never outside.
 bool FanFills(FanShape shape, const std::vector<Point>& flat, const Point& centre, int sense,
