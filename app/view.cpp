@@ -154,7 +154,7 @@ bool WriteViewedScene(const std::string& path, const Framing& framing, std::stri
 void ViewScene() {
   clrscr();
   HeadingBox(Padded(23, "View Scene", 23));
-  if (RefuseFailedScene()) return;
+  if (SayRefusal(WhyFailedScene())) return;
   if (pf->FileStat == "OFF") return Refuse("Error: Scene File has not been opened\n\n");
   PovrayJob job;
   job.povray = FindPovray();

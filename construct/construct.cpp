@@ -9,7 +9,9 @@
 bool StartConstruction(const ConstructionHeading& heading) {
   clrscr();
   HeadingBox(Padded(heading.before, heading.title, heading.after), 3);
-  if (VerStatus() != 0) return false;
+  // The forms' guard, VerStatus, as the constructions have it: the writer's reason shown
+  // under the heading, and its key.
+  if (SayRefusal(WhyNotReady())) return false;
   AskCoordFileName();
   return true;
 }

@@ -48,6 +48,10 @@ void ChooseAxis(const AxisChooser& chooser) {
   chooser.forms[static_cast<size_t>(key - 'X')]();
 }
 
+int VerStatus() {
+  return SayRefusal(WhyNotReady()) ? 1 : 0;
+}
+
 void RunAxialForm(const AxialForm& form) {
   clrscr();
   DiagramBox(form.diagram);

@@ -1,5 +1,5 @@
-// What the Add menu's forms share: typed fields, the placement echo, the return prompts,
-// the axis chooser and the one form that places a unit shape along an axis.
+// What the Add menu's forms share: their guard, typed fields, the placement echo, the return
+// prompts, the axis chooser and the one form that places a unit shape along an axis.
 #pragma once
 
 #include <array>
@@ -9,6 +9,10 @@
 #include <string_view>
 
 #include "odlib/odlib.h"
+
+// The guard of the primitive forms: 0 when WhyNotReady is "", else 1 after showing it under
+// the form's box and taking a key.
+int VerStatus();
 
 // One prompt and the field of POVData its one number goes into.
 struct FieldPrompt {

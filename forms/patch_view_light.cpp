@@ -10,7 +10,7 @@ namespace {
 // The viewpoint and the lights belong to the scene, not to an object: a file must be open
 // and no object. `insideMessage` names what is refused inside one.
 bool OutsideObjectsAllowed(std::string_view insideMessage) {
-  if (RefuseFailedScene()) return false;
+  if (SayRefusal(WhyFailedScene())) return false;
   if (pf->FileStat == "OFF") {
     Print("Error: Scene File has not been opened\n\n");
     PressEnterToReturn();

@@ -1,6 +1,5 @@
-// The readiness of the forms and constructions, as the reason they may not write now; and the
-// guard that shows it under their heading box.
-#include "console/screen.h"
+// The readiness of the forms and constructions, as the reason they may not write now: the
+// forms and constructions show it under their heading box.
 #include "odlib/odlib.h"
 
 std::string WhyUnwritten(const std::string& reason) {
@@ -16,12 +15,4 @@ std::string WhyNotReady() {
   if (pf->FileStat == "OFF") return "Scene File has not been opened";
   if (pf->ObjStat == "OFF") return "Object has not been started";
   return "";
-}
-
-int VerStatus() {
-  return SayRefusal(WhyNotReady()) ? 1 : 0;
-}
-
-bool RefuseFailedScene() {
-  return SayRefusal(WhyFailedScene());
 }

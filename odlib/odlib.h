@@ -92,11 +92,6 @@ std::string WhyUnwritten(const std::string& reason);
 std::string WhyFailedScene();
 // A form's statement: the scene file has failed, is not open, or has no object started.
 std::string WhyNotReady();
-// The guard of the primitive forms and the mesh constructions: 0 when WhyNotReady is "", else
-// 1 after showing it and taking a key.
-int VerStatus();
-// When the scene file has failed, says so, takes a key and returns true.
-bool RefuseFailedScene();
 
 // The longest number word each language's reader takes, in characters of the six-decimal
 // text without its sign (a minus is a word of its own to them): POV-Ray 1.0 and DKBTrace 2.12
