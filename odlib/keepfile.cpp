@@ -63,6 +63,39 @@ std::map<std::string, int>& OpensThisRun() {
   return opens;
 }
 
+// Keeps the non-empty `file`, open and locked as `fd`, under `result`'s suffix for its
+// `opens`-th opening in this run, and creates `file` afresh, locked, in its place.
+KeptOpen KeepAndCreateAfresh(int fd, const std::string& file, int& opens, bool (*keepTrying)(),
+                             KeptOpen result) {
+  // The file from before the run is kept as NAME~ however often the run opens the name.
+  char suffix[16] = "~";
+  if (opens > 0) std::snprintf(suffix, sizeof suffix, "~%d", opens + 1);
+  result.suffix = suffix;
+  if (std::rename(file.c_str(), (file + result.suffix).c_str()) != 0) return Failed(fd, errno);
+  // The new file is locked before the old one is let go, so a second run that waited on
+  // the old lock cannot slip in between.
+  int fresh = OpenRetrying(file, O_WRONLY | O_CREAT | O_EXCL, keepTrying);
+  if (fresh < 0 && errno == EEXIST) {
+    close(fd);
+    result.inUse = true;  // another run has created it in between
+    return result;
+  }
+  if (fresh < 0) return Failed(fd, errno);
+  int error = 0;
+  if (LockedElsewhere(fresh, &error)) {
+    close(fresh);
+    close(fd);
+    if (error != EWOULDBLOCK) return Failed(-1, error);
+    result.inUse = true;
+    return result;
+  }
+  close(fd);
+  ++opens;
+  result.fd = fresh;
+  result.keptPrevious = true;
+  return result;
+}
+
 }  // namespace
 
 KeptOpen OpenKeepingPrevious(const std::string& path, bool (*keepTrying)()) {
@@ -101,33 +134,8 @@ KeptOpen OpenKeepingPrevious(const std::string& path, bool (*keepTrying)()) {
     }
     result.target = full;
   }
-  const std::string file = result.target.empty() ? path : result.target;
-  // The file from before the run is kept as NAME~ however often the run opens the name.
-  char suffix[16] = "~";
-  if (opens > 0) std::snprintf(suffix, sizeof suffix, "~%d", opens + 1);
-  result.suffix = suffix;
-  if (std::rename(file.c_str(), (file + result.suffix).c_str()) != 0) return Failed(fd, errno);
-  // The new file is locked before the old one is let go, so a second run that waited on
-  // the old lock cannot slip in between.
-  int fresh = OpenRetrying(file, O_WRONLY | O_CREAT | O_EXCL, keepTrying);
-  if (fresh < 0 && errno == EEXIST) {
-    close(fd);
-    result.inUse = true;  // another run has created it in between
-    return result;
-  }
-  if (fresh < 0) return Failed(fd, errno);
-  if (LockedElsewhere(fresh, &error)) {
-    close(fresh);
-    close(fd);
-    if (error != EWOULDBLOCK) return Failed(-1, error);
-    result.inUse = true;
-    return result;
-  }
-  close(fd);
-  ++opens;
-  result.fd = fresh;
-  result.keptPrevious = true;
-  return result;
+  return KeepAndCreateAfresh(fd, result.target.empty() ? path : result.target, opens, keepTrying,
+                             result);
 }
 
 std::string KeptName(const KeptOpen& kept, const std::string& name) {
