@@ -17,10 +17,6 @@ void EnablePreview() {
   SceneExtent::everyPoint = true;
 }
 
-bool PreviewEnabled() {
-  return enabled;
-}
-
 void StartTwin() {
   SetTwin(nullptr);
   if (!enabled || pf->FileStat != "ON" || SceneLang() != Lang::DKB) return;

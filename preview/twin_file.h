@@ -5,7 +5,6 @@
 
 // --preview is on for the run.
 void EnablePreview();
-bool PreviewEnabled();
 
 // Right after a scene file has opened, before anything is written to it: with --preview, a
 // DKB scene starts its twin. A twin that cannot be made is not: the scene cannot be viewed.
