@@ -1,0 +1,2 @@
+// The writer, on the terminal.
+#include "console/console.h"
