@@ -66,7 +66,7 @@ void ToggleFile() {
     HeadingBox(Padded(20, "Open Scene File", 21));
     pf->FileName = AskLine("\nEnter Scene Filename ");
     if (RefusedAsJournal(pf->FileName)) return;
-    odSFile();
+    OpenSceneFile();
     StartTwin();
     odAInc();
     ReportOpen(pf->FileName);

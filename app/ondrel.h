@@ -13,6 +13,9 @@ extern std::string tempStore;
 
 // Gives the status fields their values at start.
 void InitState();
+// Opens the scene file named by FileName (odSFile, whose result it returns); what is typed
+// from then on is bounded to the numbers the file's renderer reads.
+int OpenSceneFile();
 // Ends the open object: closes its declaration and writes its instance at the identity.
 void CloseObject();
 // The scene file failed to be written: the running action has stopped; the coordinate

@@ -39,6 +39,12 @@ void InitState() {
   pf->CsgType = "union";
 }
 
+int OpenSceneFile() {
+  if (odSFile() != 0) return 1;
+  SetTypedNumberBound(TooLargeFromLong(SceneLang()));
+  return 0;
+}
+
 void ReportUnwrittenScene(const std::string& reason) {
   clrscr();
   SayRefusal(WhyUnwritten(reason));

@@ -335,7 +335,7 @@ std::string StateFixture::Screen() {
 void StateFixture::OpenScene(const std::string& format) {
   SetSceneType(file, format);
   file.FileName = ScenePath();
-  odSFile();
+  OpenSceneFile();
   odAInc();
 }
 
