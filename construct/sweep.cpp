@@ -5,7 +5,8 @@
 #include "construct/construct.h"
 #include "construct/coordfile.h"
 #include "construct/estimate.h"
-#include "construct/sweep_mesh.h"
+#include "construct/sweep_geometry.h"
+#include "odlib/mesh_rows.h"
 #include "odlib/odlib.h"
 
 namespace {
@@ -17,9 +18,9 @@ bool TellProfile(SweepMesh& mesh) {
   while (NextDataLine(line, mesh.CommentLines())) {
     long double numbers[2];
     ReadNumbers(line, numbers, 2);
-    // A mesh2 block writes the profile in double precision, which may round a long double up
-    // to a number the renderer cannot read.
-    if (SceneTakesMesh2()) {
+    // A row that writes the profile in double precision may round a long double up to a
+    // number the renderer cannot read.
+    if (SceneMeshRow().doubles) {
       CheckComputed(LinesRead(),
                     {static_cast<double>(numbers[0]), static_cast<double>(numbers[1])});
     }
@@ -46,9 +47,9 @@ void ConstSweep() {
   AskInt("Smooth Triangles (1=yes 0-no) ", &smooth);
   LongWork work;
   if (!work.Begin([&](const FileLines& file) { return SweepSize(file, seg, smooth != 0); })) return;
-  // A mesh2 block reads its profile more than once: a pipe's is copied first. One that cannot
-  // be copied writes nothing; its error is told on closing the file.
-  if (SceneTakesMesh2() && !SpoolCoordFile()) {
+  // A row that reads the profile more than once has a pipe's copied first. One that cannot be
+  // copied writes nothing; its error is told on closing the file.
+  if (SceneMeshRow().SweepTellings(smooth != 0) > 1 && !SpoolCoordFile()) {
     work.End();
     CloseCoordFile();
     return;

@@ -13,10 +13,6 @@
 #include "odlib/numfmt.h"
 #include "odlib/odlib.h"
 
-bool SceneTakesMesh2() {
-  return SceneLang() == Lang::POV37;
-}
-
 namespace mesh2 {
 
 namespace {

@@ -1,5 +1,5 @@
-// The sweep surface's mesh: a profile swept about the Y axis, written as the triangles of its
-// bands or as one mesh2 block with the surface's own normals.
+// The sweep surface's geometry: a profile swept about the Y axis, its bands, or its points,
+// normals and faces, told to the mesh writer, whose row for the scene file writes them.
 #pragma once
 
 #include <functional>
@@ -26,7 +26,7 @@ class SweepMesh {
 // holds fewer than two points.
 using SweepSource = std::function<bool(SweepMesh& mesh)>;
 
-// Writes the surface into the open object: the bands of triangle statements, told once; or
-// one mesh2 block, told once to count (the comment lines copied then, before the block) and
-// once more after `rewind` for each list. False when the source returned false first.
+// Writes the surface into the open object in the scene file's mesh row, telling the profile
+// as often as the row asks (after `rewind` but for the first telling). False when the source
+// returned false first.
 bool WriteSweepMesh(const SweepTurn& turn, const SweepSource& source, const Rewind& rewind);

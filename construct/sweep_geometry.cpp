@@ -1,5 +1,6 @@
-// The sweep surface's mesh: the triangles of its bands, or one mesh2 block.
-#include "construct/sweep_mesh.h"
+// The sweep surface's geometry: the bands between its profile points, or the points,
+// normals and faces of one mesh of the whole surface, told to the mesh writer's rows.
+#include "construct/sweep_geometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,40 +10,28 @@
 
 #include "console/console.h"
 #include "construct/ring.h"
-#include "odlib/numfmt.h"
-#include "odlib/odlib.h"
-#include "odlib/twin.h"
+#include "odlib/mesh_rows.h"
 
 namespace {
 
-// ---- triangle statements: one band between every two points ----
+// ---- the bands, one between every two points ----
 
-class BandTriangles : public SweepMesh {
+class BandWalk : public SweepMesh {
  public:
-  explicit BandTriangles(const SweepTurn& turn) : turn_(turn), lang_(SceneLang()) {}
-  Comments CommentLines() const override { return Comments::Copy; }
+  BandWalk(const SweepTurn& turn, Comments comments, const std::function<void(const TurnedBand&)>& band)
+      : turn_(turn), comments_(comments), band_(band) {}
+  Comments CommentLines() const override { return comments_; }
   void ProfilePoint(long double h, long double d) override {
-    if (points_ > 0) {
-      ring(pf->out, lang_, turn_.smooth, turn_.arc, turn_.seg, h_, d_, h, d);
-      if (Twin() != nullptr) WriteInTwin([&] { TwinBand(h, d); });
-    }
+    if (points_ > 0) band_(BandOf(turn_.smooth, turn_.arc, turn_.seg, h_, d_, h, d));
     h_ = h;
     d_ = d;
     ++points_;
   }
 
  private:
-  // The band in the POV 3.7 twin of a DKB scene: one member, its triangles in the first POV
-  // language, which POV-Ray 3.7 reads within a file of its own once told the version.
-  void TwinBand(long double h, long double d) const {
-    odSMember();
-    odEmit("\tunion {\n#version 1.0;\n");
-    ring(pf->out, Lang::POV, turn_.smooth, turn_.arc, turn_.seg, h_, d_, h, d);
-    odEmit("#version 3.7;\n\t}\n");
-  }
-
   SweepTurn turn_;
-  Lang lang_;
+  Comments comments_;
+  const std::function<void(const TurnedBand&)>& band_;
   long double h_ = 0, d_ = 0;
   long points_ = 0;
 };
@@ -50,11 +39,15 @@ class BandTriangles : public SweepMesh {
 // Only the comment lines, for a sweep that has no face.
 class CommentsOnly : public SweepMesh {
  public:
-  Comments CommentLines() const override { return Comments::CopyClosed; }
+  explicit CommentsOnly(Comments comments) : comments_(comments) {}
+  Comments CommentLines() const override { return comments_; }
   void ProfilePoint(long double, long double) override {}
+
+ private:
+  Comments comments_;
 };
 
-// ---- mesh2 ----
+// ---- one mesh of the whole surface ----
 
 // A whole turn in radians, which the program's angles end a full turn short of.
 constexpr long double kFullTurn = 6.283185307179586476925L;
@@ -102,17 +95,11 @@ Profile ProfileOf(long double h, long double d) {
 
 // The cosines and sines of the edges, for the workers that format the entries; none past
 // the angles the program keeps, whose edges are then worked out one by one.
-using Trigs = std::shared_ptr<const std::vector<EdgeTrig>>;
-
-Trigs TrigsOf(const SweepTurn& turn) {
+std::shared_ptr<const std::vector<EdgeTrig>> TrigsOf(const SweepTurn& turn) {
   long double inc = turn.arc / turn.seg;
   const EdgeTrig* kept = EdgeTrigs(inc, turn.seg);
   if (kept == nullptr) return nullptr;
   return std::make_shared<const std::vector<EdgeTrig>>(kept, kept + turn.seg + 1);
-}
-
-EdgeTrig EdgeOf(const Trigs& trigs, long e, long double inc) {
-  return trigs ? (*trigs)[static_cast<size_t>(e)] : EdgeTrigAt(static_cast<int>(e), inc);
 }
 
 // The middle angle of face `f` of a band, where a smooth mesh turns the normals of its points
@@ -172,52 +159,6 @@ long PointsOf(const Profile& p, const Sweep& sweep) {
   return p.axisPoints + (p.ring ? sweep.Edges() : 0);
 }
 
-// The entries of a list gathered in runs, each formatted by one job on the scene file's
-// workers: an item gives its entries `from` to `to` through `format(text, item, from, to)`.
-// An item of more entries than a run is cut between runs.
-template <typename Item, typename Format>
-class Runs {
- public:
-  Runs(mesh2::List& list, Format format) : list_(list), format_(std::move(format)) {}
-
-  void Add(const Item& item, long entries) {
-    for (long from = 0; from < entries;) {
-      long take = std::min(entries - from, kRun - size_);
-      parts_.push_back({item, from, from + take});
-      size_ += take;
-      from += take;
-      if (size_ == kRun) Put();
-    }
-  }
-  // Hands the gathered entries on.
-  void Put() {
-    if (size_ == 0) return;
-    list_.Text(size_,
-               [parts = std::move(parts_), format = format_](std::string& out, long first, long n) {
-                 mesh2::EntryText text(out, first);
-                 for (const Part& p : parts) {
-                   long to = std::min(p.to, p.from + n);
-                   format(text, p.item, p.from, to);
-                   n -= to - p.from;
-                 }
-               });
-    parts_.clear();
-    size_ = 0;
-  }
-
- private:
-  // About as many entries as a run of records.
-  static constexpr long kRun = 6144;
-  struct Part {
-    Item item;
-    long from, to;
-  };
-  mesh2::List& list_;
-  Format format_;
-  std::vector<Part> parts_;
-  long size_ = 0;
-};
-
 // The profile walked with each point's neighbours known: every point is met with the one
 // before and the one after it (where there are), laid out, and then the band that ends at it
 // with its two points.
@@ -264,8 +205,8 @@ class ProfileWalk : public SweepMesh {
 
 class CountWalk : public ProfileWalk {
  public:
-  using ProfileWalk::ProfileWalk;
-  Comments CommentLines() const override { return Comments::CopyClosed; }
+  CountWalk(const Sweep& sweep, Comments comments) : ProfileWalk(sweep), comments_(comments) {}
+  Comments CommentLines() const override { return comments_; }
   MeshCounts counts;
   // The side of the profile its normals take: the one away from the axis for a profile that
   // ends higher than it starts, else the other, so that they point outwards whichever end of
@@ -279,69 +220,28 @@ class CountWalk : public ProfileWalk {
     counts.points += PointsOf(p, sweep_);
   }
   long double firstH_ = 0, lastH_ = 0;
+  Comments comments_;
   void AtBand(const Profile& earlier, const Profile& later) override {
     counts.faces += BandFaceCount(EndsOf(earlier, later), sweep_.seg);
   }
 };
 
-// A walk that gives one list its entries in runs of items.
-template <typename Item, typename Format>
+// A walk that gives one list its entries, items of the writer's runs.
+template <typename Runs>
 class ListWalk : public ProfileWalk {
  public:
-  ListWalk(const Sweep& sweep, double side, mesh2::List& list, Format format)
-      : ProfileWalk(sweep, side), runs_(list, std::move(format)) {}
-  void Finish() override {
-    ProfileWalk::Finish();
-    runs_.Put();
-  }
+  ListWalk(const Sweep& sweep, double side, Runs& runs) : ProfileWalk(sweep, side), runs_(runs) {}
 
  protected:
   void AtPoint(const Profile*, const Profile&, const Profile*) override {}
   void AtBand(const Profile&, const Profile&) override {}
-  Runs<Item, Format> runs_;
-};
-
-// Where a vector of a profile point is turned about the axis: to every segment edge, to the
-// middle of every face, or nowhere, the one vector (0, h, 0) for every entry.
-enum class TurnTo { Edges, Faces, Nowhere };
-
-// A vector of a profile point, (r, h) in the profile's plane, turned to (r cos, h, r sin),
-// worked out in the precision of R.
-template <typename R>
-struct Turned {
-  TurnTo to;
-  R r;
-  double h;
-};
-
-template <typename R>
-struct TurnedFormat {
-  Trigs trigs;
-  long double inc;
-  void operator()(mesh2::EntryText& text, const Turned<R>& t, long from, long to) const {
-    if (t.to == TurnTo::Nowhere) {
-      const double v[3] = {0, t.h, 0};
-      for (long e = from; e < to; ++e) text.Vector(v);
-      return;
-    }
-    // The height is the same at every angle: its text is made once.
-    using Coordinate = mesh2::EntryText::Coordinate;
-    char height[kNumberRoom];
-    Coordinate xyz[3] = {{nullptr, 0, 0}, Coordinate::Compact(t.h, height), {nullptr, 0, 0}};
-    for (long e = from; e < to; ++e) {
-      EdgeTrig at = t.to == TurnTo::Edges ? EdgeOf(trigs, e, inc) : FaceTrigAt(e, inc);
-      xyz[0].value = static_cast<double>(t.r * static_cast<R>(at.cosA));
-      xyz[2].value = static_cast<double>(t.r * static_cast<R>(at.sinA));
-      text.Vector(xyz);
-    }
-  }
+  Runs& runs_;
 };
 
 // The points: those on the axis at the point's height, and its ring, its distance turned.
-class PointWalk : public ListWalk<Turned<long double>, TurnedFormat<long double>> {
+class PointWalk : public ListWalk<PointRuns> {
  public:
-  PointWalk(const Sweep& sweep, double side, mesh2::List& list, const Trigs& trigs)
-      : ListWalk(sweep, side, list, {trigs, sweep.inc}) {}
+  using ListWalk::ListWalk;
 
  private:
   void AtPoint(const Profile*, const Profile& p, const Profile*) override {
@@ -412,10 +312,9 @@ void ProfileNormal(const Place* before, Place p, const Place* after, double* nr,
 // direction of the bands that sweep it; a point on the axis, for each face, the direction of
 // that face's band turned to the face's middle. A lone point on the axis, where no face
 // meets, has (0, 1, 0) or (0, -1, 0).
-class NormalWalk : public ListWalk<Turned<double>, TurnedFormat<double>> {
+class NormalWalk : public ListWalk<NormalRuns> {
  public:
-  NormalWalk(const Sweep& sweep, double side, mesh2::List& list, const Trigs& trigs)
-      : ListWalk(sweep, side, list, {trigs, sweep.inc}) {}
+  using ListWalk::ListWalk;
 
  private:
   void AtPoint(const Profile* before, const Profile& p, const Profile* after) override {
@@ -475,31 +374,38 @@ BandPoints PointsOfBand(const BandEnds& band, const Sweep& sweep) {
   return {true, sweep.smooth, axis, band.outer->Ring()};
 }
 
-struct FaceFormat {
+// The faces of a band, with the corners of the band's rule: a segment's corners stand at its
+// edges s and s + 1.
+struct FaceRule {
+  using Item = BandPoints;
   Sweep sweep;
-  void operator()(mesh2::EntryText& text, const BandPoints& band, long from, long to) const {
-    for (long f = from; f < to; ++f) {
-      if (band.fan) {
-        text.Indices(band.inner + (band.innerPerFace ? f : 0), sweep.Edge(band.outer, f),
-                     sweep.Edge(band.outer, f + 1));
-        continue;
-      }
-      long s = f / 2;
-      if (f % 2 == 0) {
-        text.Indices(sweep.Edge(band.inner, s + 1), sweep.Edge(band.inner, s),
-                     sweep.Edge(band.outer, s + 1));
-      } else {
-        text.Indices(sweep.Edge(band.inner, s), sweep.Edge(band.outer, s + 1),
-                     sweep.Edge(band.outer, s));
-      }
+  void operator()(const BandPoints& band, long f, long* abc) const {
+    long s = band.fan ? f : f / 2;
+    const Corner* corners = band.fan ? kSegmentFaces.fan : kSegmentFaces.ring[f % 2];
+    for (int i = 0; i < 3; ++i) abc[i] = PointAt(band, corners[i], s, f);
+  }
+  long PointAt(const BandPoints& band, Corner corner, long s, long f) const {
+    switch (corner) {
+      case Corner::InnerOlder:
+        return sweep.Edge(band.inner, s);
+      case Corner::InnerNewer:
+        return sweep.Edge(band.inner, s + 1);
+      case Corner::OuterOlder:
+        return sweep.Edge(band.outer, s);
+      case Corner::OuterNewer:
+        return sweep.Edge(band.outer, s + 1);
+      case Corner::Axis:
+        break;
     }
+    return band.inner + (band.innerPerFace ? f : 0);
   }
 };
 
-class FaceWalk : public ListWalk<BandPoints, FaceFormat> {
+using BandFaceRuns = FaceRuns<BandPoints, FaceRule>;
+
+class FaceWalk : public ListWalk<BandFaceRuns> {
  public:
-  FaceWalk(const Sweep& sweep, double side, mesh2::List& list, const Trigs&)
-      : ListWalk(sweep, side, list, FaceFormat{sweep}) {}
+  using ListWalk::ListWalk;
 
  private:
   void AtBand(const Profile& earlier, const Profile& later) override {
@@ -508,50 +414,57 @@ class FaceWalk : public ListWalk<BandPoints, FaceFormat> {
   }
 };
 
-// One list of the block: the walk told the profile again from the file's start.
-template <typename Walk>
-std::function<void(mesh2::List&)> Tell(const Sweep& sweep, double side, const SweepSource& source,
-                                       const Rewind& rewind, const Trigs& trigs) {
-  return [sweep, side, &source, &rewind, trigs](mesh2::List& list) {
-    Walk walk(sweep, side, list, trigs);
-    if (!rewind()) return;
-    source(walk);
+// The surface as the mesh writer's rows ask for it.
+class SweepSurface {
+ public:
+  SweepSurface(const SweepTurn& turn, const SweepSource& source, const Rewind& rewind)
+      : turn_(turn), sweep_{}, source_(source), rewind_(rewind) {}
+
+  bool TellBands(Comments comments, const std::function<void(const TurnedBand&)>& band) {
+    BandWalk walk(turn_, comments, band);
+    return source_(walk);
+  }
+  bool Count(Comments comments, MeshCounts* counts) {
+    // No segment, or a turn of no angle, has no face at all.
+    if (turn_.seg <= 0 || turn_.arc == 0) {
+      CommentsOnly none(comments);
+      return source_(none);
+    }
+    sweep_ = SweepOf(turn_);
+    CountWalk counting(sweep_, comments);
+    if (!source_(counting)) return false;
+    counting.Finish();
+    *counts = counting.counts;
+    side_ = counting.Side();
+    return true;
+  }
+  bool Smooth() const { return sweep_.smooth; }
+  TurnAngles Angles() const { return {TrigsOf(turn_), sweep_.inc, EdgeTrigAt, FaceTrigAt}; }
+  FaceRule Rule() const { return {sweep_}; }
+  void TellPoints(PointRuns& runs) { Tell<PointWalk>(runs); }
+  void TellNormals(NormalRuns& runs) { Tell<NormalWalk>(runs); }
+  void TellFaces(BandFaceRuns& runs) { Tell<FaceWalk>(runs); }
+
+ private:
+  // One list: the walk told the profile again from the file's start.
+  template <typename Walk, typename Runs>
+  void Tell(Runs& runs) {
+    Walk walk(sweep_, side_, runs);
+    if (!rewind_()) return;
+    source_(walk);
     walk.Finish();
-  };
-}
+  }
+
+  SweepTurn turn_;
+  Sweep sweep_;
+  double side_ = 1;
+  const SweepSource& source_;
+  const Rewind& rewind_;
+};
 
 }  // namespace
 
 bool WriteSweepMesh(const SweepTurn& turn, const SweepSource& source, const Rewind& rewind) {
-  if (!SceneTakesMesh2()) {
-    BandTriangles bands(turn);
-    return source(bands);
-  }
-  // No segment, or a turn of no angle, has no face at all.
-  if (turn.seg <= 0 || turn.arc == 0) {
-    CommentsOnly none;
-    return source(none);
-  }
-  Sweep sweep = SweepOf(turn);
-  CountWalk counting(sweep);
-  if (!source(counting)) return false;
-  counting.Finish();
-  const MeshCounts& counts = counting.counts;
-  if (counts.faces == 0) return true;
-  double side = counting.Side();
-  Trigs trigs = TrigsOf(turn);
-  mesh2::ListPlan points{"vertex_vectors", counts.points, true,
-                         Tell<PointWalk>(sweep, side, source, rewind, trigs)};
-  mesh2::ListPlan faces{"face_indices", counts.faces, false,
-                        Tell<FaceWalk>(sweep, side, source, rewind, trigs)};
-  if (!sweep.smooth) {
-    mesh2::WriteBlock({points, faces});
-  } else {
-    // As many normals as points: POV-Ray takes the face indices for them too.
-    mesh2::WriteBlock({points,
-                       {"normal_vectors", counts.points, true,
-                        Tell<NormalWalk>(sweep, side, source, rewind, trigs)},
-                       faces});
-  }
-  return true;
+  SweepSurface surface(turn, source, rewind);
+  return WriteTurnedMesh(surface);
 }

@@ -1,0 +1,38 @@
+// The languages' rows of the mesh writer.
+#include "odlib/mesh_rows.h"
+
+namespace {
+
+// The vertex lines are the same in every language; POV takes its vectors without commas, and
+// POV-Ray 3.7 the first POV language's triangles (its meshes are mesh2 blocks, though).
+constexpr TriangleWords kPovWords{"      triangle {\n", "      }\n\n", "      smooth_triangle {\n",
+                                  "      }\n\n"};
+
+constexpr LangRows<MeshRow> kMeshRows = {{
+    {MeshRow::Form::Triangles,
+     Comments::Copy,
+     false,
+     true,
+     {"      Triangle\n", "      End_Triangle\n\n", "      Smooth_Triangle\n",
+      "      End_Smooth_Triangle\n\n"},
+     {35, 49, 60, 0}},
+    {MeshRow::Form::Triangles, Comments::Copy, false, false, kPovWords, {26, 33, 62, 0}},
+    // A mesh2 entry's "<", ">" and two commas, and the line end behind every eighth entry.
+    {MeshRow::Form::Block, Comments::CopyClosed, true, false, kPovWords, {0, 0, 0, 4 + 1.0 / 8}},
+}};
+
+}  // namespace
+
+const MeshRow& MeshRowIn(Lang lang) {
+  return InLang(kMeshRows, lang);
+}
+
+// A scene of no language (no file open) writes no mesh; what is asked of it is the POV row.
+const MeshRow& SceneMeshRow() {
+  Lang lang = SceneLang();
+  return MeshRowIn(lang == Lang::None ? Lang::POV : lang);
+}
+
+bool SceneTakesMesh2() {
+  return SceneMeshRow().form == MeshRow::Form::Block;
+}
