@@ -12,31 +12,15 @@
 #include "console/console.h"
 #include "console/journal.h"
 #include "construct/coordfile.h"
+#include "odlib/mesh_rows.h"
 #include "odlib/numfmt.h"
 #include "odlib/odlib.h"
 
 namespace {
 
-// What a language writes around the numbers of a mesh: the bytes of a sweep's flat and smooth
-// triangle statements but for their vertex lines, and of the polygon's and extrusion's flat
-// triangle but for its nine numbers; or, for a mesh2 block, no statement at all.
-struct StatementBytes {
-  bool mesh2;
-  double sweepFlatEnds, sweepSmoothEnds, triangleText;
-};
-constexpr LangRows<StatementBytes> kStatementBytes = {{
-    {false, 35, 49, 60},  // DKB: "      Triangle\n", "      End_Triangle\n\n", ...
-    {false, 26, 33, 62},  // POV: "      triangle {\n", "      }\n\n", ...
-    {true, 0, 0, 0},      // POV 3.7
-}};
-// The text of a sweep's vertex lines but for their numbers: "        <%Lg %Lg %Lf>\n", and
-// "        <%Lg %Lg %Lg>  <%Lg 0 %Lg>\n" with its normal's 0.
-constexpr double kSweepFlatLine = 13, kSweepSmoothLine = 20;
 // A turned coordinate, a distance times a cosine or a sine, has a sign half the time and six
 // significant digits in "%Lg"; so has a cosine or a sine itself, which is below 1: "0.866025".
 constexpr double kTurnedGeneral = 7.5, kTrigGeneral = 8.5;
-// A mesh2 entry's "<", ">" and two commas, and the line end behind every eighth entry.
-constexpr double kEntryText = 4 + 1.0 / 8;
 // The part of a smooth sweep's normal along the axis, in compact form: often 0.
 constexpr double kNormalHeight = 6;
 constexpr unsigned long long kAskAbove = 1000000000ULL;
@@ -52,13 +36,14 @@ double MeanDigits(unsigned long long points) {
   return digits / static_cast<double>(points);
 }
 
-// A mesh2 block of these points (each entry `pointEntry` bytes of numbers), as many normals if
-// `normalEntry` is not 0, and these faces.
-unsigned long long BlockBytes(unsigned long long points, double pointEntry, double normalEntry,
-                              unsigned long long faces) {
-  double bytes = static_cast<double>(points) * (kEntryText + pointEntry);
-  if (normalEntry > 0) bytes += static_cast<double>(points) * (kEntryText + normalEntry);
-  bytes += static_cast<double>(faces) * (kEntryText + 3 * MeanDigits(points));
+// A block of these points (each entry `pointEntry` bytes of numbers), as many normals if
+// `normalEntry` is not 0, and these faces, each entry with the row's text around its numbers.
+unsigned long long BlockBytes(const MeshBytes& text, unsigned long long points, double pointEntry,
+                              double normalEntry, unsigned long long faces) {
+  const double entry = text.entryText;
+  double bytes = static_cast<double>(points) * (entry + pointEntry);
+  if (normalEntry > 0) bytes += static_cast<double>(points) * (entry + normalEntry);
+  bytes += static_cast<double>(faces) * (entry + 3 * MeanDigits(points));
   return static_cast<unsigned long long>(bytes);
 }
 
@@ -171,23 +156,24 @@ WorkSizes SweepSize(const FileLines& file, int seg, bool smooth) {
   // Heights as they are; distances turned, in "%Lf" or compact form as wide as the distance
   // in "%lf", with a sign half the time.
   double height = w.general[0], turnedFixed = w.fixed[1] + 0.5;
-  double flatLine = kSweepFlatLine + kTurnedGeneral + height + turnedFixed;
-  double smoothLine = kSweepSmoothLine + 2 * kTurnedGeneral + height + 2 * kTrigGeneral;
-  // A mesh2 block has a ring of points for every profile point, and is told once to count
-  // and once for each of its lists.
+  // A block has a ring of points for every profile point.
   unsigned long long points = segments == 0 ? 0 : file.dataLines * (segs + 1);
   double point = 2 * turnedFixed + w.compact[0];
   double normal = smooth ? 2 * kTrigGeneral + kNormalHeight : 0;
   WorkSizes sizes;
   for (size_t lang = 0; lang < kLangs; ++lang) {
-    const StatementBytes& text = kStatementBytes[lang];
+    const MeshRow& row = MeshRowIn(static_cast<Lang>(lang));
+    const MeshBytes& text = row.bytes;
     WorkSize& size = sizes[lang];
     size.triangles = 2 * segments;
-    if (text.mesh2) {
-      size.ticks = (smooth ? 4 : 3) * (segments + file.lines);
-      size.bytes = BlockBytes(points, point, normal, size.triangles);
+    // Each telling of the profile reads the file and sweeps every segment.
+    size.ticks = static_cast<unsigned long long>(row.SweepTellings(smooth)) *
+                 (segments + file.lines);
+    if (row.form == MeshRow::Form::Block) {
+      size.bytes = BlockBytes(text, points, point, normal, size.triangles);
     } else {
-      size.ticks = segments + file.lines;
+      double flatLine = text.sweepFlatLine + kTurnedGeneral + height + turnedFixed;
+      double smoothLine = text.sweepSmoothLine + 2 * kTurnedGeneral + height + 2 * kTrigGeneral;
       size.bytes = Bytes(size.triangles, smooth ? text.sweepSmoothEnds + 3 * smoothLine
                                                 : text.sweepFlatEnds + 3 * flatLine);
     }
@@ -207,12 +193,13 @@ WorkSizes FlatMeshSize(const FileLines& file, unsigned long long triangles,
   double point = w.compact[0] + w.compact[1] + w.compact[2];
   WorkSizes sizes;
   for (size_t lang = 0; lang < kLangs; ++lang) {
-    const StatementBytes& text = kStatementBytes[lang];
+    const MeshRow& row = MeshRowIn(static_cast<Lang>(lang));
+    const MeshBytes& text = row.bytes;
     WorkSize& size = sizes[lang];
     size.triangles = triangles;
-    if (text.mesh2) {
+    if (row.form == MeshRow::Form::Block) {
       size.ticks = 2 * file.lines + triangles;
-      size.bytes = triangles == 0 ? 0 : BlockBytes(points, point, 0, triangles);
+      size.bytes = triangles == 0 ? 0 : BlockBytes(text, points, point, 0, triangles);
     } else {
       size.ticks = readings * file.lines;
       size.bytes = Bytes(triangles, text.triangleText + 3 * numbers);

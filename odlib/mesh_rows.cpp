@@ -8,6 +8,12 @@ namespace {
 constexpr TriangleWords kPovWords{"      triangle {\n", "      }\n\n", "      smooth_triangle {\n",
                                   "      }\n\n"};
 
+// The text of a sweep's vertex lines but for their numbers: "        <%Lg %Lg %Lf>\n", and
+// "        <%Lg %Lg %Lg>  <%Lg 0 %Lg>\n" with its normal's 0.
+constexpr double kSweepFlatLine = 13, kSweepSmoothLine = 20;
+
+// The bytes: DKB's "      Triangle\n", "      End_Triangle\n\n", ...; POV's
+// "      triangle {\n", "      }\n\n", ...
 constexpr LangRows<MeshRow> kMeshRows = {{
     {MeshRow::Form::Triangles,
      Comments::Copy,
@@ -15,10 +21,20 @@ constexpr LangRows<MeshRow> kMeshRows = {{
      true,
      {"      Triangle\n", "      End_Triangle\n\n", "      Smooth_Triangle\n",
       "      End_Smooth_Triangle\n\n"},
-     {35, 49, 60, 0}},
-    {MeshRow::Form::Triangles, Comments::Copy, false, false, kPovWords, {26, 33, 62, 0}},
+     {35, 49, kSweepFlatLine, kSweepSmoothLine, 60, 0}},
+    {MeshRow::Form::Triangles,
+     Comments::Copy,
+     false,
+     false,
+     kPovWords,
+     {26, 33, kSweepFlatLine, kSweepSmoothLine, 62, 0}},
     // A mesh2 entry's "<", ">" and two commas, and the line end behind every eighth entry.
-    {MeshRow::Form::Block, Comments::CopyClosed, true, false, kPovWords, {0, 0, 0, 4 + 1.0 / 8}},
+    {MeshRow::Form::Block,
+     Comments::CopyClosed,
+     true,
+     false,
+     kPovWords,
+     {0, 0, 0, 0, 0, 4 + 1.0 / 8}},
 }};
 
 }  // namespace

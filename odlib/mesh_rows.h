@@ -17,10 +17,12 @@
 
 // What a language writes around the numbers of a mesh, for the size a construction will
 // write: the bytes of a sweep's flat and smooth triangle statements but for their vertex lines,
-// and of the polygon's and extrusion's flat triangle but for its nine numbers; for a mesh2
-// block, the bytes of an entry but for its numbers.
+// and of those lines but for their numbers; of the polygon's and extrusion's flat triangle but
+// for its nine numbers; and of a mesh2 block's entry but for its numbers.
 struct MeshBytes {
-  double sweepFlatEnds, sweepSmoothEnds, triangleText;
+  double sweepFlatEnds, sweepSmoothEnds;
+  double sweepFlatLine, sweepSmoothLine;
+  double triangleText;
   double entryText;
 };
 
