@@ -385,19 +385,8 @@ struct FaceRule {
     for (int i = 0; i < 3; ++i) abc[i] = PointAt(band, corners[i], s, f);
   }
   long PointAt(const BandPoints& band, Corner corner, long s, long f) const {
-    switch (corner) {
-      case Corner::InnerOlder:
-        return sweep.Edge(band.inner, s);
-      case Corner::InnerNewer:
-        return sweep.Edge(band.inner, s + 1);
-      case Corner::OuterOlder:
-        return sweep.Edge(band.outer, s);
-      case Corner::OuterNewer:
-        return sweep.Edge(band.outer, s + 1);
-      case Corner::Axis:
-        break;
-    }
-    return band.inner + (band.innerPerFace ? f : 0);
+    if (corner == Corner::Axis) return band.inner + (band.innerPerFace ? f : 0);
+    return sweep.Edge(IsOuter(corner) ? band.outer : band.inner, s + (IsNewer(corner) ? 1 : 0));
   }
 };
 

@@ -92,39 +92,28 @@ void EdgeLinesAt(const Band& band, EdgeTrig at, EdgeLines& lines) {
   if (!band.fan) CornerLine(band, band.inner, at, lines.normal, lines.inner);
 }
 
-const std::string& CornerText(const Band& band, Corner corner, const EdgeLines& older,
-                              const EdgeLines& newer) {
-  switch (corner) {
-    case Corner::InnerOlder:
-      return older.inner;
-    case Corner::InnerNewer:
-      return newer.inner;
-    case Corner::OuterOlder:
-      return older.outer;
-    case Corner::OuterNewer:
-      return newer.outer;
-    case Corner::Axis:
-      break;
-  }
-  return band.axisVertex;
-}
+// The lines of a segment's corners, in the order of Corner.
+static_assert(static_cast<int>(Corner::Axis) == 4, "the axis is the last corner");
+using CornerLines = const std::string* [5];
 
-void Triangle(const Band& band, std::string& text, const Corner* corners, const EdgeLines& older,
-              const EdgeLines& newer) {
+void Triangle(const Band& band, std::string& text, const Corner* corners,
+              const CornerLines& lines) {
   text.append(band.head);
-  for (int i = 0; i < 3; ++i) text.append(CornerText(band, corners[i], older, newer));
+  for (int i = 0; i < 3; ++i) text.append(*lines[static_cast<int>(corners[i])]);
   text.append(band.end);
 }
 
 // The segment between the edges `older` and `newer`, its triangles as the band's rule has them.
 void WriteSegment(const Band& band, std::string& text, const EdgeLines& older,
                   const EdgeLines& newer) {
+  const CornerLines lines = {&older.inner, &newer.inner, &older.outer, &newer.outer,
+                             &band.axisVertex};
   if (band.fan) {
-    Triangle(band, text, band.faces.fan, older, newer);
+    Triangle(band, text, band.faces.fan, lines);
     return;
   }
-  Triangle(band, text, band.faces.ring[0], older, newer);
-  Triangle(band, text, band.faces.ring[1], older, newer);
+  Triangle(band, text, band.faces.ring[0], lines);
+  Triangle(band, text, band.faces.ring[1], lines);
 }
 
 // The segments of a band this long or longer are formatted in runs of as many, on the

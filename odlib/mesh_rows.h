@@ -66,6 +66,13 @@ struct EdgeTrig {
 // the axis, swept to the older and the newer edge of a segment; or the inner point on the
 // axis, for a fan.
 enum class Corner : unsigned char { InnerOlder, InnerNewer, OuterOlder, OuterNewer, Axis };
+// Which point and which edge a corner off the axis is at, read from its bits.
+constexpr bool IsOuter(Corner c) {
+  return (static_cast<unsigned>(c) & 2) != 0;
+}
+constexpr bool IsNewer(Corner c) {
+  return (static_cast<unsigned>(c) & 1) != 0;
+}
 // The triangles of a segment, in the order of their corners: two between two rings, one in a
 // fan from the axis.
 struct SegmentFaces {

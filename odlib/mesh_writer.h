@@ -1,6 +1,7 @@
 // The meshes of the constructions as the scene file holds them: triangle statements, or one
 // mesh2 block of points given once and faces as point numbers. A construction tells its mesh;
-// which form is written, and how often it is told for that, is decided here.
+// which form is written, and how often it is told for that, is decided here and by the
+// languages' rows (mesh_rows.h).
 #pragma once
 
 #include <functional>
@@ -30,7 +31,7 @@ struct MeshCounts {
 // needs by value.
 using FaceRule = std::function<void(long k, long* abc)>;
 
-// True when the scene file takes meshes as one mesh2 block (POV 3.7).
+// True when the scene file's mesh row writes one mesh2 block (POV 3.7); the rows decide it.
 bool SceneTakesMesh2();
 
 // The text of a mesh2 block: compact numbers (six decimals, trailing zeros dropped), eight
