@@ -375,18 +375,38 @@ BandPoints PointsOfBand(const BandEnds& band, const Sweep& sweep) {
 }
 
 // The faces of a band, with the corners of the band's rule: a segment's corners stand at its
-// edges s and s + 1.
+// edges s and s + 1. The rule's corners are known when the program is compiled: each face of
+// millions is worked out as if they were written into it.
 struct FaceRule {
   using Item = BandPoints;
   Sweep sweep;
   void operator()(const BandPoints& band, long f, long* abc) const {
-    long s = band.fan ? f : f / 2;
-    const Corner* corners = band.fan ? kSegmentFaces.fan : kSegmentFaces.ring[f % 2];
-    for (int i = 0; i < 3; ++i) abc[i] = PointAt(band, corners[i], s, f);
+    if (band.fan) {
+      Face<kFan>(band, f, f, abc);
+    } else if (f % 2 == 0) {
+      Face<0>(band, f / 2, f, abc);
+    } else {
+      Face<1>(band, f / 2, f, abc);
+    }
   }
-  long PointAt(const BandPoints& band, Corner corner, long s, long f) const {
-    if (corner == Corner::Axis) return band.inner + (band.innerPerFace ? f : 0);
-    return sweep.Edge(IsOuter(corner) ? band.outer : band.inner, s + (IsNewer(corner) ? 1 : 0));
+
+ private:
+  static constexpr int kFan = 2;  // else the ring's triangle of that number
+  template <int triangle>
+  void Face(const BandPoints& band, long s, long f, long* abc) const {
+    constexpr const Corner* corners =
+        triangle == kFan ? kSegmentFaces.fan : kSegmentFaces.ring[triangle];
+    abc[0] = PointAt<corners[0]>(band, s, f);
+    abc[1] = PointAt<corners[1]>(band, s, f);
+    abc[2] = PointAt<corners[2]>(band, s, f);
+  }
+  template <Corner corner>
+  long PointAt(const BandPoints& band, long s, long f) const {
+    if constexpr (corner == Corner::Axis) {
+      return band.inner + (band.innerPerFace ? f : 0);
+    } else {
+      return sweep.Edge(IsOuter(corner) ? band.outer : band.inner, s + (IsNewer(corner) ? 1 : 0));
+    }
   }
 };
 
