@@ -167,8 +167,8 @@ WorkSizes SweepSize(const FileLines& file, int seg, bool smooth) {
     WorkSize& size = sizes[lang];
     size.triangles = 2 * segments;
     // Each telling of the profile reads the file and sweeps every segment.
-    size.ticks = static_cast<unsigned long long>(row.SweepTellings(smooth)) *
-                 (segments + file.lines);
+    size.ticks =
+        static_cast<unsigned long long>(row.SweepTellings(smooth)) * (segments + file.lines);
     if (row.form == MeshRow::Form::Block) {
       size.bytes = BlockBytes(text, points, point, normal, size.triangles);
     } else {

@@ -42,9 +42,17 @@ TurnedBand BandOf(int phong, long double arc, int seg, long double h1, long doub
   }
   // No segment has no angle: nothing is worked out for it.
   long double inc = seg > 0 ? arc / seg : 0;
-  const EdgeTrig* kept = seg > 0 ? EdgeTrigs(inc, seg) : nullptr;
-  return {phong != 0, !(d1 > kAxisLimit), seg, inc, h1, d1, h2, d2, kept, EdgeTrigAt,
-          &kSegmentFaces};
+  return {.smooth = phong != 0,
+          .fan = !(d1 > kAxisLimit),
+          .seg = seg,
+          .inc = inc,
+          .innerH = h1,
+          .innerD = d1,
+          .outerH = h2,
+          .outerD = d2,
+          .kept = seg > 0 ? EdgeTrigs(inc, seg) : nullptr,
+          .edgeAt = EdgeTrigAt,
+          .faces = &kSegmentFaces};
 }
 
 void ring(SceneFile& out, Lang lang, int phong, long double arc, int seg, long double h1,

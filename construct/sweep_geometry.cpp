@@ -18,7 +18,8 @@ namespace {
 
 class BandWalk : public SweepMesh {
  public:
-  BandWalk(const SweepTurn& turn, Comments comments, const std::function<void(const TurnedBand&)>& band)
+  BandWalk(const SweepTurn& turn, Comments comments,
+           const std::function<void(const TurnedBand&)>& band)
       : turn_(turn), comments_(comments), band_(band) {}
   Comments CommentLines() const override { return comments_; }
   void ProfilePoint(long double h, long double d) override {

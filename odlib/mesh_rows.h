@@ -46,9 +46,7 @@ struct MeshRow {
   TriangleWords words;  // the triangles of a sweep band where a construction asks for them
   MeshBytes bytes;
   // The tellings of a sweep's profile, flat or smooth (a block's normals are one more list).
-  int SweepTellings(bool smooth) const {
-    return form == Form::Triangles ? 1 : smooth ? 4 : 3;
-  }
+  int SweepTellings(bool smooth) const { return form == Form::Triangles ? 1 : smooth ? 4 : 3; }
 };
 
 // The row of `lang`, which is not None; the row of the scene file.
