@@ -12,22 +12,23 @@ constexpr TriangleWords kPovWords{"      triangle {\n", "      }\n\n", "      sm
 // "        <%Lg %Lg %Lg>  <%Lg 0 %Lg>\n" with its normal's 0.
 constexpr double kSweepFlatLine = 13, kSweepSmoothLine = 20;
 
+// A row of triangle statements, told once, its comment lines copied as they stand.
+constexpr MeshRow TriangleRow(TriangleWords words, MeshBytes bytes, bool twinned) {
+  return {.form = MeshRow::Form::Triangles,
+          .firstComments = Comments::Copy,
+          .doubles = false,
+          .twinned = twinned,
+          .words = words,
+          .bytes = bytes};
+}
+
 // The bytes: DKB's "      Triangle\n", "      End_Triangle\n\n", ...; POV's
 // "      triangle {\n", "      }\n\n", ...
 constexpr LangRows<MeshRow> kMeshRows = {{
-    {.form = MeshRow::Form::Triangles,
-     .firstComments = Comments::Copy,
-     .doubles = false,
-     .twinned = true,
-     .words = {"      Triangle\n", "      End_Triangle\n\n", "      Smooth_Triangle\n",
-               "      End_Smooth_Triangle\n\n"},
-     .bytes = {35, 49, kSweepFlatLine, kSweepSmoothLine, 60, 0}},
-    {.form = MeshRow::Form::Triangles,
-     .firstComments = Comments::Copy,
-     .doubles = false,
-     .twinned = false,
-     .words = kPovWords,
-     .bytes = {26, 33, kSweepFlatLine, kSweepSmoothLine, 62, 0}},
+    TriangleRow({"      Triangle\n", "      End_Triangle\n\n", "      Smooth_Triangle\n",
+                 "      End_Smooth_Triangle\n\n"},
+                {35, 49, kSweepFlatLine, kSweepSmoothLine, 60, 0}, true),
+    TriangleRow(kPovWords, {26, 33, kSweepFlatLine, kSweepSmoothLine, 62, 0}, false),
     // A mesh2 entry's "<", ">" and two commas, and the line end behind every eighth entry.
     {.form = MeshRow::Form::Block,
      .firstComments = Comments::CopyClosed,
