@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "app/ondrel.h"
 #include "construct/coordfile.h"
@@ -34,22 +36,29 @@ bool SameBits(double a, double b) {
   return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
+// The fuzzer's files in a folder of its own, removed when it ends: the scene file is opened
+// again for every input, and each opening keeps the run's file before as NAME~2, NAME~3, ...
+struct FuzzFolder {
+  FuzzFolder() {
+    char name[] = "/tmp/ondrel-fuzz-XXXXXX";
+    Require(mkdtemp(name) != nullptr, "make the fuzzer's folder");
+    path = name;
+  }
+  ~FuzzFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+  std::string path;
+} fuzzFolder;
+
 std::string FuzzPath() {
-  return "/tmp/ondrel-fuzz-" + std::to_string(getpid()) + ".nodes";
+  return fuzzFolder.path + "/nodes";
 }
 
 // The scene file, a file of its own, as a block read in chunks is written out before it ends.
 std::string ScenePath() {
-  return FuzzPath() + ".pov";
+  return fuzzFolder.path + "/scene.pov";
 }
-
-struct RemoveAtExit {
-  ~RemoveAtExit() {
-    for (const std::string& path : {FuzzPath(), ScenePath(), ScenePath() + "~"}) {
-      std::remove(path.c_str());
-    }
-  }
-} removeAtExit;
 
 std::string SceneFrom(long offset) {
   std::string text;
