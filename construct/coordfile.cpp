@@ -760,7 +760,9 @@ void CutBlock(Block& b, size_t shares) {
 // The part of the nodes of `s` in `slot` joined, made here first unless `made`.
 void JoinStretch(const Stretch& s, int width, NodeRunParts* parts, size_t slot, bool made) {
   if (parts == nullptr) return;
-  if (!made) parts->Part(slot, s.numbers.data(), s.numbers.size() / static_cast<size_t>(width));
+  if (!made) {
+    parts->Part(slot, s.numbers.data(), s.numbers.size() / static_cast<size_t>(width), width);
+  }
   parts->Join(slot);
 }
 
@@ -825,7 +827,7 @@ void ReadNodes(bool is3D, Comments comments, const NodeRuns& take, size_t block,
       WorkStretch(s, width);
       if (b.parted) {
         parts->Part(b.firstSlot + static_cast<size_t>(share), s.numbers.data(),
-                    s.numbers.size() / static_cast<size_t>(width));
+                    s.numbers.size() / static_cast<size_t>(width), width);
       }
     };
     if (crew) {

@@ -139,8 +139,11 @@ class NodeRunParts {
   // Whether the parts may be made on any thread: until then, each run's part is made on the
   // calling thread right before it is joined. Once true, it stays true.
   virtual bool Ready() = 0;
-  // The part of the run in slot `slot`, of its `count` nodes' numbers.
-  virtual void Part(size_t slot, const double* nodes, size_t count) = 0;
+  // How many of each node's numbers, the first of its `width`, the parts look at: a reading
+  // that converts numbers for the parts alone converts those and hands on runs of so many.
+  virtual int Wanted(int width) const { return width; }
+  // The part of the run in slot `slot`, of its `count` nodes' numbers, `width` a node.
+  virtual void Part(size_t slot, const double* nodes, size_t count, int width) = 0;
   // The part in slot `slot`, on the calling thread, after those of the runs before it.
   virtual void Join(size_t slot) = 0;
 };
@@ -194,7 +197,7 @@ void ForEachPoint(const Mesh& mesh, bool is3D, double plane, Take&& take,
     take(MeshPoint{0, 0, plane});
     if (parts != nullptr) {
       const double origin[3] = {0, 0, 0};
-      parts->Part(0, origin, 1);
+      parts->Part(0, origin, 1, is3D ? 3 : 2);
       parts->Join(0);
     }
   }

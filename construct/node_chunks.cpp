@@ -353,10 +353,11 @@ using CoordinateRoom = char[Coordinate::kTextRoom];
 
 // The first `width` numbers of a data line whose tokens are all plain decimals (a missing
 // one is 0), into `values`, and when `texts` is given as coordinates into it, their texts in
-// `room`; false for a line of any other token. With texts, only the numbers from
-// `firstValue` on are converted: the others' coordinates hold their texts and a value of 0.
+// `room`; false for a line of any other token. Only the first `valued` numbers and, with
+// texts, those from `firstValue` on are converted: the others are seen to be plain decimals,
+// their values 0, and their coordinates hold their texts.
 bool PlainNumbers(const char* line, int width, double* values, Coordinate* texts = nullptr,
-                  CoordinateRoom* room = nullptr, int firstValue = 0) {
+                  CoordinateRoom* room = nullptr, int firstValue = 3, int valued = 3) {
   for (int i = 0; i < width; ++i) {
     values[i] = 0;
     while (IsTokenEnd(*line) && *line != '\0') ++line;
@@ -366,7 +367,8 @@ bool PlainNumbers(const char* line, int width, double* values, Coordinate* texts
     }
     size_t length = 0;
     char* text = texts != nullptr ? room[i] : nullptr;
-    double* value = texts == nullptr || i >= firstValue ? &values[i] : nullptr;
+    const bool wanted = i < valued || i >= firstValue;
+    double* value = wanted ? &values[i] : nullptr;
     if (!PlainDecimal(&line, text, &length, value)) return false;
     if (texts != nullptr) texts[i] = {room[i], length, values[i]};
   }
@@ -392,9 +394,10 @@ bool IsComment(const char* begin, const char* end) {
   return IsCommentLine({begin, static_cast<size_t>(end - begin)});
 }
 
-// Counts and checks a chunk; with `numbers`, its nodes' numbers go there, `width` a node.
+// Counts and checks a chunk; with `numbers`, the first `kept` of each node's `width` numbers
+// go there.
 void CountChunk(const ChunkPlace& c, int width, std::vector<double>* numbers,
-                std::vector<char>& buf, Found& f) {
+                std::vector<char>& buf, Found& f, int kept) {
   const bool sum = numbers != nullptr;
   f.lines = f.nodes = 0;
   f.comments.clear();
@@ -422,17 +425,15 @@ void CountChunk(const ChunkPlace& c, int width, std::vector<double>* numbers,
     }
     EndText(end);
     double node[3];
-    bool finite =
-        !sum ? NodeTextFinite(begin, width, &f.badNumber)
-             : PlainNumbers(begin, width, node) || NodeText(begin, width, node, &f.badNumber);
+    bool finite = !sum ? NodeTextFinite(begin, width, &f.badNumber)
+                       : PlainNumbers(begin, width, node, nullptr, nullptr, 3, kept) ||
+                             NodeText(begin, width, node, &f.badNumber);
     if (!finite) {
       f.bad = true;
       f.badLine = f.lines;
       return false;
     }
-    if (sum) {
-      for (int i = 0; i < width; ++i) numbers->push_back(node[i]);
-    }
+    if (sum) numbers->insert(numbers->end(), node, node + kept);
     ++f.nodes;
     return true;
   });
@@ -629,7 +630,7 @@ constexpr size_t kChunksAhead = 256;
 // up more of them.
 int CountingThreads(bool sum) {
   unsigned cores = std::thread::hardware_concurrency();
-  return static_cast<int>(std::min(cores > 1 ? cores - 1 : 0U, sum ? 8U : 14U));
+  return static_cast<int>(std::min(cores > 1 ? cores - 1 : 0U, sum ? 12U : 14U));
 }
 
 // Copies the comment lines of `text`, one after the other, into the scene file.
@@ -646,21 +647,26 @@ void CopyComments(std::string_view text, Comments comments) {
 // numbers of the usual coordinate file are neither converted nor formatted.
 class PlainPoints {
  public:
-  explicit PlainPoints(const NodePoints& points)
+  // With `values`, the values of x and y are worked out too, for Of's `values`.
+  explicit PlainPoints(const NodePoints& points, bool values = false)
       : points_(points),
         // Only a bottom point below a node's own z takes a value: every other coordinate is
         // written as the file has it.
         firstValue_(points.is3D && points.twoPoints && points.belowRelative ? 2 : 3),
+        valued_(values ? 2 : 0),
         plane_(Coordinate::Compact(points.plane, planeText_)),
         below_(Coordinate::Compact(points.below, belowText_)) {}
   PlainPoints(const PlainPoints&) = delete;  // its coordinates point into it
   PlainPoints& operator=(const PlainPoints&) = delete;
 
   // The points of the node of the data line `line` into `into` (room for 6), how many; 0 when
-  // a number of it is no plain decimal. The texts stay valid until the next call.
-  int Of(const char* line, Coordinate* into) {
-    double values[3] = {0, 0, 0};
-    if (!PlainNumbers(line, points_.is3D ? 3 : 2, values, into, room_, firstValue_)) return 0;
+  // a number of it is no plain decimal. The texts stay valid until the next call. The
+  // node's numbers into `values` (room for 3), those worked out.
+  int Of(const char* line, Coordinate* into, double* values) {
+    values[0] = values[1] = values[2] = 0;
+    if (!PlainNumbers(line, points_.is3D ? 3 : 2, values, into, room_, firstValue_, valued_)) {
+      return 0;
+    }
     if (!points_.is3D) into[2] = plane_;
     if (!points_.twoPoints) return 1;
     into[3] = into[0];
@@ -673,22 +679,38 @@ class PlainPoints {
  private:
   NodePoints points_;
   int firstValue_;  // the first of a line's numbers whose value is wanted
+  int valued_;      // and those before it whose values are wanted
   char planeText_[kNumberRoom], belowText_[kNumberRoom];
   Coordinate plane_, below_;
   CoordinateRoom room_[3];
 };
 
 // The vector entries of the nodes of a chunk, `n` of them numbered from `first`; a node whose
-// number is not finite, and the nodes the chunk no longer holds, give origins.
+// number is not finite, and the nodes the chunk no longer holds, give origins. With `parts`,
+// the part of those nodes but the first `unparted` made in `slot`, x and y of each.
 void PointsOfChunk(const ChunkPlace& c, long lineBase, const NodePoints& points,
-                   NodeChunks::Problems& problems, std::string& out, long first, long n) {
+                   NodeChunks::Problems& problems, std::string& out, long first, long n,
+                   NodeRunParts* parts = nullptr, size_t slot = 0, size_t unparted = 0) {
   thread_local std::vector<char> buf;
+  // The nodes the points were made of, x and y of each, for the part.
+  thread_local std::vector<double> partNodes;
+  std::vector<double>& nodes = partNodes;
+  if (parts != nullptr) {
+    nodes.clear();
+    nodes.reserve(2 * static_cast<size_t>(n));
+  }
   // Room for the entries at once: a text grown by doubling would take up to twice its size.
   constexpr size_t kEntryRoom = 40;
   out.reserve(out.size() + static_cast<size_t>(n) * kEntryRoom);
   mesh2::EntryText text(out, first);
-  PlainPoints plain(points);
+  PlainPoints plain(points, parts != nullptr);
   const int width = points.is3D ? 3 : 2;
+  // The node's x and y for the part, where its points were made.
+  auto keep = [parts, &nodes](const double* node) {
+    if (parts == nullptr) return;
+    nodes.push_back(node[0]);
+    nodes.push_back(node[1]);
+  };
   long made = 0;
   long lines = 0;
   int error = ForEachChunkLine(c, buf, [&](char* begin, char* end) {
@@ -696,12 +718,14 @@ void PointsOfChunk(const ChunkPlace& c, long lineBase, const NodePoints& points,
     if (IsComment(begin, end)) return true;
     EndText(end);
     Coordinate coordinates[6];
-    int count = plain.Of(begin, coordinates);
+    double node[3];
+    int count = plain.Of(begin, coordinates, node);
     if (count != 0) {
+      keep(node);
       for (int j = 0; j < count && made < n; ++j, ++made) text.Vector(coordinates + 3 * j);
       return made < n;
     }
-    double node[3], made3[6];
+    double made3[6];
     CoordNumberNotFinite bad{};
     if (NodeText(begin, width, node, &bad)) {
       count = points.Of(node, made3);
@@ -711,12 +735,23 @@ void PointsOfChunk(const ChunkPlace& c, long lineBase, const NodePoints& points,
       count = points.PerNode();
       std::fill(made3, made3 + 3 * count, 0.0);
     }
+    keep(made3);
     for (int j = 0; j < count && made < n; ++j, ++made) text.Vector(made3 + 3 * j);
     return made < n;
   });
   if (error != 0) problems.ReadFailed(error);
   const double origin[3] = {0, 0, 0};
-  for (; made < n; ++made) text.Vector(origin);
+  for (; made < n; ++made) {
+    if (made % points.PerNode() == 0) keep(origin);
+    text.Vector(origin);
+  }
+  if (parts != nullptr) {
+    // A node whose points were not all made (the list's count reached) is not one of them.
+    const size_t told = static_cast<size_t>((n + points.PerNode() - 1) / points.PerNode());
+    const size_t kept = std::min(told, nodes.size() / 2);
+    const size_t from = std::min(unparted, kept);
+    parts->Part(slot, nodes.data() + 2 * from, kept - from, 2);
+  }
 }
 
 }  // namespace
@@ -740,6 +775,7 @@ NodeChunks::NodeChunks(size_t chunk)
 
 NodeSums NodeChunks::Count(bool is3D, Comments comments, bool sum, NodeRunParts* parts) {
   const int width = is3D ? 3 : 2;
+  width_ = width;
   // The numbers are converted for the sums and for `parts`; else a chunk's nodes are counted.
   const bool convert = sum || parts != nullptr;
   const size_t chunks =
@@ -776,26 +812,28 @@ NodeSums NodeChunks::Count(bool is3D, Comments comments, bool sum, NodeRunParts*
   if (parts != nullptr) parts->Begin(chunks);
   auto count = [&](size_t i, std::vector<char>& buf, Found& f) {
     if (!convert) {
-      CountChunk(place(i), width, nullptr, buf, f);
+      CountChunk(place(i), width, nullptr, buf, f, 0);
       return;
     }
     if (!sum) {
-      // The numbers are wanted only by the parts, made here: each thread's own room.
+      // The numbers are wanted only by the parts, made here: each thread's own room, and
+      // only those the parts look at.
       thread_local std::vector<double> numbers;
       numbers.clear();
-      CountChunk(place(i), width, &numbers, buf, f);
-      parts->Part(i, numbers.data(), numbers.size() / static_cast<size_t>(width));
+      const int wanted = parts->Wanted(width);
+      CountChunk(place(i), width, &numbers, buf, f, wanted);
+      parts->Part(i, numbers.data(), numbers.size() / static_cast<size_t>(wanted), wanted);
       return;
     }
     std::vector<double> numbers = ordered.Room();
     try {
-      CountChunk(place(i), width, &numbers, buf, f);
+      CountChunk(place(i), width, &numbers, buf, f, width);
     } catch (...) {
       ordered.Hand(i, {}, true);  // the counting stops here
       throw;
     }
     if (parts != nullptr) {
-      parts->Part(i, numbers.data(), numbers.size() / static_cast<size_t>(width));
+      parts->Part(i, numbers.data(), numbers.size() / static_cast<size_t>(width), width);
     }
     ordered.Hand(i, std::move(numbers), f.bad || f.readError != 0);
   };
@@ -855,19 +893,49 @@ NodeSums NodeChunks::Count(bool is3D, Comments comments, bool sum, NodeRunParts*
   return counted();
 }
 
-void NodeChunks::TellPoints(mesh2::List& list, const NodePoints& points) const {
+long long NodeChunks::Prime(NodeRunParts& parts) {
+  parts.Begin(nodes_.size());
+  std::vector<char> buf;
+  long long fed = 0;
+  for (size_t i = 0; i < nodes_.size() && !parts.Ready(); ++i) {
+    ChunkPlace c{fd_->fd, start_, start_ + static_cast<off_t>(i * chunk_), chunk_};
+    ForEachChunkLine(c, buf, [&](char* begin, char* end) {
+      if (IsComment(begin, end)) return true;
+      EndText(end);
+      double node[3];
+      CoordNumberNotFinite bad{};
+      // A number that is not finite was met by the counting: its chunk was the last counted.
+      if (!PlainNumbers(begin, width_, node) && !NodeText(begin, width_, node, &bad)) {
+        return false;
+      }
+      parts.Part(i, node, 1, width_);
+      parts.Join(i);
+      ++fed;
+      return !parts.Ready();
+    });
+  }
+  return fed;
+}
+
+void NodeChunks::TellPoints(mesh2::List& list, const NodePoints& points,
+                            const std::shared_ptr<NodeRunParts>& parts, long long primed) const {
   long lineBase = firstLine_;
+  long long nodeBase = 0;  // the nodes before the chunk
   for (size_t i = 0; i < nodes_.size(); ++i) {
     CheckInterrupt(lines_[i]);
     if (nodes_[i] != 0) {
       ChunkPlace c{fd_->fd, start_, start_ + static_cast<off_t>(i * chunk_), chunk_};
+      const long long unparted = std::max(0LL, primed - nodeBase);
+      std::shared_ptr<NodeRunParts> part = unparted < nodes_[i] ? parts : nullptr;
       list.Text(static_cast<long>(nodes_[i]) * points.PerNode(),
-                [c, fd = fd_, lineBase, points, problems = problems_](std::string& out, long first,
-                                                                      long n) {
-                  PointsOfChunk(c, lineBase, points, *problems, out, first, n);
+                [c, fd = fd_, lineBase, points, problems = problems_, part, i, unparted](
+                    std::string& out, long first, long n) {
+                  PointsOfChunk(c, lineBase, points, *problems, out, first, n, part.get(), i,
+                                static_cast<size_t>(unparted));
                 });
     }
     lineBase += static_cast<long>(lines_[i]);
+    nodeBase += nodes_[i];
   }
 }
 
@@ -878,7 +946,8 @@ void NodeChunks::TellProblems() const {
   if (problems_->bad) throw problems_->first;
 }
 
-bool NodeChunks::WriteBlock(const NodeMesh& mesh, const MeshPoint* leading) {
+bool NodeChunks::WriteBlock(const NodeMesh& mesh, const MeshPoint* leading,
+                            std::shared_ptr<NodeRunParts> parts, long long primed) {
   if (nodeCount_ < mesh.fewestNodes) return false;
   const MeshCounts counts = mesh.counts(static_cast<long>(nodeCount_));
   if (counts.faces == 0) return true;
@@ -891,10 +960,13 @@ bool NodeChunks::WriteBlock(const NodeMesh& mesh, const MeshPoint* leading) {
                             mesh2::EntryText(out, first).Vector(at);
                           });
                         }
-                        TellPoints(list, mesh.points);
+                        TellPoints(list, mesh.points, parts, primed);
                       }},
                      {"face_indices", counts.faces, false,
                       [&](mesh2::List& list) { mesh2::TellFaces(list, counts.faces, rule); }}});
-  TellProblems();
+  TellProblems();  // every chunk's points made
+  if (parts != nullptr) {
+    for (size_t i = 0; i < nodes_.size(); ++i) parts->Join(i);
+  }
   return true;
 }

@@ -63,21 +63,31 @@ class NodeChunks {
   // the nodes' numbers are worked on by it too.
   NodeSums Count(bool is3D, Comments comments, bool sum, NodeRunParts* parts = nullptr);
 
+  // Readies `parts` for the points' reading, on this thread: the counted nodes from the first
+  // are made and joined here, a node after the other, each in its chunk's slot, until it is
+  // Ready. How many nodes were taken so.
+  long long Prime(NodeRunParts& parts);
+
   // The block of `mesh` from the counted nodes, `leading` (the fan's centre) its first point
   // when given. False when the file holds fewer than `mesh.fewestNodes` nodes; a block of no
   // face is not written. When the file no longer holds what was counted, the lists still
   // have their counts: each chunk gives the points of as many nodes as were counted in it,
   // origins for those it no longer holds and for a node with a number that is not finite,
   // which is reported by a CoordNumberNotFinite thrown once the block is written; a read
-  // error is kept for CloseCoordFile.
-  bool WriteBlock(const NodeMesh& mesh, const MeshPoint* leading);
+  // error is kept for CloseCoordFile. With `parts`, the nodes after the first `primed` are
+  // worked on by it too, as they are read for their points (so the same nodes as the
+  // block's, origins included), and joined once the block is written.
+  bool WriteBlock(const NodeMesh& mesh, const MeshPoint* leading,
+                  std::shared_ptr<NodeRunParts> parts = nullptr, long long primed = 0);
 
   // The problems the points' readings met, on the scene file's workers.
   struct Problems;
 
  private:
-  // The points of the counted nodes into `list`, chunk by chunk.
-  void TellPoints(mesh2::List& list, const NodePoints& points) const;
+  // The points of the counted nodes into `list`, chunk by chunk, the parts of the nodes after
+  // the first `primed` made where they are read.
+  void TellPoints(mesh2::List& list, const NodePoints& points,
+                  const std::shared_ptr<NodeRunParts>& parts, long long primed) const;
   // After the points are written: the problems they met, told.
   void TellProblems() const;
 
@@ -87,6 +97,7 @@ class NodeChunks {
   off_t size_ = 0;
   size_t chunk_;
   long firstLine_ = 0;  // the lines before the reading began
+  int width_ = 2;       // the numbers of a node
   // What the counting reading found in each chunk.
   std::vector<uint32_t> nodes_, lines_;
   long long nodeCount_ = 0;

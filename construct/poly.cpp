@@ -1,6 +1,7 @@
 // ConstPoly: a polygon outline from a coordinate file, fanned into flat triangles, or
 // triangulated where a fan would not fill it.
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -112,20 +113,23 @@ struct FanWatch {
 };
 
 // The watch fed from the chunks of a regular coordinate file: each chunk's nodes are checked
-// where the chunk is read, once the check knows its centre, first outline node and turn.
+// where the chunk is read, once the check knows its centre, first outline node and turn. The
+// parts are made with a copy of the check as it stood then, which holds all they read of it.
 class FanWatchParts : public NodeRunParts {
  public:
-  FanWatchParts(FanWatch& watch, int width) : watch_(watch), width_(width) {}
+  explicit FanWatchParts(FanWatch& watch) : watch_(watch) {}
   void Begin(size_t chunks) override { parts_.assign(chunks, {}); }
   bool Ready() override {
-    ready_ = ready_ || (watch_.check && watch_.check->Ready());
-    return ready_;
+    if (!maker_ && watch_.check && watch_.check->Ready()) maker_ = watch_.check;
+    return maker_.has_value();
   }
-  void Part(size_t chunk, const double* nodes, size_t count) override {
-    if (ready_) {
-      parts_[chunk] = watch_.check->MakePart(nodes, count, width_);
+  // The check looks at x and y alone.
+  int Wanted(int) const override { return 2; }
+  void Part(size_t chunk, const double* nodes, size_t count, int width) override {
+    if (maker_) {
+      parts_[chunk] = maker_->MakePart(nodes, count, width);
     } else {
-      watch_.Nodes(nodes, count, width_);  // on the calling thread, in order
+      watch_.Nodes(nodes, count, width);  // on the calling thread, in order
     }
   }
   void Join(size_t chunk) override {
@@ -135,8 +139,7 @@ class FanWatchParts : public NodeRunParts {
 
  private:
   FanWatch& watch_;
-  int width_;
-  bool ready_ = false;
+  std::optional<FanCheck> maker_;
   std::vector<FanCheck::Part> parts_;
 };
 
@@ -149,7 +152,7 @@ bool TellFan(Mesh& mesh, const PolyAnswers& answers, const MeshPoint* centre,
   Fan<Mesh> fan(mesh, answers.closePoly);
   if (centre != nullptr) fan.Centre(*centre);
   std::optional<FanWatchParts> parts;
-  if (watch != nullptr) parts.emplace(*watch, answers.is3D ? 3 : 2);
+  if (watch != nullptr) parts.emplace(*watch);
   ForEachPoint(
       mesh, answers.is3D, answers.plane, [&fan](const MeshPoint& p) { fan.Node(p); },
       parts ? &*parts : nullptr);
@@ -231,7 +234,7 @@ OutlineFill DecideFill(const PolyAnswers& answers, FanShape shape, const MeshPoi
     FanWatch watch(shape, answers.is3D, centre);
     const int width = answers.is3D ? 3 : 2;
     if (chunks != nullptr) {
-      FanWatchParts parts(watch, width);
+      FanWatchParts parts(watch);
       chunks->Count(answers.is3D, Comments::Skip, false, &parts);
     } else {
       const NodeRuns runs = [&watch, width](const double* run, size_t count) {
@@ -292,12 +295,65 @@ FillNote NoteOf(const OutlineFill& fill) {
   return FillNote::None;
 }
 
+// The fan around the first node as a mesh2 block from the counted chunks; the result as
+// ConstPoly1's.
+int WriteFanBlock(const PolyAnswers& answers, NodeChunks& chunks) {
+  if (!chunks.WriteBlock(FanMesh(answers, true), nullptr)) {
+    TooFewNodes();
+    return 1;
+  }
+  return CloseCoordFile() ? 0 : 1;
+}
+
+// The fan as a mesh2 block from the counted chunks of a regular coordinate file, into a scene
+// file that can be cut back to where the block begins: the fan is checked in the points'
+// reading, and where that leaves the outline open, the outline is decided with all of its
+// nodes, and where it is to be triangulated, the block is taken back and its triangles written
+// instead. The counting reading has copied the comment lines. Where the scene file cannot be
+// cut back after all (a write failed), `uncut` writes the polygon. The result as ConstPoly1's.
+int CheckedFanBlock(const PolyAnswers& answers, FanShape shape, NodeChunks& chunks,
+                    const NodeMesh& mesh, const MeshPoint* centre, FillNote* note,
+                    const std::function<int()>& uncut) {
+  FanWatch watch(shape, answers.is3D, centre);
+  auto parts = std::make_shared<FanWatchParts>(watch);
+  const long long primed = chunks.Prime(*parts);
+  StreamedMember member;
+  const long long mark = pf->out.Mark();
+  if (mark < 0) return uncut();
+  if (!chunks.WriteBlock(mesh, centre, parts, primed)) {
+    TooFewNodes();
+    return 1;
+  }
+  if (!watch.Serves()) {
+    UncountedReading uncounted;
+    std::vector<MeshPoint> nodes;
+    OutlineFill fill = DecideWithAll(answers, shape, centre, &nodes);
+    *note = NoteOf(fill);
+    if (fill.fill == Fill::Triangles && pf->out.CutBack(mark)) WriteFill(nodes, fill, false);
+  }
+  return CloseCoordFile() ? 0 : 1;
+}
+
 // The polygon as a mesh2 block from the chunks of a regular coordinate file, around its
-// first node: the counting reading checks the fan too, and only where it leaves the outline
+// first node: checked as it is written where the scene file can be cut back, else the
+// counting reading checks the fan too, and only where it leaves the outline
 // open is it decided with all of its nodes. The result as ConstPoly1's.
 int FanBlockOrFill(const PolyAnswers& answers, FanShape shape, NodeChunks& chunks, FillNote* note) {
+  if (pf->out.Rewritable()) {
+    chunks.Count(answers.is3D, Comments::CopyClosed, false);
+    // Uncut, the fan is checked before its block is written, in one more reading.
+    auto uncut = [&] {
+      std::vector<MeshPoint> nodes;
+      OutlineFill fill = DecideFill(answers, shape, nullptr, &nodes, &chunks);
+      *note = NoteOf(fill);
+      if (fill.fill != Fill::Triangles) return WriteFanBlock(answers, chunks);
+      WriteFill(nodes, fill, false);
+      return CloseCoordFile() ? 0 : 1;
+    };
+    return CheckedFanBlock(answers, shape, chunks, FanMesh(answers, true), nullptr, note, uncut);
+  }
   FanWatch watch(shape, answers.is3D, nullptr);
-  FanWatchParts parts(watch, answers.is3D ? 3 : 2);
+  FanWatchParts parts(watch);
   chunks.Count(answers.is3D, Comments::CopyClosed, false, &parts);
   if (!watch.Serves()) {
     std::vector<MeshPoint> nodes;
@@ -308,11 +364,7 @@ int FanBlockOrFill(const PolyAnswers& answers, FanShape shape, NodeChunks& chunk
       return CloseCoordFile() ? 0 : 1;
     }
   }
-  if (!chunks.WriteBlock(FanMesh(answers, true), nullptr)) {
-    TooFewNodes();
-    return 1;
-  }
-  return CloseCoordFile() ? 0 : 1;
+  return WriteFanBlock(answers, chunks);
 }
 
 // The polygon as triangle statements into a scene file that can be cut back to `mark`: the
@@ -337,6 +389,89 @@ int FanOrFill(const PolyAnswers& answers, FanShape shape, const MeshPoint* centr
   } else if (RewindCoordFile()) {
     auto fan = [&](auto& mesh) { return TellFan(mesh, answers, centre); };
     WriteFlatMesh(fan, RewindCoordFile);
+  }
+  return CloseCoordFile() ? 0 : 1;
+}
+
+// The centre of the fan: the mean of the nodes, kept as the program's centre. With no node at
+// all there is none; the next reading reports the file as too short.
+MeshPoint FanCentre(const PolyAnswers& answers, const NodeSums& sums) {
+  MeshPoint centre{0, 0, answers.plane};
+  if (sums.count > 0) {
+    const double nodes = static_cast<double>(sums.count);
+    centre.x = sums.x / nodes;
+    centre.y = sums.y / nodes;
+    if (answers.is3D) centre.z = sums.z / nodes;
+  }
+  CheckComputed(sums.lastLine, {centre.x, centre.y, centre.z});
+  pd->x1 = centre.x;
+  pd->y1 = centre.y;
+  pd->z1 = centre.z;
+  return centre;
+}
+
+// The fan around the centre as a mesh2 block from the chunks the sums were read from:
+// checked as it is written where the scene file can be cut back, else decided in a reading
+// before the block. The result as ConstPoly1's.
+int CentreFanBlock(const PolyAnswers& answers, FanShape shape, NodeChunks& chunks,
+                   const NodeSums& sums, const MeshPoint& centre, FillNote* note) {
+  const NodeMesh mesh = FanMesh(answers, false);
+  TakeReach(mesh.points, sums.reach);
+  auto decided = [&] {
+    if (sums.count > 0) {
+      std::vector<MeshPoint> nodes;
+      OutlineFill fill = DecideFill(answers, shape, &centre, &nodes, &chunks);
+      *note = NoteOf(fill);
+      if (fill.fill == Fill::Triangles) {
+        WriteFill(nodes, fill, false);  // its comment lines copied in the counting
+        return CloseCoordFile() ? 0 : 1;
+      }
+    }
+    if (!chunks.WriteBlock(mesh, &centre)) {
+      TooFewNodes();
+      return 1;
+    }
+    return CloseCoordFile() ? 0 : 1;
+  };
+  if (sums.count == 0 || !pf->out.Rewritable()) return decided();
+  return CheckedFanBlock(answers, shape, chunks, mesh, &centre, note, decided);
+}
+
+// The fan around the centre from a stream of the file, its `numNodes` nodes summed: decided
+// before it is written, or for triangle statements written and checked on the way (FanOrFill).
+// The file is read again from its start: opened again when `regular`, else the pipe's copy.
+// The result as ConstPoly1's.
+int CentreFanStream(const PolyAnswers& answers, FanShape shape, long long numNodes,
+                    const MeshPoint& centre, bool regular, FillNote* note) {
+  const bool mesh2 = SceneTakesMesh2();
+  const long long mark = mesh2 ? -1 : pf->out.Mark();
+  if (numNodes > 0 && mark < 0) {
+    std::vector<MeshPoint> nodes;
+    OutlineFill fill = DecideFill(answers, shape, &centre, &nodes);
+    *note = NoteOf(fill);
+    if (fill.fill == Fill::Triangles) {
+      // A mesh2 block has had its comment lines copied in the counting reading.
+      WriteFill(nodes, fill, !mesh2);
+      return CloseCoordFile() ? 0 : 1;
+    }
+  }
+  auto fan = [&](auto& mesh) { return TellFan(mesh, answers, &centre); };
+  bool written = false;
+  if (mesh2) {
+    NodeMesh mesh = FanMesh(answers, false);
+    MeshCounts counts = mesh.counts(static_cast<long>(numNodes));
+    written = numNodes > 0 && WriteFlatMesh(fan, RewindCoordFile, &counts, mesh.faces);
+  } else {
+    if (regular ? !CloseCoordFile() || !OpenCoordFile() : !RewindCoordFile()) {
+      if (!regular) CloseCoordFile();  // tells the read error
+      return 1;
+    }
+    if (mark >= 0) return FanOrFill(answers, shape, &centre, mark, note);
+    written = WriteFlatMesh(fan, RewindCoordFile);
+  }
+  if (!written) {
+    TooFewNodes();
+    return 1;
   }
   return CloseCoordFile() ? 0 : 1;
 }
@@ -396,53 +531,10 @@ int ConstPoly2(FillNote* note) {
   bool chunked = chunks && chunks->Usable();
   NodeSums sums = chunked ? chunks->Count(answers.is3D, Comments::CopyClosed, true)
                           : SumNodes(answers.is3D, mesh2 ? Comments::CopyClosed : Comments::Skip);
-  long long numNodes = sums.count;
-  MeshPoint centre{0, 0, answers.plane};
-  // With no node at all there is no centre; the next reading reports the file as too short.
-  if (numNodes > 0) {
-    centre.x = sums.x / static_cast<double>(numNodes);
-    centre.y = sums.y / static_cast<double>(numNodes);
-    if (answers.is3D) centre.z = sums.z / static_cast<double>(numNodes);
-  }
-  CheckComputed(sums.lastLine, {centre.x, centre.y, centre.z});
-  pd->x1 = centre.x;
-  pd->y1 = centre.y;
-  pd->z1 = centre.z;
+  const MeshPoint centre = FanCentre(answers, sums);
   const FanShape shape = answers.closePoly ? FanShape::Centre : FanShape::CentreOpen;
-  const long long mark = mesh2 ? -1 : pf->out.Mark();
-  if (numNodes > 0 && mark < 0) {
-    std::vector<MeshPoint> nodes;
-    OutlineFill fill = DecideFill(answers, shape, &centre, &nodes, chunked ? &*chunks : nullptr);
-    *note = NoteOf(fill);
-    if (fill.fill == Fill::Triangles) {
-      // A mesh2 block has had its comment lines copied in the counting reading.
-      WriteFill(nodes, fill, !mesh2);
-      return CloseCoordFile() ? 0 : 1;
-    }
-  }
-  auto fan = [&](auto& mesh) { return TellFan(mesh, answers, &centre); };
-  NodeMesh mesh = FanMesh(answers, false);
-  bool written = false;
-  if (chunked) {
-    TakeReach(mesh.points, sums.reach);
-    written = chunks->WriteBlock(mesh, &centre);
-  } else if (mesh2) {
-    MeshCounts counts = mesh.counts(static_cast<long>(numNodes));
-    written = numNodes > 0 && WriteFlatMesh(fan, RewindCoordFile, &counts, mesh.faces);
-  } else {
-    // The second reading: the file opened again, or a pipe's copy from its start.
-    if (regular ? !CloseCoordFile() || !OpenCoordFile() : !RewindCoordFile()) {
-      if (!regular) CloseCoordFile();  // tells the read error
-      return 1;
-    }
-    if (mark >= 0) return FanOrFill(answers, shape, &centre, mark, note);
-    written = WriteFlatMesh(fan, RewindCoordFile);
-  }
-  if (!written) {
-    TooFewNodes();
-    return 1;
-  }
-  return CloseCoordFile() ? 0 : 1;
+  if (chunked) return CentreFanBlock(answers, shape, *chunks, sums, centre, note);
+  return CentreFanStream(answers, shape, sums.count, centre, regular, note);
 }
 
 void ConstPoly() {

@@ -43,6 +43,16 @@ void odSMember(MemberKind kind) {
   }
 }
 
+StreamedMember::StreamedMember() {
+  odSMember(MemberKind::Streamed);
+  framed_ = pf->Frame;
+  pf->Frame = ObjectFraming::Settled;
+}
+
+StreamedMember::~StreamedMember() {
+  pf->Frame = framed_;
+}
+
 bool EndObjectFrame() {
   const ObjectFraming frame = pf->Frame;
   pf->Frame = ObjectFraming::Settled;

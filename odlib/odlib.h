@@ -149,6 +149,18 @@ void BeginObjectFrame(bool blockLater);
 // when it is `Streamed` (a mesh, of any size), written out as the declaration itself.
 enum class MemberKind { Statement, Streamed };
 void odSMember(MemberKind kind = MemberKind::Statement);
+// A streamed member framed at once, before its text, whose own odSMember then frames nothing
+// while this lives: so that the text can be cut back to where it begins and written again.
+class StreamedMember {
+ public:
+  StreamedMember();
+  ~StreamedMember();
+  StreamedMember(const StreamedMember&) = delete;
+  StreamedMember& operator=(const StreamedMember&) = delete;
+
+ private:
+  ObjectFraming framed_;
+};
 // Ends an object whose block never opened, true: its one member is the declaration, or, with
 // none, the block is empty. False, nothing written, when the block is open.
 bool EndObjectFrame();

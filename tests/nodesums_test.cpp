@@ -394,7 +394,8 @@ class RecordedParts : public NodeRunParts {
     ready_ = ready_ || joined.size() >= readyAfter_ * width_;
     return ready_;
   }
-  void Part(size_t slot, const double* nodes, size_t count) override {
+  void Part(size_t slot, const double* nodes, size_t count, int width) override {
+    EXPECT_EQ(static_cast<size_t>(width), width_);
     const bool here = std::this_thread::get_id() == caller_;
     // Before it is ready, a part is made on the calling thread, right before its join.
     EXPECT_TRUE(ready_ || here);
