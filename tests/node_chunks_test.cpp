@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -437,6 +438,81 @@ TEST(NodeChunks, BlocksOfEveryChunkSizeAreTheConstructionsBytes) {
       for (size_t chunk : ChunksFor(row.text)) {
         SCOPED_TRACE("chunk " + std::to_string(chunk));
         EXPECT_EQ(ChunkedMesh(row.text, s, chunk), expected);
+      }
+    }
+  }
+}
+
+// Parts that keep the x and y of their runs, ready once `readyAfter` nodes are joined.
+class XYParts : public NodeRunParts {
+ public:
+  explicit XYParts(size_t readyAfter) : readyAfter_(readyAfter) {}
+  void Begin(size_t slots) override {
+    runs_.assign(slots, {});
+    ++begun;
+  }
+  bool Ready() override { return joined.size() >= 2 * readyAfter_; }
+  int Wanted(int) const override { return 2; }
+  void Part(size_t slot, const double* nodes, size_t count, int width) override {
+    ASSERT_LT(slot, runs_.size());
+    EXPECT_TRUE(runs_[slot].empty()) << "slot " << slot << " made again before it was joined";
+    for (size_t i = 0; i < count; ++i) {
+      runs_[slot].push_back(nodes[i * static_cast<size_t>(width)]);
+      runs_[slot].push_back(nodes[i * static_cast<size_t>(width) + 1]);
+    }
+  }
+  void Join(size_t slot) override {
+    ASSERT_LT(slot, runs_.size());
+    joined.insert(joined.end(), runs_[slot].begin(), runs_[slot].end());
+    runs_[slot].clear();
+  }
+
+  std::vector<double> joined;
+  int begun = 0;
+
+ private:
+  size_t readyAfter_;
+  std::vector<std::vector<double>> runs_;
+};
+
+// The nodes the points' reading hands its parts, those before the parts are ready taken by
+// Prime: joined in order, they are the x and y of the line-by-line reading's nodes, and the
+// block is the same bytes as without them.
+TEST(NodeChunks, ThePointsReadingsPartsJoinedInOrderAreTheNodes) {
+  for (const Text& row : EdgeTexts()) {
+    for (const Shape& s : Shapes()) {
+      if (s.form == Form::Extrusion) continue;
+      OldReading old = ReadLineByLine(row.text, s.is3D, Comments::CopyClosed);
+      std::vector<double> xy;
+      for (size_t i = 0; i + 2 < old.values.size(); i += 3) {
+        xy.insert(xy.end(), {old.values[i], old.values[i + 1]});
+      }
+      const std::string expected = Expected(old, s).Text();
+      for (size_t chunk : ChunksFor(row.text)) {
+        for (size_t readyAfter : {size_t{0}, size_t{3}, size_t{1} << 30}) {
+          SCOPED_TRACE(row.what + ", " + s.what + ", chunk " + std::to_string(chunk) +
+                       ", ready after " + std::to_string(readyAfter));
+          ChunkRun run(row.text);
+          ASSERT_TRUE(OpenCoordFile());
+          NodeChunks chunks(chunk);
+          const bool centre = s.form == Form::FanAroundCentre;
+          NodeSums sums = chunks.Count(s.is3D, Comments::CopyClosed, centre);
+          MeshPoint c{0, 0, s.plane};
+          if (centre && sums.count > 0) {
+            double n = static_cast<double>(sums.count);
+            c = {sums.x / n, sums.y / n, s.is3D ? sums.z / n : s.plane};
+          }
+          auto parts = std::make_shared<XYParts>(readyAfter);
+          const long long primed = chunks.Prime(*parts);
+          EXPECT_EQ(primed, std::min<long long>(static_cast<long long>(readyAfter), sums.count));
+          EXPECT_EQ(parts->begun, 1);
+          chunks.WriteBlock(MeshOf(s), centre ? &c : nullptr, parts, primed);
+          EXPECT_TRUE(CloseCoordFile());
+          EXPECT_EQ(run.Written(), expected);
+          // A block of no face reads no point.
+          if (Expected(old, s).faces.empty()) continue;
+          EXPECT_EQ(parts->joined, xy);
+        }
       }
     }
   }
