@@ -142,7 +142,8 @@ class NodeRunParts {
   // How many of each node's numbers, the first of its `width`, the parts look at: a reading
   // that converts numbers for the parts alone converts those and hands on runs of so many.
   virtual int Wanted(int width) const { return width; }
-  // The part of the run in slot `slot`, of its `count` nodes' numbers, `width` a node.
+  // The part of the run in slot `slot`, of its `count` nodes' numbers, `width` a node. A run
+  // may be handed on in pieces, one after the other on one thread: its part is of them all.
   virtual void Part(size_t slot, const double* nodes, size_t count, int width) = 0;
   // The part in slot `slot`, on the calling thread, after those of the runs before it.
   virtual void Join(size_t slot) = 0;

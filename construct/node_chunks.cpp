@@ -692,24 +692,26 @@ void PointsOfChunk(const ChunkPlace& c, long lineBase, const NodePoints& points,
                    NodeChunks::Problems& problems, std::string& out, long first, long n,
                    NodeRunParts* parts = nullptr, size_t slot = 0, size_t unparted = 0) {
   thread_local std::vector<char> buf;
-  // The nodes the points were made of, x and y of each, for the part.
-  thread_local std::vector<double> partNodes;
-  std::vector<double>& nodes = partNodes;
-  if (parts != nullptr) {
-    nodes.clear();
-    nodes.reserve(2 * static_cast<size_t>(n));
-  }
   // Room for the entries at once: a text grown by doubling would take up to twice its size.
   constexpr size_t kEntryRoom = 40;
   out.reserve(out.size() + static_cast<size_t>(n) * kEntryRoom);
   mesh2::EntryText text(out, first);
   PlainPoints plain(points, parts != nullptr);
   const int width = points.is3D ? 3 : 2;
-  // The node's x and y for the part, where its points were made.
-  auto keep = [parts, &nodes](const double* node) {
-    if (parts == nullptr) return;
-    nodes.push_back(node[0]);
-    nodes.push_back(node[1]);
+  // The x and y of the nodes whose points are made, but the first `unparted`, handed on to
+  // the part a few hundred at a time.
+  constexpr size_t kPiece = 256;
+  double piece[2 * kPiece];
+  size_t inPiece = 0, seen = 0;
+  auto handOn = [&] {
+    parts->Part(slot, piece, inPiece, 2);
+    inPiece = 0;
+  };
+  auto keep = [&](const double* node) {
+    if (parts == nullptr || seen++ < unparted) return;
+    piece[2 * inPiece] = node[0];
+    piece[2 * inPiece + 1] = node[1];
+    if (++inPiece == kPiece) handOn();
   };
   long made = 0;
   long lines = 0;
@@ -745,13 +747,7 @@ void PointsOfChunk(const ChunkPlace& c, long lineBase, const NodePoints& points,
     if (made % points.PerNode() == 0) keep(origin);
     text.Vector(origin);
   }
-  if (parts != nullptr) {
-    // A node whose points were not all made (the list's count reached) is not one of them.
-    const size_t told = static_cast<size_t>((n + points.PerNode() - 1) / points.PerNode());
-    const size_t kept = std::min(told, nodes.size() / 2);
-    const size_t from = std::min(unparted, kept);
-    parts->Part(slot, nodes.data() + 2 * from, kept - from, 2);
-  }
+  if (parts != nullptr && inPiece != 0) handOn();
 }
 
 }  // namespace

@@ -146,18 +146,30 @@ void FanCheck::Further(Flat* furthest, bool* unsure, const Flat& candidate) cons
 }
 
 FanCheck::Part FanCheck::MakePart(const double* nodes, size_t count, int width) const {
+  Part part;
+  Extend(&part, nodes, count, width);
+  return part;
+}
+
+void FanCheck::Extend(Part* part, const double* nodes, size_t count, int width) const {
   // The check's own state is only read: a copy takes the run's edges, all but the one from
   // the node before the run, which Join takes.
-  Part part;
-  part.count = static_cast<long>(count);
-  if (count == 0) return part;
+  if (count == 0) return;
   FanCheck run(shape_, MeshPoint{c_.x, c_.y, 0}, is3D_);
   run.first_ = first_;
   run.sense_ = sense_;
-  const Flat head{nodes[0], nodes[1]};
-  part.head = part.tail = head;
-  Flat before = head;
-  for (size_t i = 1; i < count; ++i) {
+  run.pos_ = part->pos;
+  run.neg_ = part->neg;
+  run.unsure_ = part->unsure;
+  run.winding_ = part->winding;
+  size_t i = 0;
+  if (part->count == 0) {
+    part->head = part->tail = Flat{nodes[0], nodes[1]};
+    i = 1;
+  }
+  part->count += static_cast<long>(count);
+  Flat before = part->tail;
+  for (; i < count; ++i) {
     const double* n = nodes + i * static_cast<size_t>(width);
     const Flat q{n[0], n[1]};
     run.Edge(before, q);
@@ -165,23 +177,22 @@ FanCheck::Part FanCheck::MakePart(const double* nodes, size_t count, int width) 
       int side = 0;
       bool opposite = false;
       SideOf(q, &side, &opposite);
-      for (int& h : part.halfAfter) h = HalfAfter(h, side, opposite);
+      for (int& h : part->halfAfter) h = HalfAfter(h, side, opposite);
     } else if (shape_ == FanShape::FirstNode) {
-      if (!part.hasFurthest) {
-        part.furthest = before;
-        part.hasFurthest = true;
+      if (!part->hasFurthest) {
+        part->furthest = before;
+        part->hasFurthest = true;
       } else {
-        Further(&part.furthest, &part.furtherUnsure, before);
+        Further(&part->furthest, &part->furtherUnsure, before);
       }
     }
     before = q;
   }
-  part.tail = before;
-  part.pos = run.pos_;
-  part.neg = run.neg_;
-  part.unsure = run.unsure_;
-  part.winding = run.winding_;
-  return part;
+  part->tail = before;
+  part->pos = run.pos_;
+  part->neg = run.neg_;
+  part->unsure = run.unsure_;
+  part->winding = run.winding_;
 }
 
 void FanCheck::Join(const Part& part) {

@@ -53,6 +53,8 @@ class FanCheck {
   bool Ready() const { return nodes_ >= 1 && sense_ != 0; }
   // The part of `count` nodes of `width` numbers each.
   Part MakePart(const double* nodes, size_t count, int width) const;
+  // `part` made the part of its nodes and then these: a run's part made piece by piece.
+  void Extend(Part* part, const double* nodes, size_t count, int width) const;
   void Join(const Part& part);
 
  private:

@@ -127,7 +127,7 @@ class FanWatchParts : public NodeRunParts {
   int Wanted(int) const override { return 2; }
   void Part(size_t chunk, const double* nodes, size_t count, int width) override {
     if (maker_) {
-      parts_[chunk] = maker_->MakePart(nodes, count, width);
+      maker_->Extend(&parts_[chunk], nodes, count, width);
     } else {
       watch_.Nodes(nodes, count, width);  // on the calling thread, in order
     }

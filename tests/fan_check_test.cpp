@@ -92,9 +92,10 @@ FanCheck NodeByNode(FanShape shape, const Nodes& nodes, const MeshPoint& mean) {
   return check;
 }
 
-// The same, one by one until the check is ready and then in parts of `run` nodes.
+// The same, one by one until the check is ready and then in parts of `run` nodes, each made
+// `piece` nodes at a time (a piece of `run` or more: at once).
 FanCheck InParts(FanShape shape, const Nodes& nodes, const MeshPoint& mean, size_t run,
-                 long* joined) {
+                 size_t piece, long* joined) {
   bool aroundFirst = shape == FanShape::FirstNode || shape == FanShape::FirstNodeOpen;
   FanCheck check(shape, aroundFirst ? nodes[0] : mean, false);
   size_t i = aroundFirst ? 1 : 0;
@@ -108,7 +109,15 @@ FanCheck InParts(FanShape shape, const Nodes& nodes, const MeshPoint& mean, size
   std::vector<FanCheck::Part> parts;
   for (size_t at = 0; at < numbers.size() / 2; at += run) {
     size_t count = std::min(run, numbers.size() / 2 - at);
-    parts.push_back(check.MakePart(numbers.data() + 2 * at, count, 2));
+    if (piece >= run) {
+      parts.push_back(check.MakePart(numbers.data() + 2 * at, count, 2));
+      continue;
+    }
+    FanCheck::Part part;
+    for (size_t from = 0; from < count; from += piece) {
+      check.Extend(&part, numbers.data() + 2 * (at + from), std::min(piece, count - from), 2);
+    }
+    parts.push_back(part);
   }
   for (const FanCheck::Part& part : parts) check.Join(part);
   *joined += static_cast<long>(numbers.size() / 2);
@@ -130,9 +139,12 @@ TEST(FanCheck, PartsJoinedInOrderDecideAsTheNodesOneByOne) {
       const bool expected = NodeByNode(shapes[s], outline.nodes, mean).Serves();
       (expected ? serves : not_) += 1;
       for (size_t run : {1, 2, 3, 5, 8, 1000}) {
-        SCOPED_TRACE(std::string(outline.name) + ", " + shapeNames[s] + ", runs of " +
-                     std::to_string(run));
-        EXPECT_EQ(InParts(shapes[s], outline.nodes, mean, run, &joined).Serves(), expected);
+        for (size_t piece : {run, size_t{1}, size_t{3}}) {
+          SCOPED_TRACE(std::string(outline.name) + ", " + shapeNames[s] + ", runs of " +
+                       std::to_string(run) + " in pieces of " + std::to_string(piece));
+          EXPECT_EQ(InParts(shapes[s], outline.nodes, mean, run, piece, &joined).Serves(),
+                    expected);
+        }
       }
     }
   }

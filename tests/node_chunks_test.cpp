@@ -455,7 +455,7 @@ class XYParts : public NodeRunParts {
   int Wanted(int) const override { return 2; }
   void Part(size_t slot, const double* nodes, size_t count, int width) override {
     ASSERT_LT(slot, runs_.size());
-    EXPECT_TRUE(runs_[slot].empty()) << "slot " << slot << " made again before it was joined";
+    // A run may come in pieces, in its order.
     for (size_t i = 0; i < count; ++i) {
       runs_[slot].push_back(nodes[i * static_cast<size_t>(width)]);
       runs_[slot].push_back(nodes[i * static_cast<size_t>(width) + 1]);
