@@ -355,13 +355,16 @@ using CoordinateRoom = char[Coordinate::kTextRoom];
 // one is 0), into `values`, and when `texts` is given as coordinates into it, their texts in
 // `room`; false for a line of any other token. Only the first `valued` numbers and, with
 // texts, those from `firstValue` on are converted: the others are seen to be plain decimals,
-// their values 0, and their coordinates hold their texts.
+// their values 0, and their coordinates hold their texts. The line ends at its line end or
+// at a NUL: the text is read as it stands, not ended first (a byte written just before would
+// hold up the reading of the eight bytes around it).
 bool PlainNumbers(const char* line, int width, double* values, Coordinate* texts = nullptr,
                   CoordinateRoom* room = nullptr, int firstValue = 3, int valued = 3) {
+  auto lineEnd = [](char c) { return c == '\0' || c == '\n'; };
   for (int i = 0; i < width; ++i) {
     values[i] = 0;
-    while (IsTokenEnd(*line) && *line != '\0') ++line;
-    if (*line == '\0') {
+    while (IsTokenEnd(*line) && !lineEnd(*line)) ++line;
+    if (lineEnd(*line)) {
       if (texts != nullptr) texts[i] = {"0", 1, 0};
       continue;
     }
@@ -423,11 +426,13 @@ void CountChunk(const ChunkPlace& c, int width, std::vector<double>* numbers,
       }
       return true;
     }
-    EndText(end);
     double node[3];
-    bool finite = !sum ? NodeTextFinite(begin, width, &f.badNumber)
-                       : PlainNumbers(begin, width, node, nullptr, nullptr, 3, kept) ||
-                             NodeText(begin, width, node, &f.badNumber);
+    bool finite = sum && PlainNumbers(begin, width, node, nullptr, nullptr, 3, kept);
+    if (!finite) {
+      EndText(end);
+      finite = sum ? NodeText(begin, width, node, &f.badNumber)
+                   : NodeTextFinite(begin, width, &f.badNumber);
+    }
     if (!finite) {
       f.bad = true;
       f.badLine = f.lines;
@@ -699,35 +704,38 @@ void PointsOfChunk(const ChunkPlace& c, long lineBase, const NodePoints& points,
   PlainPoints plain(points, parts != nullptr);
   const int width = points.is3D ? 3 : 2;
   // The x and y of the nodes whose points are made, but the first `unparted`, handed on to
-  // the part a few hundred at a time.
+  // the part a few hundred at a time. A node's numbers are converted into their place in
+  // the piece (its z behind them, overwritten by the next node): read back from anywhere
+  // else just after they were stored one by one, they would hold up the thread.
   constexpr size_t kPiece = 256;
-  double piece[2 * kPiece];
+  double piece[2 * kPiece + 1], scratch[3];
   size_t inPiece = 0, seen = 0;
-  auto handOn = [&] {
+  auto place = [&] { return parts != nullptr ? piece + 2 * inPiece : scratch; };
+  auto keep = [&] {
+    if (parts == nullptr || seen++ < unparted) return;
+    if (++inPiece < kPiece) return;
     parts->Part(slot, piece, inPiece, 2);
     inPiece = 0;
   };
-  auto keep = [&](const double* node) {
-    if (parts == nullptr || seen++ < unparted) return;
-    piece[2 * inPiece] = node[0];
-    piece[2 * inPiece + 1] = node[1];
-    if (++inPiece == kPiece) handOn();
+  auto keepCopy = [&](const double* node) {
+    place()[0] = node[0];
+    place()[1] = node[1];
+    keep();
   };
   long made = 0;
   long lines = 0;
   int error = ForEachChunkLine(c, buf, [&](char* begin, char* end) {
     ++lines;
     if (IsComment(begin, end)) return true;
-    EndText(end);
     Coordinate coordinates[6];
-    double node[3];
-    int count = plain.Of(begin, coordinates, node);
+    int count = plain.Of(begin, coordinates, place());
     if (count != 0) {
-      keep(node);
+      keep();
       for (int j = 0; j < count && made < n; ++j, ++made) text.Vector(coordinates + 3 * j);
       return made < n;
     }
-    double made3[6];
+    EndText(end);
+    double node[3], made3[6];
     CoordNumberNotFinite bad{};
     if (NodeText(begin, width, node, &bad)) {
       count = points.Of(node, made3);
@@ -737,17 +745,17 @@ void PointsOfChunk(const ChunkPlace& c, long lineBase, const NodePoints& points,
       count = points.PerNode();
       std::fill(made3, made3 + 3 * count, 0.0);
     }
-    keep(made3);
+    keepCopy(made3);
     for (int j = 0; j < count && made < n; ++j, ++made) text.Vector(made3 + 3 * j);
     return made < n;
   });
   if (error != 0) problems.ReadFailed(error);
   const double origin[3] = {0, 0, 0};
   for (; made < n; ++made) {
-    if (made % points.PerNode() == 0) keep(origin);
+    if (made % points.PerNode() == 0) keepCopy(origin);
     text.Vector(origin);
   }
-  if (parts != nullptr && inPiece != 0) handOn();
+  if (parts != nullptr && inPiece != 0) parts->Part(slot, piece, inPiece, 2);
 }
 
 }  // namespace
