@@ -690,6 +690,44 @@ class PlainPoints {
   CoordinateRoom room_[3];
 };
 
+// The x and y of the nodes of a chunk's points, but the first `unparted`, handed on to its
+// part in `slot` a few hundred at a time; nothing without `parts`. A node's numbers are
+// converted into their place in the piece (its z behind them, overwritten by the next node):
+// read back from anywhere else just after they were stored one by one, they would hold up the
+// thread.
+class PartPieces {
+ public:
+  PartPieces(NodeRunParts* parts, size_t slot, size_t unparted)
+      : parts_(parts), slot_(slot), unparted_(unparted) {}
+  // Where the next node's numbers go: room for 3.
+  double* Place() { return parts_ != nullptr ? piece_ + 2 * inPiece_ : scratch_; }
+  // The node whose numbers are in Place is one of the chunk's.
+  void Keep() {
+    if (parts_ == nullptr || seen_++ < unparted_ || ++inPiece_ < kPiece) return;
+    HandOn();
+  }
+  void KeepCopy(const double* node) {
+    Place()[0] = node[0];
+    Place()[1] = node[1];
+    Keep();
+  }
+  // After the chunk's last node.
+  void Finish() {
+    if (parts_ != nullptr && inPiece_ != 0) HandOn();
+  }
+
+ private:
+  static constexpr size_t kPiece = 256;
+  void HandOn() {
+    parts_->Part(slot_, piece_, inPiece_, 2);
+    inPiece_ = 0;
+  }
+  NodeRunParts* parts_;
+  size_t slot_, unparted_;
+  size_t inPiece_ = 0, seen_ = 0;
+  double piece_[2 * kPiece + 1], scratch_[3];
+};
+
 // The vector entries of the nodes of a chunk, `n` of them numbered from `first`; a node whose
 // number is not finite, and the nodes the chunk no longer holds, give origins. With `parts`,
 // the part of those nodes but the first `unparted` made in `slot`, x and y of each.
@@ -703,34 +741,16 @@ void PointsOfChunk(const ChunkPlace& c, long lineBase, const NodePoints& points,
   mesh2::EntryText text(out, first);
   PlainPoints plain(points, parts != nullptr);
   const int width = points.is3D ? 3 : 2;
-  // The x and y of the nodes whose points are made, but the first `unparted`, handed on to
-  // the part a few hundred at a time. A node's numbers are converted into their place in
-  // the piece (its z behind them, overwritten by the next node): read back from anywhere
-  // else just after they were stored one by one, they would hold up the thread.
-  constexpr size_t kPiece = 256;
-  double piece[2 * kPiece + 1], scratch[3];
-  size_t inPiece = 0, seen = 0;
-  auto place = [&] { return parts != nullptr ? piece + 2 * inPiece : scratch; };
-  auto keep = [&] {
-    if (parts == nullptr || seen++ < unparted) return;
-    if (++inPiece < kPiece) return;
-    parts->Part(slot, piece, inPiece, 2);
-    inPiece = 0;
-  };
-  auto keepCopy = [&](const double* node) {
-    place()[0] = node[0];
-    place()[1] = node[1];
-    keep();
-  };
+  PartPieces pieces(parts, slot, unparted);
   long made = 0;
   long lines = 0;
   int error = ForEachChunkLine(c, buf, [&](char* begin, char* end) {
     ++lines;
     if (IsComment(begin, end)) return true;
     Coordinate coordinates[6];
-    int count = plain.Of(begin, coordinates, place());
+    int count = plain.Of(begin, coordinates, pieces.Place());
     if (count != 0) {
-      keep();
+      pieces.Keep();
       for (int j = 0; j < count && made < n; ++j, ++made) text.Vector(coordinates + 3 * j);
       return made < n;
     }
@@ -745,17 +765,17 @@ void PointsOfChunk(const ChunkPlace& c, long lineBase, const NodePoints& points,
       count = points.PerNode();
       std::fill(made3, made3 + 3 * count, 0.0);
     }
-    keepCopy(made3);
+    pieces.KeepCopy(made3);
     for (int j = 0; j < count && made < n; ++j, ++made) text.Vector(made3 + 3 * j);
     return made < n;
   });
   if (error != 0) problems.ReadFailed(error);
   const double origin[3] = {0, 0, 0};
   for (; made < n; ++made) {
-    if (made % points.PerNode() == 0) keepCopy(origin);
+    if (made % points.PerNode() == 0) pieces.KeepCopy(origin);
     text.Vector(origin);
   }
-  if (parts != nullptr && inPiece != 0) parts->Part(slot, piece, inPiece, 2);
+  pieces.Finish();
 }
 
 }  // namespace
@@ -899,24 +919,31 @@ NodeSums NodeChunks::Count(bool is3D, Comments comments, bool sum, NodeRunParts*
 
 long long NodeChunks::Prime(NodeRunParts& parts) {
   parts.Begin(nodes_.size());
+  // A few nodes make the parts ready, as a rule: a chunk is read a few kB at a time.
+  constexpr size_t kPrimeRead = 4096;
   std::vector<char> buf;
   long long fed = 0;
   for (size_t i = 0; i < nodes_.size() && !parts.Ready(); ++i) {
-    ChunkPlace c{fd_->fd, start_, start_ + static_cast<off_t>(i * chunk_), chunk_};
-    ForEachChunkLine(c, buf, [&](char* begin, char* end) {
-      if (IsComment(begin, end)) return true;
-      EndText(end);
-      double node[3];
-      CoordNumberNotFinite bad{};
-      // A number that is not finite was met by the counting: its chunk was the last counted.
-      if (!PlainNumbers(begin, width_, node) && !NodeText(begin, width_, node, &bad)) {
-        return false;
-      }
-      parts.Part(i, node, 1, width_);
-      parts.Join(i);
-      ++fed;
-      return !parts.Ready();
-    });
+    const off_t at = start_ + static_cast<off_t>(i * chunk_);
+    for (size_t from = 0; from < chunk_ && !parts.Ready(); from += kPrimeRead) {
+      const size_t length = std::min(kPrimeRead, chunk_ - from);
+      ChunkPlace c{fd_->fd, start_, at + static_cast<off_t>(from), length};
+      ForEachChunkLine(c, buf, [&](char* begin, char* end) {
+        if (IsComment(begin, end)) return true;
+        EndText(end);
+        double node[3] = {0, 0, 0};
+        CoordNumberNotFinite bad{};
+        // A number that is not finite (the file changed since it was counted) gives an
+        // origin, as in the points.
+        if (!PlainNumbers(begin, width_, node) && !NodeText(begin, width_, node, &bad)) {
+          node[0] = node[1] = node[2] = 0;
+        }
+        parts.Part(i, node, 1, width_);
+        parts.Join(i);
+        ++fed;
+        return !parts.Ready();
+      });
+    }
   }
   return fed;
 }
