@@ -11,23 +11,20 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "console/console.h"
 #include "construct/decimal.h"
 #include "odlib/odlib.h"
+#include "odlib/pool.h"
 
 LineBuffer::~LineBuffer() {
   std::free(text_);
@@ -526,73 +523,6 @@ bool NextDataLine(LineBuffer& line, Comments comments) {
 
 namespace {
 
-// A few threads that each run their share of a piece of work while the caller goes on,
-// started once for a whole reading.
-class Crew {
- public:
-  // Throws when a thread cannot be started, the ones started ended first.
-  explicit Crew(int helpers) {
-    try {
-      for (int i = 0; i < helpers; ++i) threads_.emplace_back([this, i] { Serve(i); });
-    } catch (...) {
-      End();
-      throw;
-    }
-  }
-  ~Crew() { End(); }
-  Crew(const Crew&) = delete;
-  Crew& operator=(const Crew&) = delete;
-
-  int Shares() const { return static_cast<int>(threads_.size()); }
-
-  // Starts work(0) to work(Shares() - 1) on the threads and returns; Wait waits for them.
-  void Start(const std::function<void(int)>& work) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      work_ = &work;
-      ++round_;
-      pending_ = static_cast<int>(threads_.size());
-    }
-    wake_.notify_all();
-  }
-  void Wait() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [this] { return pending_ == 0; });
-  }
-
- private:
-  void End() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      quit_ = true;
-    }
-    wake_.notify_all();
-    for (std::thread& t : threads_) t.join();
-  }
-  void Serve(int share) {
-    unsigned long long seen = 0;
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-      wake_.wait(lock, [&] { return quit_ || round_ != seen; });
-      if (quit_) return;
-      seen = round_;
-      const std::function<void(int)>* work = work_;
-      lock.unlock();
-      (*work)(share);
-      lock.lock();
-      if (--pending_ == 0) done_.notify_one();
-    }
-  }
-
-  std::vector<std::thread> threads_;
-  std::mutex mutex_;
-  std::condition_variable wake_, done_;
-  const std::function<void(int)>* work_ = nullptr;
-  unsigned long long round_ = 0;
-  int pending_ = 0;
-  bool quit_ = false;
-};
-
 // The lines one thread works through at a time: they bound the memory of what it finds.
 constexpr unsigned long long kLinesAtOnce = 8192;
 
@@ -671,12 +601,6 @@ void TakeStretch(const Stretch& s, int width, Comments comments, const NodeRuns&
     bad.line = linesRead;
     throw bad;
   }
-}
-
-// The threads a large file's reading takes besides the calling thread.
-int Helpers() {
-  unsigned cores = std::thread::hardware_concurrency();
-  return static_cast<int>(std::min(cores > 1 ? cores - 1 : 0U, 8U));
 }
 
 // Bytes that are not cleared when they are made: the pages of a block stay untouched until
@@ -803,14 +727,9 @@ void ReadNodes(bool is3D, Comments comments, const NodeRuns& take, size_t block,
   Block blocks[2];
   blocks[0].buf.resize(std::max<size_t>(block, 2) + 1);
   bool atEnd = Fill(blocks[0], in);
-  std::unique_ptr<Crew> crew;
-  if (!atEnd && Helpers() > 0) {
-    try {
-      crew = std::make_unique<Crew>(Helpers());
-    } catch (const std::system_error&) {
-      // No thread to be had: this one reads the file alone.
-    }
-  }
+  // The pool's workers convert the blocks; a file of one block is read here alone.
+  std::unique_ptr<WorkerShares> crew;
+  if (!atEnd) crew = std::make_unique<WorkerShares>(static_cast<int>(WorkerPool::Workers()));
   size_t shares = crew ? static_cast<size_t>(crew->Shares()) : 1;
   if (parts != nullptr) parts->Begin(2 * shares);
   blocks[1].firstSlot = shares;

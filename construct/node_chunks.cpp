@@ -15,12 +15,12 @@
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include "console/console.h"
 #include "odlib/numfmt.h"
 #include "odlib/odlib.h"
+#include "odlib/pool.h"
 
 int NodePoints::Of(const double* numbers, double* into) const {
   double z = is3D ? numbers[2] : plane;
@@ -533,31 +533,26 @@ class OrderedSums {
   NodeSums sums_;                           // of the chunks added
 };
 
-// Threads that count the chunks of a file, each thread taking the next chunk not yet taken,
-// at most `window` chunks ahead of the caller, who takes what each found in the chunks' order.
-// The caller hands out no chunk and wakes the threads only once for several chunks taken:
-// waking a thread costs about as much as counting a chunk.
+// Workers that count the chunks of a file, each taking the next chunk not yet taken, at most
+// `window` chunks ahead of the caller, who takes what each found in the chunks' order. The
+// caller hands out no chunk and sends the workers on only once for several chunks taken:
+// sending one costs about as much as counting a chunk.
 class CountingCrew {
  public:
   using Work = std::function<void(size_t chunk, std::vector<char>& buf, Found& found)>;
 
-  // Throws std::system_error when no thread can be started.
-  // The chunks from `first` on are counted.
-  CountingCrew(int threads, size_t first, size_t chunks, size_t window, Work work)
+  // `workers` of the pool's workers count the chunks from `first` on. Throws
+  // std::system_error when the pool has no worker to be had.
+  CountingCrew(int workers, size_t first, size_t chunks, size_t window, Work work)
       : chunks_(chunks), slots_(window), work_(std::move(work)), next_(first), taken_(first) {
-    try {
-      for (int i = 0; i < threads; ++i) threads_.push_back(StartQuietThread([this] { Serve(); }));
-    } catch (const std::system_error&) {
-      if (threads_.empty()) throw;
-    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    Send(workers);
   }
+  // Waits for the workers still counting.
   ~CountingCrew() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      quit_ = true;
-    }
-    room_.notify_all();
-    for (std::thread& t : threads_) t.join();
+    std::unique_lock<std::mutex> lock(mutex_);
+    quit_ = true;
+    ended_.wait(lock, [this] { return serving_ == 0; });
   }
   CountingCrew(const CountingCrew&) = delete;
   CountingCrew& operator=(const CountingCrew&) = delete;
@@ -570,7 +565,7 @@ class CountingCrew {
     taken_ = chunk;
     if (taken_ >= wakeAt_) {
       wakeAt_ = kNone;
-      room_.notify_all();
+      Send(std::exchange(parked_, 0));
     }
     waitingFor_ = chunk;
     done_.wait(lock, [&] { return slot.counted == chunk + 1; });
@@ -585,20 +580,28 @@ class CountingCrew {
     Found found;
   };
 
+  // Queues `count` workers' counting; the lock is held. Once one has run, the pool keeps a
+  // worker, so only the first can throw.
+  void Send(int count) {
+    for (int i = 0; i < count; ++i) {
+      pool_.Run([this] { Serve(); });
+      ++serving_;
+    }
+  }
+
+  // Counts the chunks not yet taken until they are all counted, or the window is full: then
+  // the worker goes back to the pool, sent again once half the window is free.
   void Serve() {
-    std::vector<char> buf;
+    thread_local std::vector<char> buf;
     std::unique_lock<std::mutex> lock(mutex_);
     while (!quit_ && next_ < chunks_) {
-      const size_t chunk = next_++;
-      // Out of room, a thread waits until half the window is free again.
+      const size_t chunk = next_;
       if (chunk >= taken_ + slots_.size()) {
-        const size_t half = slots_.size() / 2;
-        while (!quit_ && chunk >= taken_ + half) {
-          wakeAt_ = std::min(wakeAt_, chunk - half + 1);
-          room_.wait(lock);
-        }
-        if (quit_) return;
+        wakeAt_ = std::min(wakeAt_, chunk - slots_.size() / 2 + 1);
+        ++parked_;
+        break;
       }
+      ++next_;
       Slot& slot = slots_[chunk % slots_.size()];
       lock.unlock();
       work_(chunk, buf, slot.found);
@@ -606,19 +609,22 @@ class CountingCrew {
       slot.counted = chunk + 1;
       if (waitingFor_ == chunk) done_.notify_one();
     }
+    if (--serving_ == 0 && quit_) ended_.notify_one();
   }
 
   const size_t chunks_;
   std::vector<Slot> slots_;
   Work work_;
-  std::vector<std::thread> threads_;
   std::mutex mutex_;
-  std::condition_variable room_, done_;
+  std::condition_variable done_, ended_;
   size_t next_ = 0;            // the next chunk to count
   size_t taken_ = 0;           // the chunk the caller takes or took last
-  size_t wakeAt_ = kNone;      // the chunk whose taking gives a waiting thread room
+  size_t wakeAt_ = kNone;      // the chunk whose taking gives the parked workers room
   size_t waitingFor_ = kNone;  // the chunk the caller waits for
+  int serving_ = 0;            // workers queued or counting
+  int parked_ = 0;             // workers gone back for want of room
   bool quit_ = false;
+  WorkerPool pool_;
 };
 
 // The chunks the calling thread counts alone: even with their numbers converted, they take
@@ -628,15 +634,6 @@ constexpr size_t kChunksAlone = 16;
 // How far the counting threads may run ahead of the caller when they keep no numbers: what a
 // chunk's counting found is then a few bytes.
 constexpr size_t kChunksAhead = 256;
-
-// The threads a large file's counting takes besides the calling thread: the counting is all
-// there is to do while it lasts. With sums, fewer: the chunks counted out of turn keep their
-// numbers until the chunks before them are counted, and with more threads a slow one holds
-// up more of them.
-int CountingThreads(bool sum) {
-  unsigned cores = std::thread::hardware_concurrency();
-  return static_cast<int>(std::min(cores > 1 ? cores - 1 : 0U, sum ? 12U : 14U));
-}
 
 // Copies the comment lines of `text`, one after the other, into the scene file.
 void CopyComments(std::string_view text, Comments comments) {
@@ -890,14 +887,14 @@ NodeSums NodeChunks::Count(bool is3D, Comments comments, bool sum, NodeRunParts*
     }
   }
   std::unique_ptr<CountingCrew> crew;
-  // No more threads than chunks: a small file starts few.
-  const int threads = static_cast<int>(std::min<size_t>(CountingThreads(sum), chunks - first));
-  if (chunks - first >= kChunksAlone && threads > 0) {
+  // No more workers than chunks: a small file sends few.
+  const int workers = static_cast<int>(std::min(WorkerPool::Workers(), chunks - first));
+  if (chunks - first >= kChunksAlone) {
     try {
       // The numbers of the chunks counted out of turn are kept until they are added; what
       // the rest found is a few bytes.
-      const size_t window = sum ? 3 * static_cast<size_t>(threads) : kChunksAhead;
-      crew = std::make_unique<CountingCrew>(threads, first, chunks, window, count);
+      const size_t window = sum ? 3 * static_cast<size_t>(workers) : kChunksAhead;
+      crew = std::make_unique<CountingCrew>(workers, first, chunks, window, count);
     } catch (const std::system_error&) {
       // No thread to be had: this one counts alone.
     }

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "odlib/pool.h"
 
 namespace {
 
@@ -84,11 +85,11 @@ int WriteAll(int fd, std::string_view text, GivingUp givingUp) {
 
 }  // namespace
 
-// The threads behind a scene file that has filled a buffer: one writes the pieces of text
-// in the order they were queued, while the caller fills the next buffer; others, started by
-// the first piece given as a formatting job, format such pieces side by side. A piece is
-// written only once it is formatted and everything before it is written. The caller waits
-// only when every buffer or every job place is taken, or to drain.
+// The threads behind a scene file that has filled a buffer: one of its own writes the pieces
+// of text in the order they were queued, while the caller fills the next buffer; the pool's
+// workers format the pieces given as formatting jobs side by side, begun in their order. A
+// piece is written only once it is formatted and everything before it is written. The caller
+// waits only when every buffer or every job place is taken, or to drain.
 struct SceneFile::Writer {
   // The buffers there are: one filling, one being written, the others queued.
   static constexpr size_t kBuffers = 4;
@@ -98,15 +99,15 @@ struct SceneFile::Writer {
     thread_ = StartQuietThread([this] { WriteInOrder(); });
   }
 
+  // The jobs queued are formatted first: they touch the pieces.
   ~Writer() {
     {
-      std::lock_guard<std::mutex> lock(mutex_);
+      std::unique_lock<std::mutex> lock(mutex_);
       quit_ = true;
+      formatted_.wait(lock, [this] { return unformatted_ == 0; });
     }
     writable_.notify_all();
-    work_.notify_all();
     thread_.join();
-    for (std::thread& worker : workers_) worker.join();
   }
 
   // Queues `text` to be written and leaves an empty buffer with room in its place: one
@@ -142,10 +143,11 @@ struct SceneFile::Writer {
     PushReady(std::move(piece));
   }
 
-  // Queues the piece that `format` appends to an empty text, to be formatted by a worker.
-  void QueueJob(std::function<void(std::string&)> format) {
+  // Queues the piece that `format` appends to an empty text, to be formatted by a worker,
+  // taking `format`. Throws std::system_error, `format` left as it was, when the pool has no
+  // worker to be had.
+  void QueueJob(std::function<void(std::string&)>& format) {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (workers_.empty()) StartWorker();
     // Once every job place is taken, the caller waits until a few are free again, so that it
     // is woken once for several pieces written rather than for each, while the pieces still
     // queued keep the writer and the workers going.
@@ -154,29 +156,27 @@ struct SceneFile::Writer {
       WaitUntil(lock, [&] { return jobs_ + kRefill <= JobPlaces(); });
     }
     std::unique_ptr<Piece> piece = NewPiece(spareJobs_);
+    Piece* job = piece.get();
+    try {
+      // The worker that takes it waits for the lock, until the piece is queued.
+      pool_.Run([this, job] { Format(job); });
+    } catch (const std::system_error&) {
+      spareJobs_.push_back(std::move(piece));
+      throw;
+    }
     piece->format = std::move(format);
     piece->job = true;
-    todo_.push_back(piece.get());
     queued_.push_back(std::move(piece));
     ++jobs_;
-    // A worker more only while the jobs not yet begun outnumber the idle workers: the tail of
-    // a file that has just filled a buffer starts one, a large mesh all of them.
-    if (todo_.size() > workers_.size() - working_ && workers_.size() < kMostWorkers) {
-      try {
-        StartWorker();
-      } catch (const std::system_error&) {
-        // The workers there are go on.
-      }
-    }
-    lock.unlock();
-    work_.notify_one();
+    ++unformatted_;
   }
 
   // The jobs that may be queued and not yet written: twice a job for each worker and two
   // more, but no more than kJobText of text at the size of the largest job written so far.
   size_t JobPlaces() const {
     constexpr size_t kJobText = 3 << 20;
-    size_t fewest = kMostWorkers + 3, most = 2 * kMostWorkers + 2;
+    const size_t workers = WorkerPool::Workers();
+    size_t fewest = workers + 3, most = 2 * workers + 2;
     return std::clamp(kJobText / std::max<size_t>(largestJob_, 1), fewest, most);
   }
 
@@ -201,17 +201,6 @@ struct SceneFile::Writer {
     bool job = false;
     bool ready = false;  // formatted
   };
-
-  // As many workers as the machine has cores to spare, up to 8, and at least one.
-  static size_t MostWorkers() {
-    unsigned cores = std::thread::hardware_concurrency();
-    return cores > 3 ? std::min<size_t>(cores - 2, 8) : 1;
-  }
-  const size_t kMostWorkers = MostWorkers();
-
-  void StartWorker() {
-    workers_.push_back(StartQuietThread([this] { Format(); }));
-  }
 
   // Queues a piece that needs no formatting; the lock is held.
   void PushReady(std::unique_ptr<Piece> piece) {
@@ -240,34 +229,28 @@ struct SceneFile::Writer {
     roomWanted_ = nullptr;
   }
 
-  void Format() {
+  // A worker's job: formats `piece`.
+  void Format(Piece* piece) {
     std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-      work_.wait(lock, [&] { return quit_ || !todo_.empty(); });
-      if (todo_.empty()) return;
-      Piece* piece = todo_.front();
-      todo_.pop_front();
-      ++working_;
-      const size_t room = TextRoom();
-      lock.unlock();
-      bool formatted = true;
-      try {
-        // A piece's text is given the room of the largest piece written so far, not grown
-        // by doubling to twice the text it holds, for every job place keeps its room.
-        if (piece->text.capacity() > 2 * room) piece->text = std::string();
-        piece->text.reserve(room);
-        piece->format(piece->text);
-      } catch (const std::bad_alloc&) {
-        formatted = false;
-      }
-      piece->format = nullptr;
-      lock.lock();
-      --working_;
-      piece->ready = true;
-      if (!formatted && error_ == 0) error_ = ENOMEM;
-      failed_ = error_;
-      if (piece == queued_.front().get()) writable_.notify_one();
+    const size_t room = TextRoom();
+    lock.unlock();
+    bool formatted = true;
+    try {
+      // A piece's text is given the room of the largest piece written so far, not grown
+      // by doubling to twice the text it holds, for every job place keeps its room.
+      if (piece->text.capacity() > 2 * room) piece->text = std::string();
+      piece->text.reserve(room);
+      piece->format(piece->text);
+    } catch (const std::bad_alloc&) {
+      formatted = false;
     }
+    piece->format = nullptr;
+    lock.lock();
+    piece->ready = true;
+    if (!formatted && error_ == 0) error_ = ENOMEM;
+    failed_ = error_;
+    if (piece == queued_.front().get()) writable_.notify_one();
+    if (--unformatted_ == 0 && quit_) formatted_.notify_one();
   }
 
   // The pieces that are ready at the front of the queue go out in one write, up to
@@ -328,24 +311,23 @@ struct SceneFile::Writer {
   long long offset_;  // where the next piece written begins in the file
   std::mutex mutex_;
   std::condition_variable writable_;                   // the writer's: the oldest piece is ready
-  std::condition_variable work_;                       // the workers': a job is queued
+  std::condition_variable formatted_;                  // the last job queued is formatted
   std::condition_variable room_;                       // the caller's: a piece has been written
   const std::function<bool()>* roomWanted_ = nullptr;  // what the waiting caller waits for
   std::deque<std::unique_ptr<Piece>> queued_;          // pieces to be written, oldest first
-  std::deque<Piece*> todo_;                            // the jobs among them not yet begun
   std::vector<std::string> spare_;                     // written buffers, kept for their room
   std::vector<std::unique_ptr<Piece>> spareJobs_, sparePlain_;
-  size_t made_ = 1;        // the buffers made: the caller's own first
-  size_t jobs_ = 0;        // jobs queued and not yet written
-  size_t working_ = 0;     // workers formatting a job
-  size_t largestJob_ = 0;  // the text of the largest job written
-  bool busy_ = false;      // a piece is being written
+  size_t made_ = 1;         // the buffers made: the caller's own first
+  size_t jobs_ = 0;         // jobs queued and not yet written
+  size_t unformatted_ = 0;  // jobs queued and not yet formatted
+  size_t largestJob_ = 0;   // the text of the largest job written
+  bool busy_ = false;       // a piece is being written
   bool quit_ = false;
   int error_;  // the first write error since the file was opened
   std::atomic<int> failed_{0};
   std::atomic<bool> giveUp_{false};
   std::thread thread_;
-  std::vector<std::thread> workers_;
+  WorkerPool pool_;
 };
 
 SceneFile::SceneFile() = default;
@@ -484,7 +466,7 @@ void SceneFile::PutFormatted(std::function<void(std::string&)> format) {
   }
   if (!buf_.empty()) writer_->Queue(buf_);
   try {
-    writer_->QueueJob(std::move(format));
+    writer_->QueueJob(format);
   } catch (const std::system_error&) {
     format(buf_);  // no worker to be had: formatted here
     Written();

@@ -1,0 +1,136 @@
+// The worker threads that the run's large pieces of work share.
+#include "odlib/pool.h"
+
+#include <algorithm>
+#include <deque>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "console/console.h"
+
+// The workers of the claims there are, and the jobs queued for them.
+struct WorkerPool::Shared {
+  Shared() = default;
+  Shared(const Shared&) = delete;
+  Shared& operator=(const Shared&) = delete;
+
+  // Let go by the last claim, on its thread: the jobs are done.
+  ~Shared() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      quit_ = true;
+    }
+    work_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
+  }
+
+  void Run(std::function<void()> job) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    jobs_.push_back(std::move(job));
+    // A worker more only while the jobs not yet begun outnumber the idle workers: a few
+    // pieces start one, a large mesh all of them.
+    if (jobs_.size() > workers_.size() - busy_ && workers_.size() < Workers()) {
+      try {
+        workers_.push_back(StartQuietThread([this] { Serve(); }));
+      } catch (const std::system_error&) {
+        if (workers_.empty()) {
+          jobs_.pop_back();
+          throw;
+        }
+        // The workers there are go on.
+      }
+    }
+    lock.unlock();
+    work_.notify_one();
+  }
+
+ private:
+  void Serve() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      work_.wait(lock, [&] { return quit_ || !jobs_.empty(); });
+      if (jobs_.empty()) return;
+      std::function<void()> job = std::move(jobs_.front());
+      jobs_.pop_front();
+      ++busy_;
+      lock.unlock();
+      job();
+      job = nullptr;  // what it holds goes before the lock is taken again
+      lock.lock();
+      --busy_;
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable work_;
+  std::deque<std::function<void()>> jobs_;  // not yet begun, oldest first
+  std::vector<std::thread> workers_;
+  size_t busy_ = 0;  // workers running a job
+  bool quit_ = false;
+};
+
+namespace {
+
+// The pool of the claims there are, if any. Both are constant-initialized: they outlast every
+// claim, even one let go while the program ends.
+std::mutex claiming;
+std::weak_ptr<void> claimed;
+
+}  // namespace
+
+WorkerPool::WorkerPool() {
+  std::lock_guard<std::mutex> lock(claiming);
+  shared_ = std::static_pointer_cast<Shared>(claimed.lock());
+  if (shared_) return;
+  shared_ = std::make_shared<Shared>();
+  claimed = shared_;
+}
+
+WorkerPool::~WorkerPool() = default;
+
+size_t WorkerPool::Workers() {
+  static const size_t workers = [] {
+    unsigned cores = std::thread::hardware_concurrency();
+    return cores > 3 ? std::min<size_t>(cores - 2, 8) : size_t{1};
+  }();
+  return workers;
+}
+
+void WorkerPool::Run(std::function<void()> job) {
+  shared_->Run(std::move(job));
+}
+
+WorkerShares::~WorkerShares() {
+  Wait();
+}
+
+void WorkerShares::Start(const std::function<void(int)>& work) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pending_ = shares_;
+  }
+  int share = 0;
+  try {
+    for (; share < shares_; ++share) {
+      pool_.Run([this, &work, share] {
+        work(share);
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (--pending_ == 0) done_.notify_one();
+      });
+    }
+  } catch (const std::system_error&) {
+    // No worker to be had: the shares not queued are worked through here.
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      pending_ -= shares_ - share;
+    }
+    for (; share < shares_; ++share) work(share);
+  }
+}
+
+void WorkerShares::Wait() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  done_.wait(lock, [this] { return pending_ == 0; });
+}

@@ -1,0 +1,60 @@
+// The worker threads that the run's large pieces of work share: the scene file's formatting of
+// a large mesh, and the coordinate file readers' converting and counting of its blocks.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+// A claim on the run's workers. No thread is started until a job comes; then one more
+// whenever the jobs not yet begun outnumber the idle workers, up to Workers(). The workers
+// wait for more jobs while any claim lasts and end with the last one, so a run whose claims
+// have ended holds no thread. Jobs are begun in the order they are queued, by whichever
+// claim; a job must not wait for another job. Claims are taken and let go on the calling
+// thread, never by a job.
+class WorkerPool {
+ public:
+  WorkerPool();
+  // Lets the claim go; the last one ends the workers. The claim's jobs must be done.
+  ~WorkerPool();
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
+
+  // The workers a machine gets: a core each but for the calling thread's and the scene file
+  // writer's, at least one and at most 8.
+  static size_t Workers();
+
+  // Queues `job`, to be run by a worker. Throws std::system_error when no worker runs and
+  // none can be started; a worker more that cannot be started is done without.
+  void Run(std::function<void()> job);
+
+ private:
+  struct Shared;
+  std::shared_ptr<Shared> shared_;
+};
+
+// Work cut into shares, each run by a worker while the caller goes on; the caller waits for
+// them all. Shares the pool cannot take are worked through by the caller.
+class WorkerShares {
+ public:
+  explicit WorkerShares(int shares) : shares_(shares) {}
+  // Waits for the shares begun.
+  ~WorkerShares();
+  WorkerShares(const WorkerShares&) = delete;
+  WorkerShares& operator=(const WorkerShares&) = delete;
+
+  int Shares() const { return shares_; }
+  // Starts work(0) to work(Shares() - 1) and returns; Wait waits for them. `work` must last
+  // until then.
+  void Start(const std::function<void(int)>& work);
+  void Wait();
+
+ private:
+  WorkerPool pool_;
+  const int shares_;
+  std::mutex mutex_;
+  std::condition_variable done_;
+  int pending_ = 0;  // shares begun and not yet done
+};
