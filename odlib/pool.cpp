@@ -106,7 +106,9 @@ WorkerShares::~WorkerShares() {
   Wait();
 }
 
-void WorkerShares::Start(const std::function<void(int)>& work) {
+void WorkerShares::Start(std::function<void(int)> work) {
+  Wait();
+  work_ = std::move(work);
   {
     std::lock_guard<std::mutex> lock(mutex_);
     pending_ = shares_;
@@ -114,8 +116,8 @@ void WorkerShares::Start(const std::function<void(int)>& work) {
   int share = 0;
   try {
     for (; share < shares_; ++share) {
-      pool_.Run([this, &work, share] {
-        work(share);
+      pool_.Run([this, share] {
+        work_(share);
         std::lock_guard<std::mutex> lock(mutex_);
         if (--pending_ == 0) done_.notify_one();
       });
@@ -126,7 +128,7 @@ void WorkerShares::Start(const std::function<void(int)>& work) {
       std::lock_guard<std::mutex> lock(mutex_);
       pending_ -= shares_ - share;
     }
-    for (; share < shares_; ++share) work(share);
+    for (; share < shares_; ++share) work_(share);
   }
 }
 

@@ -46,14 +46,15 @@ class WorkerShares {
   WorkerShares& operator=(const WorkerShares&) = delete;
 
   int Shares() const { return shares_; }
-  // Starts work(0) to work(Shares() - 1) and returns; Wait waits for them. `work` must last
-  // until then.
-  void Start(const std::function<void(int)>& work);
+  // Starts work(0) to work(Shares() - 1), once the shares started before are done, and
+  // returns; Wait waits for them.
+  void Start(std::function<void(int)> work);
   void Wait();
 
  private:
   WorkerPool pool_;
   const int shares_;
+  std::function<void(int)> work_;
   std::mutex mutex_;
   std::condition_variable done_;
   int pending_ = 0;  // shares begun and not yet done

@@ -157,18 +157,27 @@ struct SceneFile::Writer {
     }
     std::unique_ptr<Piece> piece = NewPiece(spareJobs_);
     Piece* job = piece.get();
-    try {
-      // The worker that takes it waits for the lock, until the piece is queued.
-      pool_.Run([this, job] { Format(job); });
-    } catch (const std::system_error&) {
-      spareJobs_.push_back(std::move(piece));
-      throw;
-    }
     piece->format = std::move(format);
     piece->job = true;
+    piece->room = TextRoom();
     queued_.push_back(std::move(piece));
     ++jobs_;
     ++unformatted_;
+    // Queued without the lock, so that a worker done with a piece meanwhile need not wait for
+    // it: everything the worker reads of the piece is set.
+    lock.unlock();
+    try {
+      pool_.Run([this, job] { Format(job); });
+    } catch (const std::system_error&) {
+      // Still the last piece queued, and not ready: the writer stops before it.
+      lock.lock();
+      format = std::move(job->format);
+      spareJobs_.push_back(std::move(queued_.back()));
+      queued_.pop_back();
+      --jobs_;
+      --unformatted_;
+      throw;
+    }
   }
 
   // The jobs that may be queued and not yet written: twice a job for each worker and two
@@ -198,6 +207,7 @@ struct SceneFile::Writer {
     std::string text;
     std::function<void(std::string&)> format;  // empty for a text queued whole
     SceneFile::Place place;                    // set for a place, which holds no text
+    size_t room = 0;                           // for a job's text
     bool job = false;
     bool ready = false;  // formatted
   };
@@ -231,9 +241,7 @@ struct SceneFile::Writer {
 
   // A worker's job: formats `piece`.
   void Format(Piece* piece) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    const size_t room = TextRoom();
-    lock.unlock();
+    const size_t room = piece->room;
     bool formatted = true;
     try {
       // A piece's text is given the room of the largest piece written so far, not grown
@@ -245,7 +253,7 @@ struct SceneFile::Writer {
       formatted = false;
     }
     piece->format = nullptr;
-    lock.lock();
+    std::lock_guard<std::mutex> lock(mutex_);
     piece->ready = true;
     if (!formatted && error_ == 0) error_ = ENOMEM;
     failed_ = error_;
@@ -352,8 +360,10 @@ bool SceneFile::Open(const std::string& name) {
   errno_ = 0;
   failureTold_ = false;
   buf_.clear();
-  hold_ = kNoHold;
+  held_.clear();
+  holding_ = false;
   buf_.reserve(kBufferRoom);
+  Aim();
   return true;
 }
 
@@ -367,7 +377,8 @@ bool SceneFile::IsSameFile(int fd) const {
 void SceneFile::PassOn() {
   if (fd_ < 0) {
     buf_.clear();
-    if (Holding()) hold_ = 0;
+    held_.clear();
+    Aim();
     return;
   }
   LimitHold();
@@ -379,8 +390,14 @@ void SceneFile::PassOn() {
       return;
     }
   }
-  QueueUpToHold();
+  if (!buf_.empty()) writer_->Queue(buf_);
+  Aim();
   TellNewFailure();
+}
+
+void SceneFile::Aim() {
+  into_ = holding_ ? &held_ : &buf_;
+  flushAt_ = holding_ ? kFlushAt - std::min(buf_.size(), kFlushAt) : kFlushAt;
 }
 
 void SceneFile::ExpectLarge() {
@@ -388,39 +405,33 @@ void SceneFile::ExpectLarge() {
   PassOn();
 }
 
-void SceneFile::QueueUpToHold() {
-  if (!Holding()) {
-    if (!buf_.empty()) writer_->Queue(buf_);
-    return;
-  }
-  if (hold_ == 0) return;
-  std::string held(buf_, hold_);
-  buf_.resize(hold_);
-  writer_->Queue(buf_);
-  buf_.append(held);
-  hold_ = 0;
-}
-
 void SceneFile::Hold(std::string_view ifLetGo) {
   PutRecords();
-  hold_ = buf_.size();
+  // A hold begun again keeps what it held, from now on before the held point.
+  buf_.append(held_);
+  held_.clear();
+  holding_ = true;
   ifLetGo_ = ifLetGo;
+  Aim();
 }
 
 void SceneFile::EndHold(std::string_view text) {
   if (!Holding()) return;
-  buf_.insert(hold_, text);
-  hold_ = kNoHold;
+  buf_.append(text);
+  buf_.append(held_);
+  held_.clear();
+  holding_ = false;
+  Aim();
 }
 
 void SceneFile::LimitHold() {
-  if (Holding() && buf_.size() - hold_ > kHoldLimit) EndHold(ifLetGo_);
+  if (Holding() && held_.size() > kHoldLimit) EndHold(ifLetGo_);
 }
 
 void SceneFile::PutWhole(std::string& text) {
   if (recordsUsed_ != 0) PutRecords();
   if (buf_.size() + text.size() < kFlushAt || fd_ < 0 || Holding()) {
-    buf_.append(text);
+    into_->append(text);
     text.clear();
     Written();
     return;
@@ -436,7 +447,7 @@ void SceneFile::PutRecords() {
   RecordFormat format = recordFormat_;
   size_t count = recordsUsed_ / recordWidth_;
   if (!writer_ || fd_ < 0 || Holding()) {
-    format(form, records_.data(), count, buf_);
+    format(form, records_.data(), count, *into_);
     recordsUsed_ = 0;
     Written();
     return;
@@ -460,7 +471,7 @@ void SceneFile::NewRecordRun(const void* form, RecordFormat format, size_t width
 void SceneFile::PutFormatted(std::function<void(std::string&)> format) {
   if (recordsUsed_ != 0) PutRecords();
   if (!writer_ || fd_ < 0 || Holding()) {
-    format(buf_);
+    format(*into_);
     Written();
     return;
   }
@@ -501,23 +512,24 @@ bool SceneFile::FlushQuietly() {
   PutRecords();
   if (fd_ < 0) {
     buf_.clear();
-    if (Holding()) hold_ = 0;
+    held_.clear();
+    Aim();
     return false;
   }
   LimitHold();
   if (writer_) {
-    QueueUpToHold();
+    if (!buf_.empty()) writer_->Queue(buf_);
+    Aim();
     int error = writer_->Drain();
     if (errno_ == 0) errno_ = error;
     return errno_ == 0;
   }
-  size_t upTo = Holding() ? hold_ : buf_.size();
   if (errno_ == 0) {
-    errno_ = WriteAll(fd_, std::string_view(buf_).substr(0, upTo), [] { return PastPipeGrace(); });
-    directWritten_ += static_cast<long long>(upTo);
+    errno_ = WriteAll(fd_, buf_, [] { return PastPipeGrace(); });
+    directWritten_ += static_cast<long long>(buf_.size());
   }
-  buf_.erase(0, upTo);
-  if (Holding()) hold_ = 0;
+  buf_.clear();
+  Aim();
   return errno_ == 0;
 }
 

@@ -43,16 +43,17 @@ class SceneFile {
 
   void Put(std::string_view text) {
     if (recordsUsed_ != 0) PutRecords();
-    buf_.append(text);
-    if (buf_.size() >= kFlushAt) PassOn();
+    into_->append(text);
+    if (into_->size() >= flushAt_) PassOn();
   }
-  // The buffer itself, for writers that format in place; they call Written() after.
+  // The buffer itself (the held text while there is a hold), for writers that format in
+  // place; they call Written() after.
   std::string& Buffer() {
     if (recordsUsed_ != 0) PutRecords();
-    return buf_;
+    return *into_;
   }
   void Written() {
-    if (buf_.size() >= kFlushAt) PassOn();
+    if (into_->size() >= flushAt_) PassOn();
   }
   // Appends a whole text formatted elsewhere, taking its memory: behind what is buffered,
   // before what comes next. `text` is left empty, with room to be filled again.
@@ -88,19 +89,19 @@ class SceneFile {
   // Nothing while text is held.
   void ExpectLarge();
 
-  // Holds back what is written from now on: Flush writes only what came before, until
-  // EndHold. `ifLetGo` is what goes in at the held point when the hold ends by itself: when
-  // more than kHoldLimit bytes are held, and at Close. While text is held, everything is
+  // Holds back what is written from now on, apart from the buffer: Flush writes only what
+  // came before, until EndHold. `ifLetGo` is what goes in at the held point when the hold
+  // ends by itself: when more than kHoldLimit bytes are held, once the buffer and the held
+  // text together fill a buffer or at Flush, and at Close. While text is held, everything is
   // formatted by the calling thread.
   void Hold(std::string_view ifLetGo);
-  bool Holding() const { return hold_ != kNoHold; }
-  // Puts `text` in at the held point and lets the held text go.
+  bool Holding() const { return holding_; }
+  // Puts `text` in behind what came before the hold, then the held text, and ends the hold.
   void EndHold(std::string_view text);
-  // Right after Flush, the text held back (all that Flush left in the buffer), and what goes
-  // in at the held point if the hold ends by itself: with the file's bytes, a copy of the
-  // file as it stands.
+  // The text held back, and what goes in at the held point if the hold ends by itself: right
+  // after Flush, with the file's bytes, a copy of the file as it stands.
   std::string_view HeldText() const {
-    return Holding() ? std::string_view(buf_) : std::string_view();
+    return Holding() ? std::string_view(held_) : std::string_view();
   }
   const std::string& IfLetGo() const { return ifLetGo_; }
 
@@ -160,19 +161,24 @@ class SceneFile {
   size_t recordWidth_ = 0;
 
   static constexpr size_t kHoldLimit = 64 << 10;
-  static constexpr size_t kNoHold = static_cast<size_t>(-1);
   // Lets the held text go when there is more of it than kHoldLimit.
   void LimitHold();
-  // Hands the buffer to the writer thread, but for held text, which stays.
-  void QueueUpToHold();
+  // Points the text put next at the held text while there is a hold, else at the buffer;
+  // called whenever either changes but by the text put.
+  void Aim();
 
   int fd_ = -1;
   bool regular_ = false;
   long long directWritten_ = 0;  // the bytes this thread wrote itself, before any writer
   int errno_ = 0;                // the first error met since Open, by this thread's own writes
   std::string buf_;
-  size_t hold_ = kNoHold;  // where the held text begins in the buffer
+  std::string held_;  // held back behind what is in the buffer
+  bool holding_ = false;
   std::string ifLetGo_;
+  std::string* into_ = &buf_;  // where the text put goes
+  // The size of *into_ at which the buffer is passed on: the buffer and the held text
+  // together fill one.
+  size_t flushAt_ = kFlushAt;
   KeptOpen opened_;
   bool failureTold_ = false;  // SceneWriteFailed has been thrown since Open
   struct Writer;

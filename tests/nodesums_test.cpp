@@ -2,10 +2,12 @@
 // the same nodes and sums of a line-by-line reading.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <bit>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -499,6 +501,42 @@ TEST(NodeBlocks, OnlyAFileBeyondOneBlockStartsThreads) {
       EXPECT_EQ(most, before);
     }
   }
+}
+
+// The threads that convert the blocks leave the signals to the terminal thread, whose read a
+// signal asking the run to end must interrupt: parts made on them see every such signal
+// blocked.
+class SignalMaskParts : public NodeRunParts {
+ public:
+  void Begin(size_t) override {}
+  bool Ready() override { return true; }
+  void Part(size_t, const double*, size_t) override {
+    if (std::this_thread::get_id() == caller_) return;
+    ++elsewhere;
+    sigset_t mask;
+    pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGWINCH}) {
+      if (!sigismember(&mask, signal)) ++open;
+    }
+  }
+  void Join(size_t) override {}
+
+  std::atomic<int> elsewhere{0}, open{0};
+
+ private:
+  std::thread::id caller_ = std::this_thread::get_id();
+};
+
+TEST(NodeBlocks, TheThreadsThatConvertTheBlocksLeaveTheSignalsToTheTerminalThread) {
+  if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one core: no helper threads";
+  SignalMaskParts parts;
+  Reading(MixedFile(3000, 47), [&] {
+    ReadNodes(
+        true, Comments::Skip, [](const double*, size_t) {}, 4096, &parts);
+    return NodeSums{};
+  });
+  EXPECT_GT(parts.elsewhere.load(), 0);
+  EXPECT_EQ(parts.open.load(), 0);
 }
 
 }  // namespace

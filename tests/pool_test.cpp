@@ -1,0 +1,98 @@
+// The run's worker pool: started as jobs come, shared by its claims, ended with the last one,
+// its workers deaf to the signals the terminal thread takes.
+#include "odlib/pool.h"
+
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <atomic>
+#include <csignal>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "support/harness.h"
+
+namespace {
+
+TEST(WorkerPool, AClaimWithoutJobsStartsNoThreadAndTheLastClaimEndsTheWorkers) {
+  const int before = ThreadCount();
+  ASSERT_GT(before, 0);
+  {
+    WorkerPool idle;
+    EXPECT_EQ(ThreadCount(), before);
+    WorkerShares shares(3);
+    EXPECT_EQ(ThreadCount(), before);
+    std::atomic<int> done{0};
+    shares.Start([&](int) { ++done; });
+    shares.Wait();
+    EXPECT_EQ(done.load(), 3);
+    EXPECT_GT(ThreadCount(), before);
+  }
+  EXPECT_EQ(ThreadCount(), before);
+}
+
+TEST(WorkerPool, ClaimsAtOnceShareOneSetOfWorkers) {
+  const int before = ThreadCount();
+  ASSERT_GT(before, 0);
+  ASSERT_GE(WorkerPool::Workers(), 1u);
+  ASSERT_LE(WorkerPool::Workers(), 8u);
+  unsigned cores = std::thread::hardware_concurrency();
+  if (cores > 3) {
+    EXPECT_LE(WorkerPool::Workers(), cores - 2);
+  }
+  int most = 0;
+  std::mutex seen;
+  auto count = [&](int) {
+    std::lock_guard<std::mutex> lock(seen);
+    most = std::max(most, ThreadCount());
+  };
+  {
+    WorkerShares first(20), second(20);
+    for (int round = 0; round < 20; ++round) {
+      first.Start(count);
+      second.Start(count);
+      first.Wait();
+      second.Wait();
+    }
+  }
+  EXPECT_GT(most, before);
+  EXPECT_LE(most, before + static_cast<int>(WorkerPool::Workers()));
+  EXPECT_EQ(ThreadCount(), before);
+}
+
+// A signal asking the run to end must interrupt the terminal thread's read, so no worker
+// may take it.
+TEST(WorkerPool, WorkersBlockTheSignalsTheTerminalThreadTakes) {
+  std::atomic<int> open{0};
+  WorkerShares shares(static_cast<int>(WorkerPool::Workers()) + 2);
+  shares.Start([&](int) {
+    sigset_t mask;
+    pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP}) {
+      if (!sigismember(&mask, signal)) ++open;
+    }
+  });
+  shares.Wait();
+  EXPECT_EQ(open.load(), 0);
+}
+
+TEST(WorkerShares, EveryShareRunsOnceInEachRoundAndWaitWaitsForThemAll) {
+  const int kShares = 13;
+  WorkerShares shares(kShares);
+  EXPECT_EQ(shares.Shares(), kShares);
+  std::vector<std::atomic<int>> runs(kShares);
+  for (int round = 1; round <= 50; ++round) {
+    SCOPED_TRACE(round);
+    std::function<void(int)> work = [&](int share) {
+      ASSERT_GE(share, 0);
+      ASSERT_LT(share, kShares);
+      ++runs[static_cast<size_t>(share)];
+    };
+    shares.Start(work);
+    shares.Wait();
+    for (const std::atomic<int>& r : runs) EXPECT_EQ(r.load(), round);
+  }
+}
+
+}  // namespace
