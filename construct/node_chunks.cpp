@@ -567,9 +567,13 @@ class CountingCrew {
       wakeAt_ = kNone;
       Send(std::exchange(parked_, 0));
     }
-    waitingFor_ = chunk;
-    done_.wait(lock, [&] { return slot.counted == chunk + 1; });
-    waitingFor_ = kNone;
+    // Until it is counted, the caller counts the next chunk not yet taken itself.
+    while (slot.counted != chunk + 1) {
+      if (CountNext(lock, callerBuf_)) continue;
+      waitingFor_ = chunk;
+      done_.wait(lock, [&] { return slot.counted == chunk + 1; });
+      waitingFor_ = kNone;
+    }
     return slot.found;
   }
 
@@ -589,26 +593,37 @@ class CountingCrew {
     }
   }
 
+  // Counts the next chunk not yet taken, unless the crew ends, every chunk is taken or the
+  // window is full; the lock is held, and let go while counting.
+  bool CountNext(std::unique_lock<std::mutex>& lock, std::vector<char>& buf) {
+    if (quit_ || next_ >= chunks_ || next_ >= taken_ + slots_.size()) return false;
+    const size_t chunk = next_++;
+    Slot& slot = slots_[chunk % slots_.size()];
+    lock.unlock();
+    work_(chunk, buf, slot.found);
+    lock.lock();
+    slot.counted = chunk + 1;
+    if (waitingFor_ == chunk) done_.notify_one();
+    return true;
+  }
+
   // Counts the chunks not yet taken until they are all counted, or the window is full: then
   // the worker goes back to the pool, sent again once half the window is free.
   void Serve() {
-    thread_local std::vector<char> buf;
     std::unique_lock<std::mutex> lock(mutex_);
-    while (!quit_ && next_ < chunks_) {
-      const size_t chunk = next_;
-      if (chunk >= taken_ + slots_.size()) {
-        wakeAt_ = std::min(wakeAt_, chunk - slots_.size() / 2 + 1);
-        ++parked_;
-        break;
-      }
-      ++next_;
-      Slot& slot = slots_[chunk % slots_.size()];
-      lock.unlock();
-      work_(chunk, buf, slot.found);
-      lock.lock();
-      slot.counted = chunk + 1;
-      if (waitingFor_ == chunk) done_.notify_one();
+    // A buffer of the crew's, so that its memory goes with the crew.
+    std::vector<char> buf;
+    if (!spareBufs_.empty()) {
+      buf = std::move(spareBufs_.back());
+      spareBufs_.pop_back();
     }
+    while (CountNext(lock, buf)) {
+    }
+    if (!quit_ && next_ < chunks_) {
+      wakeAt_ = std::min(wakeAt_, next_ - slots_.size() / 2 + 1);
+      ++parked_;
+    }
+    spareBufs_.push_back(std::move(buf));
     if (--serving_ == 0 && quit_) ended_.notify_one();
   }
 
@@ -617,6 +632,8 @@ class CountingCrew {
   Work work_;
   std::mutex mutex_;
   std::condition_variable done_, ended_;
+  std::vector<std::vector<char>> spareBufs_;  // of the workers gone back
+  std::vector<char> callerBuf_;
   size_t next_ = 0;            // the next chunk to count
   size_t taken_ = 0;           // the chunk the caller takes or took last
   size_t wakeAt_ = kNone;      // the chunk whose taking gives the parked workers room

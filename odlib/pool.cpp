@@ -26,9 +26,13 @@ struct WorkerPool::Shared {
     for (std::thread& worker : workers_) worker.join();
   }
 
-  void Run(std::function<void()> job) {
+  void Run(std::function<void()> job, bool next) {
     std::unique_lock<std::mutex> lock(mutex_);
-    jobs_.push_back(std::move(job));
+    if (next) {
+      jobs_.push_front(std::move(job));
+    } else {
+      jobs_.push_back(std::move(job));
+    }
     // A worker more only while the jobs not yet begun outnumber the idle workers: a few
     // pieces start one, a large mesh all of them.
     if (jobs_.size() > workers_.size() - busy_ && workers_.size() < Workers()) {
@@ -36,7 +40,11 @@ struct WorkerPool::Shared {
         workers_.push_back(StartQuietThread([this] { Serve(); }));
       } catch (const std::system_error&) {
         if (workers_.empty()) {
-          jobs_.pop_back();
+          if (next) {
+            jobs_.pop_front();
+          } else {
+            jobs_.pop_back();
+          }
           throw;
         }
         // The workers there are go on.
@@ -99,40 +107,70 @@ size_t WorkerPool::Workers() {
 }
 
 void WorkerPool::Run(std::function<void()> job) {
-  shared_->Run(std::move(job));
+  shared_->Run(std::move(job), false);
+}
+
+void WorkerPool::RunNext(std::function<void()> job) {
+  shared_->Run(std::move(job), true);
 }
 
 WorkerShares::~WorkerShares() {
-  Wait();
+  std::unique_lock<std::mutex> lock(mutex_);
+  undone_ -= shares_ - next_;
+  next_ = shares_;
+  done_.wait(lock, [this] { return undone_ == 0 && jobs_ == 0; });
 }
 
 void WorkerShares::Start(std::function<void(int)> work) {
   Wait();
+  std::unique_lock<std::mutex> lock(mutex_);
   work_ = std::move(work);
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    pending_ = shares_;
-  }
-  int share = 0;
-  try {
-    for (; share < shares_; ++share) {
-      pool_.Run([this, share] {
-        work_(share);
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (--pending_ == 0) done_.notify_one();
-      });
+  next_ = 0;
+  undone_ = shares_;
+  // The jobs queued for shares before, not yet begun, take these.
+  for (int wanted = shares_ - jobs_; wanted > 0; --wanted) {
+    ++jobs_;
+    try {
+      pool_.RunNext([this] { Serve(); });
+    } catch (const std::system_error&) {
+      // No worker to be had: the caller works the shares through as it waits.
+      --jobs_;
+      return;
     }
-  } catch (const std::system_error&) {
-    // No worker to be had: the shares not queued are worked through here.
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      pending_ -= shares_ - share;
-    }
-    for (; share < shares_; ++share) work_(share);
   }
 }
 
+bool WorkerShares::Take(int* share) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (next_ == shares_) return false;
+  *share = next_++;
+  return true;
+}
+
+void WorkerShares::Done() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (--undone_ == 0) done_.notify_all();
+}
+
+void WorkerShares::Serve() {
+  for (int share = 0; Take(&share);) {
+    work_(share);
+    Done();
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (--jobs_ == 0) done_.notify_all();
+}
+
 void WorkerShares::Wait() {
+  for (int share = 0; Take(&share);) {
+    try {
+      work_(share);
+    } catch (...) {
+      Done();
+      throw;
+    }
+    Done();
+  }
   std::unique_lock<std::mutex> lock(mutex_);
-  done_.wait(lock, [this] { return pending_ == 0; });
+  done_.wait(lock, [this] { return undone_ == 0; });
 }

@@ -29,33 +29,45 @@ class WorkerPool {
   // Queues `job`, to be run by a worker. Throws std::system_error when no worker runs and
   // none can be started; a worker more that cannot be started is done without.
   void Run(std::function<void()> job);
+  // The same, before the jobs not yet begun: for work the caller is about to wait for, whose
+  // jobs need no order among them.
+  void RunNext(std::function<void()> job);
 
  private:
   struct Shared;
   std::shared_ptr<Shared> shared_;
 };
 
-// Work cut into shares, each run by a worker while the caller goes on; the caller waits for
-// them all. Shares the pool cannot take are worked through by the caller.
+// Work cut into shares, run by the pool's workers while the caller goes on; once the caller
+// waits, it works through the shares no worker has begun itself. The shares need no order.
 class WorkerShares {
  public:
   explicit WorkerShares(int shares) : shares_(shares) {}
-  // Waits for the shares begun.
+  // Drops the shares not begun and waits for those begun.
   ~WorkerShares();
   WorkerShares(const WorkerShares&) = delete;
   WorkerShares& operator=(const WorkerShares&) = delete;
 
   int Shares() const { return shares_; }
   // Starts work(0) to work(Shares() - 1), once the shares started before are done, and
-  // returns; Wait waits for them.
+  // returns; Wait waits for them, working through those not begun.
   void Start(std::function<void(int)> work);
   void Wait();
 
  private:
+  // The next share not begun, taken; false when all are.
+  bool Take(int* share);
+  // A share done.
+  void Done();
+  // A worker's job: the shares not begun, one after the other.
+  void Serve();
+
   WorkerPool pool_;
   const int shares_;
   std::function<void(int)> work_;
   std::mutex mutex_;
   std::condition_variable done_;
-  int pending_ = 0;  // shares begun and not yet done
+  int next_ = shares_;  // the next share to begin: none before Start
+  int undone_ = 0;      // shares not yet done
+  int jobs_ = 0;        // jobs queued or running, which touch this
 };

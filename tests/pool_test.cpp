@@ -6,6 +6,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <mutex>
 #include <thread>
@@ -64,16 +65,24 @@ TEST(WorkerPool, ClaimsAtOnceShareOneSetOfWorkers) {
 // A signal asking the run to end must interrupt the terminal thread's read, so no worker
 // may take it.
 TEST(WorkerPool, WorkersBlockTheSignalsTheTerminalThreadTakes) {
-  std::atomic<int> open{0};
+  const std::thread::id caller = std::this_thread::get_id();
+  std::atomic<int> elsewhere{0}, open{0};
   WorkerShares shares(static_cast<int>(WorkerPool::Workers()) + 2);
-  shares.Start([&](int) {
-    sigset_t mask;
-    pthread_sigmask(SIG_BLOCK, nullptr, &mask);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP}) {
-      if (!sigismember(&mask, signal)) ++open;
-    }
-  });
-  shares.Wait();
+  for (int round = 0; round < 20; ++round) {
+    shares.Start([&](int) {
+      // Long enough that the workers take shares before the caller has done them all.
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (std::this_thread::get_id() == caller) return;
+      ++elsewhere;
+      sigset_t mask;
+      pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+      for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP}) {
+        if (!sigismember(&mask, signal)) ++open;
+      }
+    });
+    shares.Wait();
+  }
+  EXPECT_GT(elsewhere.load(), 0);
   EXPECT_EQ(open.load(), 0);
 }
 
