@@ -81,8 +81,9 @@ check: deps includes
 includes: deps
 	python3 tools/check_includes.py
 
-# The tests of the threads (the worker pool, the scene file's writer and workers, the coordinate file's
-# readers, the meshes they serve) again under ThreadSanitizer: a data race fails them.
+# The tests of the threads (the worker pool, the scene file's writer and workers, the
+# coordinate file's readers, the meshes they serve) again under ThreadSanitizer: a data race
+# fails them.
 RACE_DIR ?= build-tsan
 # An address-space limit leaves the sanitizer no room: the running-out-of-memory test is left out.
 RACE_TESTS = WorkerPool.*:WorkerShares.*:SceneFile.*:NodeChunks.*:NodeSums.*:NodeBlocks.*:LargeMesh.*:Mesh2.*:Faults.*:Soak.*:Construct.*-Faults.RunningOutOfMemory*

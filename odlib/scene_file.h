@@ -23,9 +23,9 @@ struct SceneWriteFailed {
 //
 // The first buffer that fills starts a writer thread: from then on full buffers are
 // written by it while the next one fills, in the order they filled, and the pieces given to
-// PutFormatted and Record are formatted by worker threads, one more started whenever the
-// jobs not yet begun outnumber the idle ones. A file that never fills a buffer (every scene
-// without a large mesh) is written and formatted by the calling thread alone.
+// PutFormatted and Record are formatted by the workers of the run's pool (odlib/pool.h). A
+// file that never fills a buffer (every scene without a large mesh) is written and formatted
+// by the calling thread alone.
 class SceneFile {
  public:
   SceneFile();
