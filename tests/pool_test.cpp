@@ -16,6 +16,15 @@
 
 namespace {
 
+// The threads of this process once those joined have left its list of tasks, which a joined
+// thread may stay in for a moment; gives up after a second.
+int ThreadCountAfterJoins(int expected) {
+  for (int i = 0; i < 100 && ThreadCount() != expected; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return ThreadCount();
+}
+
 TEST(WorkerPool, AClaimWithoutJobsStartsNoThreadAndTheLastClaimEndsTheWorkers) {
   const int before = ThreadCount();
   ASSERT_GT(before, 0);
@@ -30,7 +39,7 @@ TEST(WorkerPool, AClaimWithoutJobsStartsNoThreadAndTheLastClaimEndsTheWorkers) {
     EXPECT_EQ(done.load(), 3);
     EXPECT_GT(ThreadCount(), before);
   }
-  EXPECT_EQ(ThreadCount(), before);
+  EXPECT_EQ(ThreadCountAfterJoins(before), before);
 }
 
 TEST(WorkerPool, ClaimsAtOnceShareOneSetOfWorkers) {
@@ -59,7 +68,7 @@ TEST(WorkerPool, ClaimsAtOnceShareOneSetOfWorkers) {
   }
   EXPECT_GT(most, before);
   EXPECT_LE(most, before + static_cast<int>(WorkerPool::Workers()));
-  EXPECT_EQ(ThreadCount(), before);
+  EXPECT_EQ(ThreadCountAfterJoins(before), before);
 }
 
 // A signal asking the run to end must interrupt the terminal thread's read, so no worker
