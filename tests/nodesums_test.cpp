@@ -510,7 +510,7 @@ class SignalMaskParts : public NodeRunParts {
  public:
   void Begin(size_t) override {}
   bool Ready() override { return true; }
-  void Part(size_t, const double*, size_t) override {
+  void Part(size_t, const double*, size_t, int) override {
     if (std::this_thread::get_id() == caller_) return;
     ++elsewhere;
     sigset_t mask;
