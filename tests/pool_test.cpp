@@ -16,15 +16,6 @@
 
 namespace {
 
-// The threads of this process once those joined have left its list of tasks, which a joined
-// thread may stay in for a moment; gives up after a second.
-int ThreadCountAfterJoins(int expected) {
-  for (int i = 0; i < 100 && ThreadCount() != expected; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return ThreadCount();
-}
-
 TEST(WorkerPool, AClaimWithoutJobsStartsNoThreadAndTheLastClaimEndsTheWorkers) {
   const int before = ThreadCount();
   ASSERT_GT(before, 0);

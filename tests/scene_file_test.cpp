@@ -132,7 +132,7 @@ TEST(SceneFile, OnlyAFileThatFillsABufferStartsTheWriterThread) {
   EXPECT_EQ(ThreadCount(), before + 1);
   std::string err;
   EXPECT_TRUE(file.Close(&err)) << err;
-  EXPECT_EQ(ThreadCount(), before);
+  EXPECT_EQ(ThreadCountAfterJoins(before), before);
 }
 
 TEST(SceneFile, TheFirstWriteErrorIsKeptAndReported) {

@@ -24,6 +24,7 @@
 #include <map>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "app/ondrel.h"
 
@@ -73,6 +74,13 @@ int ThreadCount() {
   while (dirent* entry = readdir(tasks)) count += entry->d_name[0] != '.';
   closedir(tasks);
   return count;
+}
+
+int ThreadCountAfterJoins(int expected) {
+  for (int i = 0; i < 100 && ThreadCount() != expected; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return ThreadCount();
 }
 
 SmallFileSystem::SmallFileSystem(const std::string& path, long bytes) : path_(path) {

@@ -20,6 +20,9 @@ bool WaitUntilLarger(const std::string& path, long long bytes, double seconds = 
 
 // The threads of this process, -1 if they cannot be listed.
 int ThreadCount();
+// The same once the threads just joined have left the list, which a joined thread may stay in
+// for a moment: waits up to a second for `expected`, then gives the count as it stands.
+int ThreadCountAfterJoins(int expected);
 
 // A fresh folder under /tmp, removed with everything in it at the end of the test.
 class TempDir {
