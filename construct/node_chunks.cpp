@@ -811,124 +811,170 @@ NodeChunks::NodeChunks(size_t chunk)
   firstLine_ = LinesRead();
 }
 
-NodeSums NodeChunks::Count(bool is3D, Comments comments, bool sum, NodeRunParts* parts) {
-  const int width = is3D ? 3 : 2;
-  width_ = width;
-  // The numbers are converted for the sums and for `parts`; else a chunk's nodes are counted.
-  const bool convert = sum || parts != nullptr;
-  const size_t chunks =
-      size_ > start_ ? (static_cast<size_t>(size_ - start_) + chunk_ - 1) / chunk_ : 0;
-  NodeSums sums;
-  nodes_.clear();
-  lines_.clear();
-  long lineBase = firstLine_;
-  auto place = [&](size_t i) {
-    return ChunkPlace{fd_->fd, start_, start_ + static_cast<off_t>(i * chunk_), chunk_};
-  };
-  // What a chunk found, in the file's order; false once the reading is to stop.
-  auto take = [&](size_t chunk, const Found& f) {
-    CheckInterrupt(f.lines);
-    if (comments != Comments::Skip) {
-      CopyComments(f.commentsCut ? ChunkComments(place(chunk), f.lines) : f.comments, comments);
+// The counting reading of NodeChunks::Count: its chunks counted, by the pool's workers where
+// the file is large, and taken in the file's order.
+class NodeChunks::CountingReading {
+ public:
+  CountingReading(NodeChunks& chunks, bool is3D, Comments comments, bool sum, NodeRunParts* parts)
+      : c_(chunks),
+        width_(is3D ? 3 : 2),
+        comments_(comments),
+        sum_(sum),
+        convert_(sum || parts != nullptr),
+        parts_(parts),
+        chunks_(c_.size_ > c_.start_
+                    ? (static_cast<size_t>(c_.size_ - c_.start_) + c_.chunk_ - 1) / c_.chunk_
+                    : 0),
+        lineBase_(c_.firstLine_),
+        ordered_(width_) {
+    c_.width_ = width_;
+    c_.nodes_.clear();
+    c_.lines_.clear();
+    if (parts_ != nullptr) parts_->Begin(chunks_);
+  }
+
+  NodeSums Run() {
+    size_t first = 0;
+    if (!CountUntilReady(&first)) return Counted();
+    std::unique_ptr<CountingCrew> crew = Crew(first);
+    if (!crew) {
+      std::vector<char> buf;
+      Found f;
+      for (size_t i = first; i < chunks_; ++i) {
+        Count(i, buf, f);
+        if (!TakeJoined(i, f)) break;
+      }
+      return Counted();
     }
-    sums.count += f.nodes;
-    nodes_.push_back(f.nodes);
-    lines_.push_back(f.lines);
-    nodeCount_ = sums.count;
+    for (size_t i = first; i < chunks_; ++i) {
+      if (!TakeJoined(i, crew->Take(i))) break;
+    }
+    return Counted();
+  }
+
+ private:
+  ChunkPlace Place(size_t i) const {
+    return ChunkPlace{c_.fd_->fd, c_.start_, c_.start_ + static_cast<off_t>(i * c_.chunk_),
+                      c_.chunk_};
+  }
+
+  // What a chunk found, in the file's order; false once the reading is to stop.
+  bool Take(size_t chunk, const Found& f) {
+    CheckInterrupt(f.lines);
+    if (comments_ != Comments::Skip) {
+      CopyComments(f.commentsCut ? ChunkComments(Place(chunk), f.lines) : f.comments, comments_);
+    }
+    sums_.count += f.nodes;
+    c_.nodes_.push_back(f.nodes);
+    c_.lines_.push_back(f.lines);
+    c_.nodeCount_ = sums_.count;
     if (f.bad) {
       CoordNumberNotFinite bad = f.badNumber;
-      bad.line = lineBase + static_cast<long>(f.badLine);
+      bad.line = lineBase_ + static_cast<long>(f.badLine);
       throw bad;
     }
-    lineBase += static_cast<long>(f.lines);
+    lineBase_ += static_cast<long>(f.lines);
     if (f.readError == 0) return true;
     KeepReadError(f.readError);
     return false;
-  };
-  // With sums, each chunk's numbers are added where they are read, in the file's order.
-  OrderedSums ordered(width);
-  if (parts != nullptr) parts->Begin(chunks);
-  auto count = [&](size_t i, std::vector<char>& buf, Found& f) {
-    if (!convert) {
-      CountChunk(place(i), width, nullptr, buf, f, 0);
+  }
+
+  // Counts chunk `i`, on any thread. With sums, each chunk's numbers are added where they are
+  // read, in the file's order.
+  void Count(size_t i, std::vector<char>& buf, Found& f) {
+    if (!convert_) {
+      CountChunk(Place(i), width_, nullptr, buf, f, 0);
       return;
     }
-    if (!sum) {
+    if (!sum_) {
       // The numbers are wanted only by the parts, made here: each thread's own room, and
       // only those the parts look at.
       thread_local std::vector<double> numbers;
       numbers.clear();
-      const int wanted = parts->Wanted(width);
-      CountChunk(place(i), width, &numbers, buf, f, wanted);
-      parts->Part(i, numbers.data(), numbers.size() / static_cast<size_t>(wanted), wanted);
+      const int wanted = parts_->Wanted(width_);
+      CountChunk(Place(i), width_, &numbers, buf, f, wanted);
+      parts_->Part(i, numbers.data(), numbers.size() / static_cast<size_t>(wanted), wanted);
       return;
     }
-    std::vector<double> numbers = ordered.Room();
+    std::vector<double> numbers = ordered_.Room();
     try {
-      CountChunk(place(i), width, &numbers, buf, f, width);
+      CountChunk(Place(i), width_, &numbers, buf, f, width_);
     } catch (...) {
-      ordered.Hand(i, {}, true);  // the counting stops here
+      ordered_.Hand(i, {}, true);  // the counting stops here
       throw;
     }
-    if (parts != nullptr) {
-      parts->Part(i, numbers.data(), numbers.size() / static_cast<size_t>(width), width);
+    if (parts_ != nullptr) {
+      parts_->Part(i, numbers.data(), numbers.size() / static_cast<size_t>(width_), width_);
     }
-    ordered.Hand(i, std::move(numbers), f.bad || f.readError != 0);
-  };
+    ordered_.Hand(i, std::move(numbers), f.bad || f.readError != 0);
+  }
+
   // A chunk taken, and its part joined.
-  auto takeJoined = [&](size_t i, const Found& f) {
-    bool more = take(i, f);
-    if (parts != nullptr) parts->Join(i);
+  bool TakeJoined(size_t i, const Found& f) {
+    bool more = Take(i, f);
+    if (parts_ != nullptr) parts_->Join(i);
     return more;
-  };
-  // What the counting found of the chunks taken, in the file's order.
-  auto counted = [&] {
-    if (sum) {
-      NodeSums added = ordered.Of(nodes_.size());
-      sums.x = added.x;
-      sums.y = added.y;
-      sums.z = added.z;
-      sums.reach = added.reach;
-    }
-    sums.lastLine = lineBase;
-    return sums;
-  };
-  // The chunks before the parts are ready are counted here, one after the other.
-  size_t first = 0;
-  if (parts != nullptr) {
+  }
+
+  // The chunks before the parts are ready, counted here one after the other; `first` is
+  // moved behind them. False when the reading stopped among them.
+  bool CountUntilReady(size_t* first) {
+    if (parts_ == nullptr) return true;
     std::vector<char> buf;
     Found f;
-    for (; first < chunks && !parts->Ready(); ++first) {
-      count(first, buf, f);
-      if (!takeJoined(first, f)) return counted();
+    for (; *first < chunks_ && !parts_->Ready(); ++*first) {
+      Count(*first, buf, f);
+      if (!TakeJoined(*first, f)) return false;
     }
+    return true;
   }
-  std::unique_ptr<CountingCrew> crew;
-  // No more workers than chunks: a small file sends few.
-  const int workers = static_cast<int>(std::min(WorkerPool::Workers(), chunks - first));
-  if (chunks - first >= kChunksAlone) {
+
+  // The workers for the chunks from `first` on; none for a small file, or when no thread is
+  // to be had and this one counts alone.
+  std::unique_ptr<CountingCrew> Crew(size_t first) {
+    if (chunks_ - first < kChunksAlone) return nullptr;
+    // No more workers than chunks: a small file sends few.
+    const int workers = static_cast<int>(std::min(WorkerPool::Workers(), chunks_ - first));
+    // The numbers of the chunks counted out of turn are kept until they are added; what the
+    // rest found is a few bytes.
+    const size_t window = sum_ ? 3 * static_cast<size_t>(workers) : kChunksAhead;
     try {
-      // The numbers of the chunks counted out of turn are kept until they are added; what
-      // the rest found is a few bytes.
-      const size_t window = sum ? 3 * static_cast<size_t>(workers) : kChunksAhead;
-      crew = std::make_unique<CountingCrew>(workers, first, chunks, window, count);
+      return std::make_unique<CountingCrew>(
+          workers, first, chunks_, window,
+          [this](size_t i, std::vector<char>& buf, Found& f) { Count(i, buf, f); });
     } catch (const std::system_error&) {
-      // No thread to be had: this one counts alone.
+      return nullptr;
     }
   }
-  if (!crew) {
-    std::vector<char> buf;
-    Found f;
-    for (size_t i = first; i < chunks; ++i) {
-      count(i, buf, f);
-      if (!takeJoined(i, f)) break;
+
+  // What the counting found of the chunks taken, in the file's order.
+  NodeSums Counted() {
+    if (sum_) {
+      NodeSums added = ordered_.Of(c_.nodes_.size());
+      sums_.x = added.x;
+      sums_.y = added.y;
+      sums_.z = added.z;
+      sums_.reach = added.reach;
     }
-    return counted();
+    sums_.lastLine = lineBase_;
+    return sums_;
   }
-  for (size_t i = first; i < chunks; ++i) {
-    if (!takeJoined(i, crew->Take(i))) break;
-  }
-  return counted();
+
+  NodeChunks& c_;
+  const int width_;
+  const Comments comments_;
+  const bool sum_;
+  const bool convert_;  // the numbers are converted, for the sums and for the parts
+  NodeRunParts* const parts_;
+  const size_t chunks_;
+  long lineBase_;
+  NodeSums sums_;
+  OrderedSums ordered_;
+};
+
+NodeSums NodeChunks::Count(bool is3D, Comments comments, bool sum, NodeRunParts* parts) {
+  CountingReading reading(*this, is3D, comments, sum, parts);
+  return reading.Run();
 }
 
 long long NodeChunks::Prime(NodeRunParts& parts) {

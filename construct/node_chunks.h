@@ -91,6 +91,7 @@ class NodeChunks {
   // After the points are written: the problems they met, told.
   void TellProblems() const;
 
+  class CountingReading;
   struct SharedFd;
   std::shared_ptr<SharedFd> fd_;  // a descriptor of its own, for the workers' reads
   off_t start_ = 0;
