@@ -71,93 +71,7 @@ namespace {
 bool IsDelimiter(char c) {
   return c == ' ' || c == ',' || c == '\t' || c == '\n';
 }
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-// The length of the decimal number at the start of `s`: a sign, digits with a point, an
-// exponent. Hexadecimal forms, "inf" and "nan" are not numbers in a coordinate file, so
-// "0x10" gives the number 0 it begins with and "inf" gives 0.
-size_t DecimalLength(const char* s) {
-  size_t at = (*s == '+' || *s == '-') ? 1 : 0;
-  size_t digits = 0;
-  for (; IsDigit(s[at]); ++at) ++digits;
-  if (s[at] == '.') {
-    for (++at; IsDigit(s[at]); ++at) ++digits;
-  }
-  if (digits == 0) return 0;
-  if (s[at] == 'e' || s[at] == 'E') {
-    size_t exp = at + 1;
-    if (s[exp] == '+' || s[exp] == '-') ++exp;
-    if (IsDigit(s[exp])) {
-      while (IsDigit(s[exp])) ++exp;
-      at = exp;
-    }
-  }
-  return at;
-}
-
-// Powers of ten that a double holds exactly.
-constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-// A decimal without exponent whose digits make an integer below 2^53 and that has at most
-// 22 digits behind the point, the usual coordinate, read in one pass: integer and power of
-// ten are exact doubles, so their one correctly rounded quotient is the correctly rounded
-// value. False for anything else (an exponent, more digits, no digits at all).
-bool QuickDecimal(const char* text, double* value, const char** end) {
-  const char* p = text;
-  bool negative = *p == '-';
-  if (*p == '+' || *p == '-') ++p;
-  uint64_t digits = 0;
-  int count = 0, behindPoint = 0;
-  bool point = false;
-  for (;; ++p) {
-    if (*p == '.' && !point) {
-      point = true;
-    } else if (IsDigit(*p)) {
-      if (++count > 16) return false;
-      digits = digits * 10 + static_cast<uint64_t>(*p - '0');
-      behindPoint += point ? 1 : 0;
-    } else {
-      break;
-    }
-  }
-  if (count == 0 || *p == 'e' || *p == 'E') return false;
-  if (digits >= uint64_t{1} << 53 || behindPoint > 22) return false;
-  double quotient = static_cast<double>(digits) / kExactPowersOfTen[behindPoint];
-  *value = negative ? -quotient : quotient;
-  *end = p;
-  return true;
-}
-bool QuickDecimal(const char*, long double*, const char**) {
-  return false;
-}
-
-// A number the quick path does not take, in double precision: an exponent, more digits.
-// A plus sign is read here, as strtod reads it; fast_float reads only the minus sign.
-double ConvertRest(const char* token, const char** numberEnd, double*) {
-  const char* number = *token == '+' ? token + 1 : token;
-  if (number != token && *number == '-') return 0;
-  double value = 0;
-  const char* end = ParseDecimal(number, number + std::strlen(number), &value);
-  if (end == nullptr) return 0;
-  *numberEnd = end;
-  return value;
-}
-
-// The same in long double precision, through strtold.
-long double ConvertRest(const char* token, const char**, long double*) {
-  size_t length = DecimalLength(token);
-  if (length == 0) return 0;
-  char* end = nullptr;
-  long double value = std::strtold(token, &end);
-  if (end == token + length) return value;
-  // The library took more than the decimal form ("0x..."): convert that form alone.
-  std::string decimal(token, length);
-  return std::strtold(decimal.c_str(), &end);
-}
+using decimal_detail::IsDigit;
 
 // The token that starts at `token` as a number. White space inside the token (a carriage
 // return, a form feed) is skipped first, but never past the token's end, so a token made
@@ -169,9 +83,9 @@ T ConvertToken(const char* token, const char** numberEnd) {
   while (!numberStart && *token != '\0' && !IsDelimiter(*token) &&
          std::isspace(static_cast<unsigned char>(*token)))
     ++token;
-  T value = 0;
-  if (QuickDecimal(token, &value, numberEnd)) return value;
-  return ConvertRest(token, numberEnd, static_cast<T*>(nullptr));
+  T value;
+  ReadDecimal(token, &value, numberEnd);
+  return value;
 }
 
 template <typename T>

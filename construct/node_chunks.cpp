@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "console/console.h"
+#include "construct/decimal.h"
 #include "odlib/numfmt.h"
 #include "odlib/odlib.h"
 #include "odlib/pool.h"
@@ -247,105 +248,6 @@ uint32_t PlainDataLines(const char* begin, const char* end) {
 // A data line's text ends at its line end.
 void EndText(char* end) {
   if (end[-1] == '\n') end[-1] = '\0';
-}
-
-bool IsTokenEnd(char c) {
-  return c == ' ' || c == ',' || c == '\t' || c == '\n' || c == '\0';
-}
-
-// Powers of ten that a double holds exactly, up to the six decimals of a plain decimal.
-constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
-
-// A mark in the high bit of each of the eight bytes of `word` that is no digit.
-uint64_t NonDigits(uint64_t word) {
-  constexpr uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fu, kHigh = 0x8080808080808080u;
-  uint64_t values = word ^ 0x3030303030303030u;  // a digit's byte is its value, 0 to 9
-  // 0x76 takes a value of 10 or more to the high bit, and no byte overflows into the next.
-  return (((values & kLow7) + 0x7676767676767676u) | values) & kHigh;
-}
-
-// Behind the run of digits that begins at `p`; the text has room behind it.
-const char* PastDigits(const char* p) {
-  for (;;) {
-    uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    if (uint64_t marks = NonDigits(word)) return p + __builtin_ctzll(marks) / 8;
-    p += sizeof word;
-  }
-}
-
-// The value of the `n` digits (at most 8) at `p`; the text has room behind them.
-uint64_t DigitsValue(const char* p, ptrdiff_t n) {
-  if (n == 0) return 0;
-  uint64_t word;
-  std::memcpy(&word, p, sizeof word);
-  // The digits' values into the highest bytes, zeros before them; the first digit is the
-  // lowest byte of the word.
-  word = (word ^ 0x3030303030303030u) << (8 * (8 - n));
-  // Pairs, fours, then all eight: each step joins two neighbouring numbers into one.
-  word = (word * 10 + (word >> 8)) & 0x00ff00ff00ff00ffu;
-  word = (word * 100 + (word >> 16)) & 0x0000ffff0000ffffu;
-  return (word * 10000 + (word >> 32)) & 0xffffffffu;
-}
-
-// A plain decimal token, the usual coordinate: a sign, at most 9 digits before the point
-// (leading zeros aside) and at most 6 behind it, ended by a delimiter or the line's end.
-// `value` is the one SplitNumbers gives it (its digits over a power of ten, both exact, so
-// their quotient is the correctly rounded value), and `text`, of `length` characters, the
-// compact text of the mesh2 block for that value: a double this near a decimal of six
-// places prints back as that decimal, with the trailing zeros dropped and no minus before a
-// zero; none when `text` is null. The value is not worked out where `value` is null: a
-// point's text alone takes less time. `end` is moved behind the token. False for a token of
-// any other form.
-bool PlainDecimal(const char** end, char* text, size_t* length, double* value) {
-  const char* p = *end;
-  bool negative = *p == '-';
-  if (*p == '+' || *p == '-') ++p;
-  const char* digitsStart = p;
-  const char* whole = p;  // the whole part without its leading zeros
-  while (*whole == '0') ++whole;
-  p = PastDigits(whole);
-  const char* wholeEnd = p;
-  const char* fraction = p;
-  if (*p == '.') {
-    fraction = ++p;
-    p = PastDigits(p);
-  }
-  const char* fractionEnd = p;
-  bool anyDigit = wholeEnd != digitsStart || fractionEnd != fraction;
-  if (!anyDigit || !IsTokenEnd(*p)) return false;
-  const ptrdiff_t wholeDigits = wholeEnd - whole, fractionDigits = fractionEnd - fraction;
-  if (wholeDigits > 9 || fractionDigits > 6) return false;
-  if (value != nullptr) {
-    uint64_t digits = wholeDigits == 9 ? static_cast<uint64_t>(whole[0] - '0') * 100000000 +
-                                             DigitsValue(whole + 1, 8)
-                                       : DigitsValue(whole, wholeDigits);
-    digits = digits * static_cast<uint64_t>(kPowersOfTen[fractionDigits]) +
-             DigitsValue(fraction, fractionDigits);
-    double magnitude = static_cast<double>(digits) / kPowersOfTen[fractionDigits];
-    *value = negative ? -magnitude : magnitude;
-  }
-  *end = p;
-  if (text == nullptr) return true;
-  const char* kept = fractionEnd;
-  while (kept > fraction && kept[-1] == '0') --kept;
-  // The whole part begins with a digit other than 0, if it has any.
-  const bool zero = whole == wholeEnd && kept == fraction;
-  // The digits are copied a word at a time: the line has room behind it, and so has `text`.
-  char* t = text;
-  *t = '-';
-  t += negative && !zero;
-  *t = '0';
-  t += whole == wholeEnd;
-  std::memcpy(t, whole, 8);
-  if (wholeDigits > 8) t[8] = whole[8];
-  t += wholeDigits;
-  if (kept > fraction) {
-    std::memcpy(t, fraction - 1, 8);  // the point and the digits behind it
-    t += 1 + (kept - fraction);
-  }
-  *length = static_cast<size_t>(t - text);
-  return true;
 }
 
 using Coordinate = mesh2::EntryText::Coordinate;
