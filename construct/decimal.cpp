@@ -16,19 +16,6 @@ namespace {
 
 using decimal_detail::IsDigit;
 
-// Converts the decimal number that starts at `first` (an optional minus sign, digits with
-// an optional point, an optional exponent), reading no further than `last`, to the double
-// strtod gives for it, and returns where the number ends; nullptr when no digit comes
-// before the point's end. A plus sign, "inf", "nan" and hexadecimal forms are not read.
-const char* ParseDecimal(const char* first, const char* last, double* value) {
-  const char* digits = (first < last && *first == '-') ? first + 1 : first;
-  // fast_float would also read "inf" and "nan", which a coordinate file does not hold as
-  // numbers.
-  if (digits == last || !(IsDigit(*digits) || *digits == '.')) return nullptr;
-  fast_float::from_chars_result result = fast_float::from_chars(first, last, *value);
-  return result.ec == std::errc() ? result.ptr : nullptr;
-}
-
 // The length of the decimal number at the start of `s`: a sign, digits with a point, an
 // exponent. Hexadecimal forms, "inf" and "nan" are not numbers in a coordinate file, so
 // "0x10" gives the number 0 it begins with and "inf" gives 0.
@@ -53,15 +40,13 @@ size_t DecimalLength(const char* s) {
 
 }  // namespace
 
-// A plus sign is read here, as strtod reads it; fast_float reads only the minus sign.
-double decimal_detail::OtherDecimal(const char* token, const char** end) {
-  const char* number = *token == '+' ? token + 1 : token;
-  if (number != token && *number == '-') return 0;
-  double value = 0;
-  const char* numberEnd = ParseDecimal(number, number + std::strlen(number), &value);
-  if (numberEnd == nullptr) return 0;
-  *end = numberEnd;
-  return value;
+const char* decimal_detail::ParseDecimal(const char* first, const char* last, double* value) {
+  const char* digits = (first < last && *first == '-') ? first + 1 : first;
+  // fast_float would also read "inf" and "nan", which a coordinate file does not hold as
+  // numbers.
+  if (digits == last || !(IsDigit(*digits) || *digits == '.')) return nullptr;
+  fast_float::from_chars_result result = fast_float::from_chars(first, last, *value);
+  return result.ec == std::errc() ? result.ptr : nullptr;
 }
 
 void ReadDecimal(const char* token, long double* value, const char**) {

@@ -83,8 +83,23 @@ inline uint64_t DigitsValue(const char* p, ptrdiff_t n) {
   return (word * 10000 + (word >> 32)) & 0xffffffffu;
 }
 
-// The number of a token that the quick path does not take.
-double OtherDecimal(const char* token, const char** end);
+// Converts the decimal number that starts at `first` (an optional minus sign, digits with
+// an optional point, an optional exponent), reading no further than `last`, to the double
+// strtod gives for it, and returns where the number ends; nullptr when no digit comes
+// before the point's end. A plus sign, "inf", "nan" and hexadecimal forms are not read.
+const char* ParseDecimal(const char* first, const char* last, double* value);
+
+// A number the quick path does not take: an exponent, more digits. A plus sign is read
+// here, as strtod reads it; fast_float reads only the minus sign.
+inline double OtherDecimal(const char* token, const char** end) {
+  const char* number = *token == '+' ? token + 1 : token;
+  if (number != token && *number == '-') return 0;
+  double value = 0;
+  const char* numberEnd = ParseDecimal(number, number + std::strlen(number), &value);
+  if (numberEnd == nullptr) return 0;
+  *end = numberEnd;
+  return value;
+}
 
 }  // namespace decimal_detail
 
@@ -94,9 +109,10 @@ double OtherDecimal(const char* token, const char** end);
 // "+-1"; a hexadecimal form gives the number 0 it begins with. `end` is moved to where the
 // number ended when that is known, and left where it was otherwise.
 inline void ReadDecimal(const char* token, double* value, const char** end) {
-  if (!decimal_detail::QuickDecimal(token, value, end)) {
-    *value = decimal_detail::OtherDecimal(token, end);
-  }
+  double quick = 0;
+  *value = decimal_detail::QuickDecimal(token, &quick, end)
+               ? quick
+               : decimal_detail::OtherDecimal(token, end);
 }
 // The same in long double precision, through strtold; `end` is left where it was.
 void ReadDecimal(const char* token, long double* value, const char** end);
