@@ -295,14 +295,31 @@ FillNote NoteOf(const OutlineFill& fill) {
   return FillNote::None;
 }
 
-// The fan around the first node as a mesh2 block from the counted chunks; the result as
-// ConstPoly1's.
-int WriteFanBlock(const PolyAnswers& answers, NodeChunks& chunks) {
-  if (!chunks.WriteBlock(FanMesh(answers, true), nullptr)) {
+// The end of a polygon: the coordinate file closed, what was written sent out; or, where the
+// file held too few nodes for it (`written` false), the user told. The result as ConstPoly1's.
+int Finished(bool written) {
+  if (!written) {
     TooFewNodes();
     return 1;
   }
   return CloseCoordFile() ? 0 : 1;
+}
+
+// Where `fill` triangulates the outline, its triangles written, the comment lines copied
+// before them where `copyComments`; false, and nothing written, where the fan stands. `note`
+// says which.
+bool WroteTriangles(const std::vector<MeshPoint>& nodes, const OutlineFill& fill, bool copyComments,
+                    FillNote* note) {
+  *note = NoteOf(fill);
+  if (fill.fill != Fill::Triangles) return false;
+  WriteFill(nodes, fill, copyComments);
+  return true;
+}
+
+// The fan around the first node as a mesh2 block from the counted chunks; the result as
+// ConstPoly1's.
+int WriteFanBlock(const PolyAnswers& answers, NodeChunks& chunks) {
+  return Finished(chunks.WriteBlock(FanMesh(answers, true), nullptr));
 }
 
 // The fan as a mesh2 block from the counted chunks of a regular coordinate file, into a scene
@@ -320,10 +337,7 @@ int CheckedFanBlock(const PolyAnswers& answers, FanShape shape, NodeChunks& chun
   StreamedMember member;
   const long long mark = pf->out.Mark();
   if (mark < 0) return uncut();
-  if (!chunks.WriteBlock(mesh, centre, parts, primed)) {
-    TooFewNodes();
-    return 1;
-  }
+  if (!chunks.WriteBlock(mesh, centre, parts, primed)) return Finished(false);
   if (!watch.Serves()) {
     UncountedReading uncounted;
     std::vector<MeshPoint> nodes;
@@ -331,7 +345,7 @@ int CheckedFanBlock(const PolyAnswers& answers, FanShape shape, NodeChunks& chun
     *note = NoteOf(fill);
     if (fill.fill == Fill::Triangles && pf->out.CutBack(mark)) WriteFill(nodes, fill, false);
   }
-  return CloseCoordFile() ? 0 : 1;
+  return Finished(true);
 }
 
 // The polygon as a mesh2 block from the chunks of a regular coordinate file, around its
@@ -345,10 +359,8 @@ int FanBlockOrFill(const PolyAnswers& answers, FanShape shape, NodeChunks& chunk
     auto uncut = [&] {
       std::vector<MeshPoint> nodes;
       OutlineFill fill = DecideFill(answers, shape, nullptr, &nodes, &chunks);
-      *note = NoteOf(fill);
-      if (fill.fill != Fill::Triangles) return WriteFanBlock(answers, chunks);
-      WriteFill(nodes, fill, false);
-      return CloseCoordFile() ? 0 : 1;
+      if (WroteTriangles(nodes, fill, false, note)) return Finished(true);
+      return WriteFanBlock(answers, chunks);
     };
     return CheckedFanBlock(answers, shape, chunks, FanMesh(answers, true), nullptr, note, uncut);
   }
@@ -358,11 +370,8 @@ int FanBlockOrFill(const PolyAnswers& answers, FanShape shape, NodeChunks& chunk
   if (!watch.Serves()) {
     std::vector<MeshPoint> nodes;
     OutlineFill fill = DecideWithAll(answers, shape, nullptr, &nodes);
-    *note = NoteOf(fill);
-    if (fill.fill == Fill::Triangles) {
-      WriteFill(nodes, fill, false);  // its comment lines copied in the counting
-      return CloseCoordFile() ? 0 : 1;
-    }
+    // Its comment lines were copied in the counting.
+    if (WroteTriangles(nodes, fill, false, note)) return Finished(true);
   }
   return WriteFanBlock(answers, chunks);
 }
@@ -375,22 +384,16 @@ int FanOrFill(const PolyAnswers& answers, FanShape shape, const MeshPoint* centr
               FillNote* note) {
   FanWatch watch(shape, answers.is3D, centre);
   auto watched = [&](auto& mesh) { return TellFan(mesh, answers, centre, &watch); };
-  if (!WriteFlatMesh(watched, RewindCoordFile)) {
-    TooFewNodes();
-    return 1;
-  }
-  if (watch.Serves() || !pf->out.CutBack(mark)) return CloseCoordFile() ? 0 : 1;
+  if (!WriteFlatMesh(watched, RewindCoordFile)) return Finished(false);
+  if (watch.Serves() || !pf->out.CutBack(mark)) return Finished(true);
   UncountedReading uncounted;
   std::vector<MeshPoint> nodes;
   OutlineFill fill = DecideWithAll(answers, shape, centre, &nodes);
-  *note = NoteOf(fill);
-  if (fill.fill == Fill::Triangles) {
-    WriteFill(nodes, fill, true);
-  } else if (RewindCoordFile()) {
+  if (!WroteTriangles(nodes, fill, true, note) && RewindCoordFile()) {
     auto fan = [&](auto& mesh) { return TellFan(mesh, answers, centre); };
     WriteFlatMesh(fan, RewindCoordFile);
   }
-  return CloseCoordFile() ? 0 : 1;
+  return Finished(true);
 }
 
 // The centre of the fan: the mean of the nodes, kept as the program's centre. With no node at
@@ -421,17 +424,10 @@ int CentreFanBlock(const PolyAnswers& answers, FanShape shape, NodeChunks& chunk
     if (sums.count > 0) {
       std::vector<MeshPoint> nodes;
       OutlineFill fill = DecideFill(answers, shape, &centre, &nodes, &chunks);
-      *note = NoteOf(fill);
-      if (fill.fill == Fill::Triangles) {
-        WriteFill(nodes, fill, false);  // its comment lines copied in the counting
-        return CloseCoordFile() ? 0 : 1;
-      }
+      // Its comment lines were copied in the counting.
+      if (WroteTriangles(nodes, fill, false, note)) return Finished(true);
     }
-    if (!chunks.WriteBlock(mesh, &centre)) {
-      TooFewNodes();
-      return 1;
-    }
-    return CloseCoordFile() ? 0 : 1;
+    return Finished(chunks.WriteBlock(mesh, &centre));
   };
   if (sums.count == 0 || !pf->out.Rewritable()) return decided();
   return CheckedFanBlock(answers, shape, chunks, mesh, &centre, note, decided);
@@ -448,12 +444,8 @@ int CentreFanStream(const PolyAnswers& answers, FanShape shape, long long numNod
   if (numNodes > 0 && mark < 0) {
     std::vector<MeshPoint> nodes;
     OutlineFill fill = DecideFill(answers, shape, &centre, &nodes);
-    *note = NoteOf(fill);
-    if (fill.fill == Fill::Triangles) {
-      // A mesh2 block has had its comment lines copied in the counting reading.
-      WriteFill(nodes, fill, !mesh2);
-      return CloseCoordFile() ? 0 : 1;
-    }
+    // A mesh2 block has had its comment lines copied in the counting reading.
+    if (WroteTriangles(nodes, fill, !mesh2, note)) return Finished(true);
   }
   auto fan = [&](auto& mesh) { return TellFan(mesh, answers, &centre); };
   bool written = false;
@@ -469,11 +461,7 @@ int CentreFanStream(const PolyAnswers& answers, FanShape shape, long long numNod
     if (mark >= 0) return FanOrFill(answers, shape, &centre, mark, note);
     written = WriteFlatMesh(fan, RewindCoordFile);
   }
-  if (!written) {
-    TooFewNodes();
-    return 1;
-  }
-  return CloseCoordFile() ? 0 : 1;
+  return Finished(written);
 }
 }  // namespace
 
@@ -486,7 +474,7 @@ int ConstPoly1(FillNote* note) {
   // The fill is decided before anything is written, so the file is read more than once: a
   // pipe's is copied first. One that cannot be copied writes nothing; its error is told on
   // closing the file.
-  if (!SpoolCoordFile()) return CloseCoordFile() ? 0 : 1;
+  if (!SpoolCoordFile()) return Finished(true);
   const FanShape shape = answers.closePoly ? FanShape::FirstNode : FanShape::FirstNodeOpen;
   if (!SceneTakesMesh2()) {
     long long mark = pf->out.Mark();
@@ -497,19 +485,11 @@ int ConstPoly1(FillNote* note) {
   }
   std::vector<MeshPoint> nodes;
   OutlineFill fill = DecideFill(answers, shape, nullptr, &nodes);
-  *note = NoteOf(fill);
-  if (fill.fill == Fill::Triangles) {
-    WriteFill(nodes, fill, true);
-    return CloseCoordFile() ? 0 : 1;
-  }
+  if (WroteTriangles(nodes, fill, true, note)) return Finished(true);
   nodes = {};
   RewindCoordFile();
   auto fan = [&answers](auto& mesh) { return TellFan(mesh, answers, nullptr); };
-  if (!WriteNodeMesh(fan, FanMesh(answers, true))) {
-    TooFewNodes();
-    return 1;
-  }
-  return CloseCoordFile() ? 0 : 1;
+  return Finished(WriteNodeMesh(fan, FanMesh(answers, true)));
 }
 
 int ConstPoly2(FillNote* note) {
@@ -525,7 +505,7 @@ int ConstPoly2(FillNote* note) {
   // The fan reads its file twice: a pipe's is copied first, and the copy is read again. One
   // that cannot be copied writes nothing; its error is told on closing the file.
   const bool regular = CoordFileIsRegular();
-  if (!SpoolCoordFile()) return CloseCoordFile() ? 0 : 1;
+  if (!SpoolCoordFile()) return Finished(true);
   std::optional<NodeChunks> chunks;
   if (mesh2) chunks.emplace();
   bool chunked = chunks && chunks->Usable();
