@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "construct/coordfile.h"
+#include "odlib/mesh_rows.h"
 #include "odlib/mesh_writer.h"
 
 // The points a node of the coordinate file gives: the node itself, x and y as read and z as
@@ -105,13 +106,13 @@ class NodeChunks {
   std::shared_ptr<Problems> problems_;
 };
 
-// Writes the mesh that `source` tells (WriteFlatMesh's telling) into the open object: as
-// triangle statements, or as one mesh2 block of `mesh` read in chunks from a regular
-// coordinate file, or else as WriteFlatMesh writes it from a stream. False when the file
-// holds too few nodes.
+// Writes the mesh that `source` tells (WriteFlatMesh's telling) into the open object in the
+// scene file's row: a mesh2 block of `mesh` read in chunks from a regular coordinate file,
+// or else as WriteFlatMesh writes it. False when the file holds too few nodes.
 template <typename Source>
 bool WriteNodeMesh(const Source& source, const NodeMesh& mesh) {
-  if (SceneTakesMesh2()) {
+  const MeshRow& row = SceneMeshRow();
+  if (row.form == MeshRow::Form::Block) {
     // The block reads its file twice: a pipe's is copied first. One that cannot be copied
     // writes nothing; its error is told on closing the file.
     if (!SpoolCoordFile()) return true;
@@ -120,7 +121,7 @@ bool WriteNodeMesh(const Source& source, const NodeMesh& mesh) {
     NodeChunks chunks(kNodeChunk / static_cast<size_t>(mesh.points.PerNode()));
     if (chunks.Usable()) {
       // The sums are made only to take the nodes' reach, when it is asked for.
-      NodeSums sums = chunks.Count(mesh.points.is3D, Comments::CopyClosed, SceneExtent::everyPoint);
+      NodeSums sums = chunks.Count(mesh.points.is3D, row.firstComments, SceneExtent::everyPoint);
       TakeReach(mesh.points, sums.reach);
       return chunks.WriteBlock(mesh, nullptr);
     }

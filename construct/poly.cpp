@@ -16,6 +16,7 @@
 #include "construct/estimate.h"
 #include "construct/node_chunks.h"
 #include "construct/outline.h"
+#include "odlib/mesh_rows.h"
 #include "odlib/odlib.h"
 
 namespace {
@@ -255,11 +256,13 @@ OutlineFill DecideFill(const PolyAnswers& answers, FanShape shape, const MeshPoi
 // The triangles of `fill`, corners numbered in `nodes`, into the open object, the comment
 // lines of the file copied before them where `copyComments`.
 void WriteFill(const std::vector<MeshPoint>& nodes, const OutlineFill& fill, bool copyComments) {
-  // Only a mesh2 block's comment lines are a reading of the estimate: its counting reading.
-  UncountedReading uncounted(!SceneTakesMesh2());
+  const MeshRow& row = SceneMeshRow();
+  // Only the comment lines of a row that counts first are a reading of the estimate: its
+  // counting reading.
+  UncountedReading uncounted(!row.CountsFirst());
   if (copyComments && RewindCoordFile()) {
     LineBuffer line;
-    while (NextDataLine(line, SceneTakesMesh2() ? Comments::CopyClosed : Comments::Copy)) {
+    while (NextDataLine(line, row.firstComments)) {
     }
   }
   auto triangles = std::make_shared<const std::vector<std::array<long, 3>>>(fill.triangles);
@@ -353,8 +356,9 @@ int CheckedFanBlock(const PolyAnswers& answers, FanShape shape, NodeChunks& chun
 // counting reading checks the fan too, and only where it leaves the outline
 // open is it decided with all of its nodes. The result as ConstPoly1's.
 int FanBlockOrFill(const PolyAnswers& answers, FanShape shape, NodeChunks& chunks, FillNote* note) {
+  const Comments comments = SceneMeshRow().firstComments;
   if (pf->out.Rewritable()) {
-    chunks.Count(answers.is3D, Comments::CopyClosed, false);
+    chunks.Count(answers.is3D, comments, false);
     // Uncut, the fan is checked before its block is written, in one more reading.
     auto uncut = [&] {
       std::vector<MeshPoint> nodes;
@@ -366,7 +370,7 @@ int FanBlockOrFill(const PolyAnswers& answers, FanShape shape, NodeChunks& chunk
   }
   FanWatch watch(shape, answers.is3D, nullptr);
   FanWatchParts parts(watch);
-  chunks.Count(answers.is3D, Comments::CopyClosed, false, &parts);
+  chunks.Count(answers.is3D, comments, false, &parts);
   if (!watch.Serves()) {
     std::vector<MeshPoint> nodes;
     OutlineFill fill = DecideWithAll(answers, shape, nullptr, &nodes);
@@ -439,17 +443,19 @@ int CentreFanBlock(const PolyAnswers& answers, FanShape shape, NodeChunks& chunk
 // The result as ConstPoly1's.
 int CentreFanStream(const PolyAnswers& answers, FanShape shape, long long numNodes,
                     const MeshPoint& centre, bool regular, FillNote* note) {
-  const bool mesh2 = SceneTakesMesh2();
-  const long long mark = mesh2 ? -1 : pf->out.Mark();
+  // For a row that counts first the sums' reading was its counting reading; a row that writes
+  // the fan as it is told has it checked on the way where the scene file can be cut back.
+  const bool counted = SceneMeshRow().CountsFirst();
+  const long long mark = counted ? -1 : pf->out.Mark();
   if (numNodes > 0 && mark < 0) {
     std::vector<MeshPoint> nodes;
     OutlineFill fill = DecideFill(answers, shape, &centre, &nodes);
-    // A mesh2 block has had its comment lines copied in the counting reading.
-    if (WroteTriangles(nodes, fill, !mesh2, note)) return Finished(true);
+    // The counting reading has copied the comment lines.
+    if (WroteTriangles(nodes, fill, !counted, note)) return Finished(true);
   }
   auto fan = [&](auto& mesh) { return TellFan(mesh, answers, &centre); };
   bool written = false;
-  if (mesh2) {
+  if (counted) {
     NodeMesh mesh = FanMesh(answers, false);
     MeshCounts counts = mesh.counts(static_cast<long>(numNodes));
     written = numNodes > 0 && WriteFlatMesh(fan, RewindCoordFile, &counts, mesh.faces);
@@ -476,7 +482,7 @@ int ConstPoly1(FillNote* note) {
   // closing the file.
   if (!SpoolCoordFile()) return Finished(true);
   const FanShape shape = answers.closePoly ? FanShape::FirstNode : FanShape::FirstNodeOpen;
-  if (!SceneTakesMesh2()) {
+  if (SceneMeshRow().form == MeshRow::Form::Triangles) {
     long long mark = pf->out.Mark();
     if (mark >= 0) return FanOrFill(answers, shape, nullptr, mark, note);
   } else {
@@ -498,19 +504,20 @@ int ConstPoly2(FillNote* note) {
   LongWork work;
   if (!work.Begin([&](const FileLines& f) { return FanSize(f, true, answers.closePoly); }))
     return 1;
-  // The first reading finds the centre and the number of nodes, nothing more. A mesh2 block
-  // needs its counts before it: then the comment lines go before it in this same reading,
-  // which counts the file's chunks for the block when it is a regular file.
-  bool mesh2 = SceneTakesMesh2();
+  // The first reading finds the centre and the number of nodes, nothing more. A row that
+  // counts first needs the counts before its mesh: then the comment lines go before it in this
+  // same reading, which counts the file's chunks for a mesh2 block when it is a regular file.
+  const MeshRow& row = SceneMeshRow();
+  const Comments comments = row.CountsFirst() ? row.firstComments : Comments::Skip;
   // The fan reads its file twice: a pipe's is copied first, and the copy is read again. One
   // that cannot be copied writes nothing; its error is told on closing the file.
   const bool regular = CoordFileIsRegular();
   if (!SpoolCoordFile()) return Finished(true);
   std::optional<NodeChunks> chunks;
-  if (mesh2) chunks.emplace();
+  if (row.form == MeshRow::Form::Block) chunks.emplace();
   bool chunked = chunks && chunks->Usable();
-  NodeSums sums = chunked ? chunks->Count(answers.is3D, Comments::CopyClosed, true)
-                          : SumNodes(answers.is3D, mesh2 ? Comments::CopyClosed : Comments::Skip);
+  NodeSums sums =
+      chunked ? chunks->Count(answers.is3D, comments, true) : SumNodes(answers.is3D, comments);
   const MeshPoint centre = FanCentre(answers, sums);
   const FanShape shape = answers.closePoly ? FanShape::Centre : FanShape::CentreOpen;
   if (chunked) return CentreFanBlock(answers, shape, *chunks, sums, centre, note);

@@ -49,7 +49,3 @@ const MeshRow& SceneMeshRow() {
   Lang lang = SceneLang();
   return MeshRowIn(lang == Lang::None ? Lang::POV : lang);
 }
-
-bool SceneTakesMesh2() {
-  return SceneMeshRow().form == MeshRow::Form::Block;
-}

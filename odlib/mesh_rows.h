@@ -45,6 +45,10 @@ struct MeshRow {
   bool twinned;
   TriangleWords words;  // the triangles of a sweep band where a construction asks for them
   MeshBytes bytes;
+  // A block is told first for its counts, which stand before its lists: the comment lines are
+  // copied in that telling, before anything of the mesh. Triangle statements are written as
+  // the one telling comes.
+  bool CountsFirst() const { return form == Form::Block; }
   // The tellings of a sweep's profile, flat or smooth (a block's normals are one more list).
   int SweepTellings(bool smooth) const { return form == Form::Triangles ? 1 : smooth ? 4 : 3; }
 };
@@ -262,5 +266,41 @@ bool WriteTurnedMesh(Surface& surface) {
                         }},
                        faces});
   }
+  return true;
+}
+
+// Writes the flat mesh that `source` tells into the open object in the scene file's row.
+// `source(mesh)` tells the whole mesh to `mesh`, one of the forms of flat_mesh, reading the
+// coordinate file from where it stands, and returns false when the file holds too few nodes
+// for it. The mesh is written as triangle statements, told once; or as one mesh2 block, told
+// once to count its points and faces (the comment lines then copied, before the block), and
+// once more for each of its lists, each time after `rewind`, but for the faces, whose rule
+// `faces` gives from the counts. False when the source returned false before anything of the
+// mesh was written. A caller that knows the counts already, and has copied the comment lines,
+// gives them as `known`, and the counting telling is left out.
+template <typename Source>
+bool WriteFlatMesh(const Source& source, const Rewind& rewind, const MeshCounts* known = nullptr,
+                   const FacesOfCounts& faces = {}) {
+  const MeshRow& row = SceneMeshRow();
+  if (row.form == MeshRow::Form::Triangles) {
+    flat_mesh::Triangles triangles(row.firstComments);
+    return source(triangles);
+  }
+  flat_mesh::Counts counting(row.firstComments);
+  if (known != nullptr) {
+    counting.counts = *known;
+  } else if (!source(counting)) {
+    return false;
+  }
+  const MeshCounts& counts = counting.counts;
+  if (counts.faces == 0) return true;
+  mesh2::WriteBlock({{"vertex_vectors", counts.points, true,
+                      [&](mesh2::List& list) {
+                        flat_mesh::Points pass(list);
+                        if (rewind()) source(pass);
+                      }},
+                     {"face_indices", counts.faces, false, [&](mesh2::List& list) {
+                        mesh2::TellFaces(list, counts.faces, faces(counts));
+                      }}});
   return true;
 }

@@ -1,7 +1,7 @@
 // The meshes of the constructions as the scene file holds them: triangle statements, or one
 // mesh2 block of points given once and faces as point numbers. A construction tells its mesh;
-// which form is written, and how often it is told for that, is decided here and by the
-// languages' rows (mesh_rows.h).
+// which form is written, and how often it is told for that, is decided by the languages' rows
+// (mesh_rows.h).
 #pragma once
 
 #include <functional>
@@ -30,9 +30,6 @@ struct MeshCounts {
 // numbers of face k. It is called on the scene file's worker threads, so it holds what it
 // needs by value.
 using FaceRule = std::function<void(long k, long* abc)>;
-
-// True when the scene file's mesh row writes one mesh2 block (POV 3.7); the rows decide it.
-bool SceneTakesMesh2();
 
 // The text of a mesh2 block: compact numbers (six decimals, trailing zeros dropped), eight
 // entries a line. The entries are formatted in runs, by the scene file's worker threads once
@@ -140,14 +137,19 @@ void WriteBlock(std::initializer_list<ListPlan> lists);
 // pays no call through a pointer for each.
 namespace flat_mesh {
 
-// Triangle statements, one a face, written as they come.
+// Triangle statements, one a face, written as they come, the comment lines as `comments`
+// says.
 class Triangles {
  public:
-  Comments CommentLines() const { return Comments::Copy; }
+  explicit Triangles(Comments comments) : comments_(comments) {}
+  Comments CommentLines() const { return comments_; }
   bool NeedsCoordinates() const { return true; }
   bool ChecksCoordinates() const { return true; }
   void Point(const MeshPoint&) {}
   void Face(long, long, long, const MeshPoint& pa, const MeshPoint& pb, const MeshPoint& pc);
+
+ private:
+  Comments comments_;
 };
 
 // A face with two equal points is no triangle; POV-Ray would have nothing to show of it.
@@ -155,12 +157,13 @@ inline bool Degenerate(long a, long b, long c) {
   return a == b || b == c || a == c;
 }
 
-// The first telling for a mesh2 block: the counts, and the comment lines copied. It checks
-// the coordinates too, so that a line whose numbers stop the construction stops it before
-// anything of the block is written.
+// The first telling for a mesh2 block: the counts, and the comment lines copied as `comments`
+// says. It checks the coordinates too, so that a line whose numbers stop the construction
+// stops it before anything of the block is written.
 class Counts {
  public:
-  Comments CommentLines() const { return Comments::CopyClosed; }
+  explicit Counts(Comments comments) : comments_(comments) {}
+  Comments CommentLines() const { return comments_; }
   bool NeedsCoordinates() const { return false; }
   bool ChecksCoordinates() const { return true; }
   void Point(const MeshPoint&) { ++counts.points; }
@@ -168,6 +171,9 @@ class Counts {
     if (!Degenerate(a, b, c)) ++counts.faces;
   }
   MeshCounts counts;
+
+ private:
+  Comments comments_;
 };
 
 class Points {
@@ -187,38 +193,3 @@ class Points {
 
 // The faces of a mesh, for a construction whose faces follow from its counts: their rule.
 using FacesOfCounts = std::function<FaceRule(const MeshCounts& counts)>;
-
-// Writes the mesh that `source` tells into the open object. `source(mesh)` tells the whole
-// mesh to `mesh`, one of the forms above, reading the coordinate file from where it stands,
-// and returns false when the file holds too few nodes for it. The mesh is written as triangle
-// statements, told once; or as one mesh2 block, told once to count its points and faces (the
-// comment lines then copied, before the block), and once more for each of its lists, each time
-// after `rewind`, but for the faces, whose rule `faces` gives from the counts. False when the
-// source returned false before anything of the mesh was written. A caller that knows the
-// counts already, and has copied the comment lines, gives them as `known`, and the counting
-// telling is left out.
-template <typename Source>
-bool WriteFlatMesh(const Source& source, const Rewind& rewind, const MeshCounts* known = nullptr,
-                   const FacesOfCounts& faces = {}) {
-  if (!SceneTakesMesh2()) {
-    flat_mesh::Triangles triangles;
-    return source(triangles);
-  }
-  flat_mesh::Counts counting;
-  if (known != nullptr) {
-    counting.counts = *known;
-  } else if (!source(counting)) {
-    return false;
-  }
-  const MeshCounts& counts = counting.counts;
-  if (counts.faces == 0) return true;
-  mesh2::WriteBlock({{"vertex_vectors", counts.points, true,
-                      [&](mesh2::List& list) {
-                        flat_mesh::Points pass(list);
-                        if (rewind()) source(pass);
-                      }},
-                     {"face_indices", counts.faces, false, [&](mesh2::List& list) {
-                        mesh2::TellFaces(list, counts.faces, faces(counts));
-                      }}});
-  return true;
-}
