@@ -54,4 +54,50 @@ TEST(MeshRows, ASweepIsToldAsOftenAsItsRowSaysInTheRowsForm) {
   }
 }
 
+// A flat mesh is told once more, for its counts, where its row counts first, its first telling
+// taking the comment lines as the row says; and its row's form is what the scene file gets.
+TEST(MeshRows, AFlatMeshIsToldAsItsRowSaysInTheRowsForm) {
+  struct Row {
+    std::string type;
+    std::string opening;  // of each triangle, or of the one block
+  };
+  const std::vector<Row> rows = {
+      {"DKB", "\ttriangle \n"}, {"POV", "\ttriangle \n"}, {"POV 3.7", "\tmesh2 {\n"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.type);
+    StateFixture state;
+    state.UseInput("");
+    state.OpenScene(row.type);
+    state.file.ObjStat = "ON";
+    const std::string head = state.Scene();
+    int tellings = 0;
+    std::vector<Comments> comments;
+    auto source = [&](auto& mesh) {
+      ++tellings;
+      comments.push_back(mesh.CommentLines());
+      const MeshPoint p[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+      for (const MeshPoint& point : p) mesh.Point(point);
+      mesh.Face(0, 1, 2, p[0], p[1], p[2]);
+      return true;
+    };
+    FacesOfCounts faces = [](const MeshCounts&) -> FaceRule {
+      return [](long, long* abc) {
+        abc[0] = 0;
+        abc[1] = 1;
+        abc[2] = 2;
+      };
+    };
+    int rewinds = 0;
+    ASSERT_TRUE(WriteFlatMesh(
+        source, [&rewinds] { return ++rewinds > 0; }, nullptr, faces));
+    const MeshRow& meshRow = SceneMeshRow();
+    EXPECT_EQ(tellings, meshRow.CountsFirst() ? 2 : 1);
+    EXPECT_EQ(rewinds, tellings - 1);
+    ASSERT_FALSE(comments.empty());
+    EXPECT_EQ(comments.front(), meshRow.firstComments);
+    const std::string mesh = state.Scene().substr(head.size());
+    EXPECT_EQ(Occurrences(mesh, row.opening), 1U) << mesh;
+  }
+}
+
 }  // namespace
