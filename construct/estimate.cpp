@@ -51,11 +51,26 @@ unsigned long long Bytes(unsigned long long count, double each) {
   return static_cast<unsigned long long>(static_cast<double>(count) * each);
 }
 
+// `value` appended in `form`.
+void AppendIn(NumberForm form, std::string& out, double value) {
+  switch (form) {
+    case NumberForm::Fixed6:
+      AppendFixed6(out, value);
+      return;
+    case NumberForm::General:
+      AppendGeneral(out, static_cast<long double>(value));
+      return;
+    case NumberForm::Compact6:
+      AppendCompact6(out, value);
+      return;
+  }
+}
+
 // The widths of the numbers of the data lines in `text`, the first `n` bytes of a file: the
 // whole lines of it, or all of it when `whole`.
 NumberWidths SampleWidths(const char* text, size_t n, bool whole) {
   NumberWidths widths;
-  double sums[3][3] = {};
+  double sums[kNumberForms][3] = {};
   long lines = 0;
   std::string line, number;
   for (size_t at = 0; at < n;) {
@@ -69,23 +84,17 @@ NumberWidths SampleWidths(const char* text, size_t n, bool whole) {
     SplitNumbers(line.c_str(), v, 3);
     for (int i = 0; i < 3; ++i) {
       if (!std::isfinite(v[i])) v[i] = 0;
-      number.clear();
-      AppendFixed6(number, v[i]);
-      sums[0][i] += static_cast<double>(number.size());
-      number.clear();
-      AppendGeneral(number, static_cast<long double>(v[i]));
-      sums[1][i] += static_cast<double>(number.size());
-      number.clear();
-      AppendCompact6(number, v[i]);
-      sums[2][i] += static_cast<double>(number.size());
+      for (size_t form = 0; form < kNumberForms; ++form) {
+        number.clear();
+        AppendIn(static_cast<NumberForm>(form), number, v[i]);
+        sums[form][i] += static_cast<double>(number.size());
+      }
     }
     ++lines;
   }
   if (lines == 0) return widths;
-  for (int i = 0; i < 3; ++i) {
-    widths.fixed[i] = sums[0][i] / static_cast<double>(lines);
-    widths.general[i] = sums[1][i] / static_cast<double>(lines);
-    widths.compact[i] = sums[2][i] / static_cast<double>(lines);
+  for (size_t form = 0; form < kNumberForms; ++form) {
+    for (int i = 0; i < 3; ++i) widths.of[form][i] = sums[form][i] / static_cast<double>(lines);
   }
   return widths;
 }
@@ -153,24 +162,24 @@ WorkSizes SweepSize(const FileLines& file, int seg, bool smooth) {
   unsigned long long segs = seg > 0 ? static_cast<unsigned long long>(seg) : 0;
   unsigned long long segments = bands * segs;
   const NumberWidths& w = file.widths;
-  // Heights as they are; distances turned, in "%Lf" or compact form as wide as the distance
-  // in "%lf", with a sign half the time.
-  double height = w.general[0], turnedFixed = w.fixed[1] + 0.5;
+  // Heights as they are, in the row's form; distances turned, in "%Lf" or compact form as wide
+  // as the distance in "%lf", with a sign half the time.
+  double turnedFixed = w.In(NumberForm::Fixed6)[1] + 0.5;
   // A block has a ring of points for every profile point.
   unsigned long long points = segments == 0 ? 0 : file.dataLines * (segs + 1);
-  double point = 2 * turnedFixed + w.compact[0];
   double normal = smooth ? 2 * kTrigGeneral + kNormalHeight : 0;
   WorkSizes sizes;
   for (size_t lang = 0; lang < kLangs; ++lang) {
     const MeshRow& row = MeshRowIn(static_cast<Lang>(lang));
     const MeshBytes& text = row.bytes;
+    const double height = w.In(text.sweepHeights)[0];
     WorkSize& size = sizes[lang];
     size.triangles = 2 * segments;
     // Each telling of the profile reads the file and sweeps every segment.
     size.ticks =
         static_cast<unsigned long long>(row.SweepTellings(smooth)) * (segments + file.lines);
     if (row.form == MeshRow::Form::Block) {
-      size.bytes = BlockBytes(text, points, point, normal, size.triangles);
+      size.bytes = BlockBytes(text, points, 2 * turnedFixed + height, normal, size.triangles);
     } else {
       double flatLine = text.sweepFlatLine + kTurnedGeneral + height + turnedFixed;
       double smoothLine = text.sweepSmoothLine + 2 * kTurnedGeneral + height + 2 * kTrigGeneral;
@@ -183,18 +192,18 @@ WorkSizes SweepSize(const FileLines& file, int seg, bool smooth) {
 
 namespace {
 
-// A flat mesh of `triangles` triangles from nodes whose numbers are `w` wide, of `points`
-// points in a mesh2 block: read `readings` times for triangle statements, and for a block
-// once to count and once for its points, its faces then told without the file.
+// A flat mesh of `triangles` triangles from the nodes of `file`, their numbers as wide as
+// `file` samples them in the row's form, of `points` points in a mesh2 block: read `readings` times
+// for triangle statements, and for a block once to count and once for its points, its faces then
+// told without the file.
 WorkSizes FlatMeshSize(const FileLines& file, unsigned long long triangles,
                        unsigned long long points, unsigned long long readings) {
-  const NumberWidths& w = file.widths;
-  double numbers = w.fixed[0] + w.fixed[1] + w.fixed[2];
-  double point = w.compact[0] + w.compact[1] + w.compact[2];
   WorkSizes sizes;
   for (size_t lang = 0; lang < kLangs; ++lang) {
     const MeshRow& row = MeshRowIn(static_cast<Lang>(lang));
     const MeshBytes& text = row.bytes;
+    const double* widths = file.widths.In(text.flatPoints);
+    const double point = widths[0] + widths[1] + widths[2];
     WorkSize& size = sizes[lang];
     size.triangles = triangles;
     if (row.form == MeshRow::Form::Block) {
@@ -202,7 +211,7 @@ WorkSizes FlatMeshSize(const FileLines& file, unsigned long long triangles,
       size.bytes = triangles == 0 ? 0 : BlockBytes(text, points, point, 0, triangles);
     } else {
       size.ticks = readings * file.lines;
-      size.bytes = Bytes(triangles, text.triangleText + 3 * numbers);
+      size.bytes = Bytes(triangles, text.triangleText + 3 * point);
     }
   }
   return sizes;

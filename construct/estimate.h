@@ -6,15 +6,15 @@
 #include <string>
 
 #include "console/progress.h"
+#include "odlib/numfmt.h"
 #include "odlib/odlib.h"
 
 // How wide the numbers of a coordinate file are written: the mean widths of the first three
-// numbers of its first data lines in "%lf", in "%g" and in the compact form of a mesh2 block.
-// A file with no data line at its start has the widths of the numbers 0.
+// numbers of its first data lines in each form of a number ("%lf", "%g" and the compact form
+// of a mesh2 block). A file with no data line at its start has the widths of the numbers 0.
 struct NumberWidths {
-  double fixed[3] = {8, 8, 8};
-  double general[3] = {1, 1, 1};
-  double compact[3] = {1, 1, 1};
+  double of[kNumberForms][3] = {{8, 8, 8}, {1, 1, 1}, {1, 1, 1}};
+  const double* In(NumberForm form) const { return of[static_cast<size_t>(form)]; }
 };
 
 // The lines of a coordinate file, those of them that are data lines, and their numbers'

@@ -11,6 +11,8 @@ constexpr TriangleWords kPovWords{"      triangle {\n", "      }\n\n", "      sm
 // The text of a sweep's vertex lines but for their numbers: "        <%Lg %Lg %Lf>\n", and
 // "        <%Lg %Lg %Lg>  <%Lg 0 %Lg>\n" with its normal's 0.
 constexpr double kSweepFlatLine = 13, kSweepSmoothLine = 20;
+// The heights of those lines in "%Lg"; the points of a flat triangle in "%lf".
+constexpr NumberForm kHeights = NumberForm::General, kPoints = NumberForm::Fixed6;
 
 // A row of triangle statements, told once, its comment lines copied as they stand.
 constexpr MeshRow TriangleRow(TriangleWords words, MeshBytes bytes, bool twinned) {
@@ -27,15 +29,16 @@ constexpr MeshRow TriangleRow(TriangleWords words, MeshBytes bytes, bool twinned
 constexpr LangRows<MeshRow> kMeshRows = {{
     TriangleRow({"      Triangle\n", "      End_Triangle\n\n", "      Smooth_Triangle\n",
                  "      End_Smooth_Triangle\n\n"},
-                {35, 49, kSweepFlatLine, kSweepSmoothLine, 60, 0}, true),
-    TriangleRow(kPovWords, {26, 33, kSweepFlatLine, kSweepSmoothLine, 62, 0}, false),
+                {35, 49, kSweepFlatLine, kSweepSmoothLine, 60, 0, kHeights, kPoints}, true),
+    TriangleRow(kPovWords, {26, 33, kSweepFlatLine, kSweepSmoothLine, 62, 0, kHeights, kPoints},
+                false),
     // A mesh2 entry's "<", ">" and two commas, and the line end behind every eighth entry.
     {.form = MeshRow::Form::Block,
      .firstComments = Comments::CopyClosed,
      .doubles = true,
      .twinned = false,
      .words = kPovWords,
-     .bytes = {0, 0, 0, 0, 0, 4 + 1.0 / 8}},
+     .bytes = {0, 0, 0, 0, 0, 4 + 1.0 / 8, NumberForm::Compact6, NumberForm::Compact6}},
 }};
 
 }  // namespace

@@ -18,12 +18,14 @@
 // What a language writes around the numbers of a mesh, for the size a construction will
 // write: the bytes of a sweep's flat and smooth triangle statements but for their vertex lines,
 // and of those lines but for their numbers; of the polygon's and extrusion's flat triangle but
-// for its nine numbers; and of a mesh2 block's entry but for its numbers.
+// for its nine numbers; and of a mesh2 block's entry but for its numbers. And the form its
+// numbers take: a sweep's heights, and the coordinates of a flat mesh's points.
 struct MeshBytes {
   double sweepFlatEnds, sweepSmoothEnds;
   double sweepFlatLine, sweepSmoothLine;
   double triangleText;
   double entryText;
+  NumberForm sweepHeights, flatPoints;
 };
 
 // The opening and closing keywords of a triangle statement, flat and smooth.

@@ -5,6 +5,11 @@
 #include <cstdint>
 #include <string>
 
+// The forms of a number in the scene file: "%lf" (or "%Lf"), "%Lg", and the compact form
+// below.
+enum class NumberForm { Fixed6, General, Compact6 };
+inline constexpr size_t kNumberForms = 3;
+
 void AppendFixed6(std::string& out, double value);        // "%lf"
 void AppendGeneral(std::string& out, long double value);  // "%Lg"
 void AppendFixed6(std::string& out, long double value);   // "%Lf"
