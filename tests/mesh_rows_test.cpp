@@ -17,6 +17,14 @@ size_t Occurrences(const std::string& text, const std::string& part) {
   return n;
 }
 
+// A scene file of `type` with an object open, and no input; its bytes so far.
+std::string OpenWithObject(StateFixture& state, const std::string& type) {
+  state.UseInput("");
+  state.OpenScene(type);
+  state.file.ObjStat = "ON";
+  return state.Scene();
+}
+
 // A sweep reads its profile as often as its row says, which is what decides whether a pipe's
 // profile is copied first; and the row's form is what the scene file gets.
 TEST(MeshRows, ASweepIsToldAsOftenAsItsRowSaysInTheRowsForm) {
@@ -34,10 +42,7 @@ TEST(MeshRows, ASweepIsToldAsOftenAsItsRowSaysInTheRowsForm) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.type + (row.smooth != 0 ? ", smooth" : ", flat"));
     StateFixture state;
-    state.UseInput("");
-    state.OpenScene(row.type);
-    state.file.ObjStat = "ON";
-    const std::string head = state.Scene();
+    const std::string head = OpenWithObject(state, row.type);
     int tellings = 0;
     SweepSource source = [&tellings](SweepMesh& mesh) {
       ++tellings;
@@ -66,10 +71,7 @@ TEST(MeshRows, AFlatMeshIsToldAsItsRowSaysInTheRowsForm) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.type);
     StateFixture state;
-    state.UseInput("");
-    state.OpenScene(row.type);
-    state.file.ObjStat = "ON";
-    const std::string head = state.Scene();
+    const std::string head = OpenWithObject(state, row.type);
     int tellings = 0;
     std::vector<Comments> comments;
     auto source = [&](auto& mesh) {
