@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "construct/decimal.h"
+#include "construct/line_blocks.h"
 #include "odlib/odlib.h"
 #include "odlib/pool.h"
 
@@ -36,14 +36,6 @@ namespace {
 int readErrno = 0;
 // The lines read from the coordinate file since it was opened.
 long linesRead = 0;
-// The magnitudes from which the scene file's renderer reads no number, set on opening.
-double tooLargeFrom = HUGE_VAL;
-long double tooLargeFromLong = HUGE_VALL;
-// The extrusion's offset from a 3D node's z to its bottom, while the bottoms are checked.
-bool bottomsChecked = false;
-double bottomOffset = 0;
-// ReadablePlainLength, worked out when the bound or the bottoms change.
-size_t plainReadable = 308;
 
 }  // namespace
 
@@ -60,116 +52,13 @@ bool LineBuffer::Read() {
   return true;
 }
 
-bool IsCommentLine(std::string_view line) {
-  return line.size() >= 2 && line[0] == '/' && line[1] == '*';
-}
-
 namespace {
-
-// Blank, comma, tab and line feed, tested directly: this runs for every character of a
-// coordinate file.
-bool IsDelimiter(char c) {
-  return c == ' ' || c == ',' || c == '\t' || c == '\n';
-}
-using decimal_detail::IsDigit;
-
-// The token that starts at `token` as a number. White space inside the token (a carriage
-// return, a form feed) is skipped first, but never past the token's end, so a token made
-// only of it gives 0 instead of the next token's number. `numberEnd` is moved to where
-// the number ended when that is known, and left where it was otherwise.
-template <typename T>
-T ConvertToken(const char* token, const char** numberEnd) {
-  bool numberStart = IsDigit(*token) || *token == '-' || *token == '+' || *token == '.';
-  while (!numberStart && *token != '\0' && !IsDelimiter(*token) &&
-         std::isspace(static_cast<unsigned char>(*token)))
-    ++token;
-  T value;
-  ReadDecimal(token, &value, numberEnd);
-  return value;
-}
-
-template <typename T>
-void SplitInto(const char* line, T* into, int count) {
-  const char* at = line;
-  for (int i = 0; i < count; ++i) {
-    while (IsDelimiter(*at)) ++at;
-    // The token's end is looked for from where its number ended, when that is known.
-    into[i] = (*at == '\0') ? 0 : ConvertToken<T>(at, &at);
-    while (*at != '\0' && !IsDelimiter(*at)) ++at;
-  }
-}
-
-}  // namespace
-
-void SplitNumbers(const char* line, double* into, int count) {
-  SplitInto(line, into, count);
-}
-void SplitNumbers(const char* line, long double* into, int count) {
-  SplitInto(line, into, count);
-}
-
-namespace {
-
-// The token `index` (from 0) of a data line, without the white space behind it.
-std::string TokenAt(const char* line, int index) {
-  const char* at = line;
-  for (int i = 0;; ++i) {
-    while (IsDelimiter(*at)) ++at;
-    const char* end = at;
-    while (*end != '\0' && !IsDelimiter(*end)) ++end;
-    if (i == index) {
-      while (end > at && std::isspace(static_cast<unsigned char>(end[-1]))) --end;
-      return std::string(at, end);
-    }
-    at = end;
-  }
-}
-
-// One comparison a number: a nan is never below the bound. A long double beyond a double's
-// range is not finite to the renderers, which read doubles.
-bool Readable(double value) {
-  return std::fabs(value) < tooLargeFrom;
-}
-bool Readable(long double value) {
-  return std::fabs(value) < tooLargeFromLong;
-}
-CoordNumberNotFinite::Why WhyNot(double value) {
-  return std::isfinite(value) ? CoordNumberNotFinite::Why::TooLarge
-                              : CoordNumberNotFinite::Why::NotFinite;
-}
-CoordNumberNotFinite::Why WhyNot(long double value) {
-  return IsFiniteNumber(value) ? CoordNumberNotFinite::Why::TooLarge
-                               : CoordNumberNotFinite::Why::NotFinite;
-}
-
-// The check of the `count` numbers converted from `line`, and of a 3D node's bottom where the
-// bottoms are checked: false, with `bad` filled but for its line, for one the renderer cannot
-// read.
-template <typename T>
-bool NumbersReadable(const char* line, const T* numbers, int count, CoordNumberNotFinite* bad) {
-  for (int i = 0; i < count; ++i) {
-    if (!Readable(numbers[i])) {
-      bad->text = TokenAt(line, i);
-      bad->why = WhyNot(numbers[i]);
-      return false;
-    }
-  }
-  if (bottomsChecked && count == 3 && !Readable(static_cast<double>(numbers[2]) + bottomOffset)) {
-    bad->text.clear();
-    bad->why = CoordNumberNotFinite::Why::Computed;
-    return false;
-  }
-  return true;
-}
 
 template <typename T>
 void ReadChecked(const LineBuffer& line, T* into, int count) {
   SplitNumbers(line.Text(), into, count);
   CoordNumberNotFinite bad{};
-  if (!NumbersReadable(line.Text(), into, count, &bad)) {
-    bad.line = linesRead;
-    throw bad;
-  }
+  if (!NumbersReadable(line.Text(), into, count, &bad)) ThrowAtLine(bad, linesRead);
 }
 
 }  // namespace
@@ -200,42 +89,6 @@ void ReportNotFinite(const CoordNumberNotFinite& bad) {
       break;
   }
   GetKey();
-}
-
-void CheckComputed(long line, std::initializer_list<double> values) {
-  for (double value : values) {
-    if (!Readable(value)) {
-      throw CoordNumberNotFinite{line, "", CoordNumberNotFinite::Why::Computed};
-    }
-  }
-}
-
-namespace {
-
-// A number of fewer digits than the bound's is below a tenth of the bound; its bottom is
-// readable when the offset is below half of it, and otherwise every line is converted.
-void WorkOutPlainLength() {
-  constexpr size_t kDoubleDigits = 308;  // no decimal of fewer digits is beyond a double
-  if (bottomsChecked && !(std::fabs(bottomOffset) < tooLargeFrom / 2)) {
-    plainReadable = 0;
-  } else if (!std::isfinite(tooLargeFrom)) {
-    plainReadable = kDoubleDigits;
-  } else {
-    plainReadable =
-        std::min(kDoubleDigits, static_cast<size_t>(std::floor(std::log10(tooLargeFrom))));
-  }
-}
-
-}  // namespace
-
-void CheckBottoms(double offset) {
-  bottomsChecked = true;
-  bottomOffset = offset;
-  WorkOutPlainLength();
-}
-
-size_t ReadablePlainLength() {
-  return plainReadable;
 }
 
 void ReadNode(const LineBuffer& line, bool is3D, double* x, double* y, double* z) {
@@ -290,10 +143,7 @@ std::FILE* OpenForReading(const std::string& name) {
 bool OpenCoordFile() {
   readErrno = 0;
   linesRead = 0;
-  tooLargeFrom = TooLargeFrom(SceneLang());
-  tooLargeFromLong = TooLargeFromLong(SceneLang());
-  bottomsChecked = false;
-  WorkOutPlainLength();
+  CheckNumbersForScene();
   pf->in.reset(OpenForReading(pf->FileIn));
   if (pf->in && !IsFolder(pf->in.get()) && !IsSceneFile(pf->in.get())) {
     // One thread reads it: no lock taken and released around every line.
@@ -426,6 +276,15 @@ void CopyComment(std::string_view line, Comments comments) {
   if (line.empty() || line.back() != '\n') pf->out.Put("\n");
 }
 
+void CopyComments(std::string_view text, Comments comments) {
+  while (!text.empty()) {
+    size_t newline = text.find('\n');
+    size_t length = newline == std::string_view::npos ? text.size() : newline + 1;
+    CopyComment(text.substr(0, length), comments);
+    text.remove_prefix(length);
+  }
+}
+
 bool NextDataLine(LineBuffer& line, Comments comments) {
   while (line.Read()) {
     CheckInterrupt();
@@ -438,65 +297,44 @@ bool NextDataLine(LineBuffer& line, Comments comments) {
 namespace {
 
 // The lines one thread works through at a time: they bound the memory of what it finds.
-constexpr unsigned long long kLinesAtOnce = 8192;
+constexpr uint64_t kLinesAtOnce = 8192;
 
 // What a run of whole lines of a block holds: the numbers of its data lines in order, its
 // comment lines and where they stand among the nodes, and the number that is not finite
 // that ended it, if one did.
 struct Stretch {
   char* begin = nullptr;
-  char* end = nullptr;      // where its lines end
-  char* stopped = nullptr;  // where the work on it stopped: `end`, or sooner
-  unsigned long long lines = 0;
+  char* end = nullptr;          // where its lines end
+  LineTally tally;              // of the lines worked through last
   std::vector<double> numbers;  // `width` of them a data line
   struct Comment {
-    size_t nodesBefore;
+    uint64_t nodesBefore;
     const char* text;
     size_t length;
   };
   std::vector<Comment> comments;
-  bool bad = false;
-  CoordNumberNotFinite badNumber;
 };
 
 // Works through the lines of `s` from `s.begin`, at most kLinesAtOnce of them, up to the end
-// of the stretch or a number that is not finite. The line end of a data line is made its end
-// as a C string; a comment line is left as it is.
+// of the stretch or a number that is not finite.
 void WorkStretch(Stretch& s, int width) {
   s.numbers.clear();
   s.comments.clear();
-  s.lines = 0;
-  s.bad = false;
-  char* at = s.begin;
-  while (at < s.end && s.lines < kLinesAtOnce) {
-    char* newline = static_cast<char*>(std::memchr(at, '\n', static_cast<size_t>(s.end - at)));
-    char* lineEnd = newline != nullptr ? newline + 1 : s.end;
-    size_t length = static_cast<size_t>(lineEnd - at);
-    ++s.lines;
-    if (IsCommentLine({at, length})) {
-      s.comments.push_back({s.numbers.size() / static_cast<size_t>(width), at, length});
-    } else {
-      if (newline != nullptr) *newline = '\0';
-      double node[3];
-      SplitNumbers(at, node, width);
-      if (!NumbersReadable(at, node, width, &s.badNumber)) {
-        s.bad = true;
-        s.stopped = lineEnd;
-        return;
-      }
-      s.numbers.insert(s.numbers.end(), node, node + width);
-    }
-    at = lineEnd;
-  }
-  s.stopped = at;
+  s.tally = TallyLines(
+      s.begin, s.end, width, width,
+      [&s](const char* begin, const char* end, uint64_t nodesBefore) {
+        s.comments.push_back({nodesBefore, begin, static_cast<size_t>(end - begin)});
+      },
+      [&s, width](const double* node) { s.numbers.insert(s.numbers.end(), node, node + width); },
+      kLinesAtOnce);
 }
 
 // Hands the nodes of `s` to `take` in their order, copies its comment lines where they stand
 // and throws for its number that is not finite; `lines` counts the lines before it and then
 // its own.
 void TakeStretch(const Stretch& s, int width, Comments comments, const NodeRuns& take,
-                 unsigned long long& lines) {
-  CheckInterrupt(s.lines);
+                 uint64_t& lines) {
+  CheckInterrupt(s.tally.lines);
   const size_t w = static_cast<size_t>(width);
   size_t next = 0;  // the first node not yet handed on
   auto takeUpTo = [&](size_t upTo) {
@@ -508,90 +346,31 @@ void TakeStretch(const Stretch& s, int width, Comments comments, const NodeRuns&
     if (comments != Comments::Skip) CopyComment({c.text, c.length}, comments);
   }
   takeUpTo(s.numbers.size() / w);
-  lines += s.lines;
-  if (s.bad) {
+  lines += s.tally.lines;
+  if (s.tally.bad) {
     linesRead = static_cast<long>(lines);
-    CoordNumberNotFinite bad = s.badNumber;
-    bad.line = linesRead;
-    throw bad;
+    ThrowAtLine(s.tally.badNumber, linesRead);
   }
 }
 
-// Bytes that are not cleared when they are made: the pages of a block stay untouched until
-// a read fills them, so a small file pays only for the bytes it has.
-class Bytes {
- public:
-  char* data() { return bytes_.get(); }
-  const char* data() const { return bytes_.get(); }
-  size_t size() const { return size_; }
-  char& operator[](size_t i) { return bytes_[i]; }
-  // Keeps what it holds.
-  void resize(size_t size) {
-    std::unique_ptr<char[]> bigger(new char[size]);
-    if (size_ != 0) std::memcpy(bigger.get(), bytes_.get(), std::min(size, size_));
-    bytes_ = std::move(bigger);
-    size_ = size;
-  }
-
- private:
-  std::unique_ptr<char[]> bytes_;
-  size_t size_ = 0;
-};
-
-// A block of the file: the start of a line the block before did not end, then what was read
-// behind it, and what its whole lines hold once they are worked through.
+// A block of the file, and what its whole lines hold once they are worked through.
 struct Block {
-  Bytes buf;        // one byte more than it takes, for the end of a last line
-  size_t held = 0;  // the bytes that came from the block before
-  size_t filled = 0;
-  size_t whole = 0;  // the bytes of its whole lines
+  StreamBlock bytes;
   std::vector<Stretch> stretches;
   // The runs' parts: their slots from `firstSlot` on, and whether the threads made them.
   size_t firstSlot = 0;
   bool parted = false;
 };
 
-// Reads behind what `b` holds until it holds a whole line or the file ends; true at the end
-// (or a read error, whose reason is kept), where the last line needs no line end.
-bool Fill(Block& b, std::FILE* in) {
-  for (;;) {
-    if (b.held + 1 >= b.buf.size()) b.buf.resize(2 * b.buf.size());  // a line beyond a block
-    size_t want = b.buf.size() - 1 - b.held;
-    errno = 0;
-    size_t got = std::fread(b.buf.data() + b.held, 1, want, in);
-    b.filled = b.held + got;
-    if (got < want) {
-      if (std::ferror(in)) readErrno = errno != 0 ? errno : EIO;
-      b.whole = b.filled;
-      b.buf[b.filled] = '\0';
-      return true;
-    }
-    const char* last = static_cast<const char*>(memrchr(b.buf.data(), '\n', b.filled));
-    if (last != nullptr) {
-      b.whole = static_cast<size_t>(last - b.buf.data()) + 1;
-      return false;
-    }
-    b.held = b.filled;
-  }
-}
-
 // Cuts the whole lines of `b` into `shares` stretches of about the same size.
 void CutBlock(Block& b, size_t shares) {
+  std::vector<char*> ends = b.bytes.Cut(shares);
   b.stretches.resize(shares);
-  char* at = b.buf.data();
-  char* stop = b.buf.data() + b.whole;
+  char* at = b.bytes.buf.data();
   for (size_t i = 0; i < shares; ++i) {
-    char* cut = stop;
-    if (i + 1 < shares) {
-      char* aim = std::max(at, b.buf.data() + b.whole * (i + 1) / shares);
-      if (aim < stop) {
-        char* newline = static_cast<char*>(std::memchr(aim, '\n', static_cast<size_t>(stop - aim)));
-        cut = newline != nullptr ? newline + 1 : stop;
-      }
-    }
     b.stretches[i].begin = at;
-    b.stretches[i].end = cut;
-    at = cut;
+    b.stretches[i].end = ends[i];
+    at = ends[i];
   }
 }
 
@@ -606,15 +385,15 @@ void JoinStretch(const Stretch& s, int width, NodeRunParts* parts, size_t slot, 
 
 // Takes what the stretches of `b` hold, in their order, working here through what a stretch
 // left for its length, and joins their parts.
-void TakeBlock(Block& b, int width, Comments comments, const NodeRuns& take,
-               unsigned long long& lines, NodeRunParts* parts) {
+void TakeBlock(Block& b, int width, Comments comments, const NodeRuns& take, uint64_t& lines,
+               NodeRunParts* parts) {
   for (size_t i = 0; i < b.stretches.size(); ++i) {
     Stretch& s = b.stretches[i];
     const size_t slot = b.firstSlot + i;
     JoinStretch(s, width, parts, slot, b.parted);
     TakeStretch(s, width, comments, take, lines);
-    while (s.stopped != s.end) {
-      s.begin = s.stopped;
+    while (s.tally.stopped != s.end) {
+      s.begin = s.tally.stopped;
       WorkStretch(s, width);
       JoinStretch(s, width, parts, slot, false);
       TakeStretch(s, width, comments, take, lines);
@@ -622,40 +401,56 @@ void TakeBlock(Block& b, int width, Comments comments, const NodeRuns& take,
   }
 }
 
-// The line that `from` did not end, at the front of `to`.
-void Carry(const Block& from, Block& to) {
-  to.held = from.filled - from.whole;
-  if (to.buf.size() < from.buf.size()) to.buf.resize(from.buf.size());
-  if (to.held != 0) std::memcpy(to.buf.data(), from.buf.data() + from.whole, to.held);
-}
+// The two blocks of a ReadNodes reading and the pool's workers that convert them: a file of
+// one block is read by the calling thread alone.
+class StreamReading {
+ public:
+  StreamReading(bool is3D, Comments comments, const NodeRuns& take, size_t block,
+                NodeRunParts* parts)
+      : width_(is3D ? 3 : 2), comments_(comments), take_(take), parts_(parts) {
+    blocks_[0].bytes.buf.resize(std::max<size_t>(block, 2) + 1);
+    atEnd_ = blocks_[0].bytes.Fill(in_, &readErrno);
+    if (!atEnd_) crew_ = std::make_unique<WorkerShares>(static_cast<int>(WorkerPool::Workers()));
+    shares_ = crew_ ? static_cast<size_t>(crew_->Shares()) : 1;
+    if (parts_ != nullptr) parts_->Begin(2 * shares_);
+    blocks_[1].firstSlot = shares_;
+  }
 
-}  // namespace
+  // While the workers work through the lines of one block, this thread hands on the nodes of
+  // the block before it and reads the block after it.
+  void Run() {
+    for (int current = 0;; current = 1 - current) {
+      Block& b = blocks_[current];
+      Block& other = blocks_[1 - current];
+      StartBlock(b);
+      const bool last = atEnd_;
+      try {
+        if (before_) TakeBlock(other, width_, comments_, take_, lines_, parts_);
+        if (!last) {
+          other.bytes.Carry(b.bytes);
+          atEnd_ = other.bytes.Fill(in_, &readErrno);
+        }
+      } catch (...) {
+        if (crew_) crew_->Wait();
+        throw;
+      }
+      if (crew_) crew_->Wait();
+      if (last) {
+        TakeBlock(b, width_, comments_, take_, lines_, parts_);
+        break;
+      }
+      before_ = true;
+    }
+    linesRead = static_cast<long>(lines_);
+  }
 
-// While the threads work through the lines of one block, this thread hands on the nodes of
-// the block before it and reads the block after it.
-void ReadNodes(bool is3D, Comments comments, const NodeRuns& take, size_t block,
-               NodeRunParts* parts) {
-  const int width = is3D ? 3 : 2;
-  std::FILE* in = pf->in.get();
-  unsigned long long lines = static_cast<unsigned long long>(linesRead);
-  Block blocks[2];
-  blocks[0].buf.resize(std::max<size_t>(block, 2) + 1);
-  bool atEnd = Fill(blocks[0], in);
-  // The pool's workers convert the blocks; a file of one block is read here alone.
-  std::unique_ptr<WorkerShares> crew;
-  if (!atEnd) crew = std::make_unique<WorkerShares>(static_cast<int>(WorkerPool::Workers()));
-  size_t shares = crew ? static_cast<size_t>(crew->Shares()) : 1;
-  if (parts != nullptr) parts->Begin(2 * shares);
-  blocks[1].firstSlot = shares;
-  int current = 0;
-  bool before = false;  // the other block holds lines worked through, not yet taken
-  for (;;) {
-    Block& b = blocks[current];
-    Block& other = blocks[1 - current];
-    CutBlock(b, shares);
+ private:
+  // The workers set to the lines of `b`; when there are none, they are worked through here.
+  void StartBlock(Block& b) {
+    CutBlock(b, shares_);
     // The threads are idle: whether they are to make the parts is settled for the block.
-    b.parted = parts != nullptr && parts->Ready();
-    std::function<void(int)> work = [&b, width, parts](int share) {
+    b.parted = parts_ != nullptr && parts_->Ready();
+    work_ = [&b, width = width_, parts = parts_](int share) {
       Stretch& s = b.stretches[static_cast<size_t>(share)];
       WorkStretch(s, width);
       if (b.parted) {
@@ -663,31 +458,33 @@ void ReadNodes(bool is3D, Comments comments, const NodeRuns& take, size_t block,
                     s.numbers.size() / static_cast<size_t>(width), width);
       }
     };
-    if (crew) {
-      crew->Start(work);
+    if (crew_) {
+      crew_->Start(work_);
     } else {
-      work(0);
+      work_(0);
     }
-    bool last = atEnd;
-    try {
-      if (before) TakeBlock(other, width, comments, take, lines, parts);
-      if (!last) {
-        Carry(b, other);
-        atEnd = Fill(other, in);
-      }
-    } catch (...) {
-      if (crew) crew->Wait();
-      throw;
-    }
-    if (crew) crew->Wait();
-    if (last) {
-      TakeBlock(b, width, comments, take, lines, parts);
-      break;
-    }
-    before = true;
-    current = 1 - current;
   }
-  linesRead = static_cast<long>(lines);
+
+  const int width_;
+  const Comments comments_;
+  const NodeRuns& take_;
+  NodeRunParts* const parts_;
+  std::FILE* in_ = pf->in.get();
+  uint64_t lines_ = static_cast<uint64_t>(linesRead);
+  Block blocks_[2];
+  bool atEnd_ = false;
+  bool before_ = false;  // the other block holds lines worked through, not yet taken
+  std::unique_ptr<WorkerShares> crew_;
+  size_t shares_ = 1;
+  std::function<void(int)> work_;
+};
+
+}  // namespace
+
+void ReadNodes(bool is3D, Comments comments, const NodeRuns& take, size_t block,
+               NodeRunParts* parts) {
+  StreamReading reading(is3D, comments, take, block, parts);
+  reading.Run();
 }
 
 NodeSums SumNodes(bool is3D, Comments comments, size_t block) {
@@ -719,28 +516,9 @@ void TooFewNodes() {
   GetKey();
 }
 
-bool NodeText(const char* text, int width, double* node, CoordNumberNotFinite* bad) {
-  SplitNumbers(text, node, width);
-  return NumbersReadable(text, node, width, bad);
-}
-
-bool NodeTextFinite(const char* text, int width, CoordNumberNotFinite* bad) {
-  const size_t plain = ReadablePlainLength();
-  for (size_t i = 0; i < plain; ++i) {
-    char c = text[i];
-    if (c == '\0') return true;
-    if (!(IsDigit(c) || IsDelimiter(c) || c == '.' || c == '-' || c == '+' || c == '\r')) break;
-  }
-  double node[3];
-  return NodeText(text, width, node, bad);
-}
-
 void CheckNode(const LineBuffer& line, bool is3D) {
   CoordNumberNotFinite bad{};
-  if (!NodeTextFinite(line.Text(), is3D ? 3 : 2, &bad)) {
-    bad.line = linesRead;
-    throw bad;
-  }
+  if (!NodeTextFinite(line.Text(), is3D ? 3 : 2, &bad)) ThrowAtLine(bad, linesRead);
 }
 
 void KeepReadError(int error) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "construct/line_blocks.h"
 #include "odlib/extent.h"
 #include "odlib/mesh_writer.h"
 
@@ -31,27 +32,6 @@ class LineBuffer {
   size_t length_ = 0;
 };
 
-// A line that begins with "/*"; a blank or tab before the marker makes it a data line.
-bool IsCommentLine(std::string_view line);
-
-// The first `count` numbers of a data line: tokens split at blanks, commas, tabs and line
-// ends, each converted from the decimal number it begins with (in double or long double
-// precision); a token that does not begin with one gives 0, and so does a number the line
-// does not hold.
-void SplitNumbers(const char* line, double* into, int count);
-void SplitNumbers(const char* line, long double* into, int count);
-
-// Thrown when a number of a data line is one the renderers cannot read: the construction
-// stops before the statement of that line.
-struct CoordNumberNotFinite {
-  // Beyond the range of a double; a word too long for the scene file's renderer; or, where
-  // the numbers are each readable, a coordinate worked out from them that is not.
-  enum class Why { NotFinite, TooLarge, Computed };
-  long line = 0;     // the line of the coordinate file, from 1
-  std::string text;  // the token as it stands in the line; empty for a computed coordinate
-  Why why = Why::NotFinite;
-};
-
 // SplitNumbers on a line of the coordinate file, then each number checked: throws
 // CoordNumberNotFinite for one the renderers cannot read.
 void ReadNumbers(const LineBuffer& line, double* into, int count);
@@ -59,17 +39,6 @@ void ReadNumbers(const LineBuffer& line, long double* into, int count);
 // Tells the user of the number that stopped a construction, once the coordinate file is
 // closed and what was written before it has gone out, and waits for a key.
 void ReportNotFinite(const CoordNumberNotFinite& bad);
-
-// Throws CoordNumberNotFinite for a computed coordinate, naming `line`, unless the scene
-// file's renderer reads each of `values` (OpenCoordFile takes the bound of the scene file's
-// language).
-void CheckComputed(long line, std::initializer_list<double> values);
-// From here to the next opening, a node of a 3D file is checked with its bottom, the
-// extrusion's point at `offset` from its z, as well as with its numbers.
-void CheckBottoms(double offset);
-// Plain data lines (digits, signs, points and delimiters) shorter than this hold only numbers
-// the renderer reads, and bottoms it reads.
-size_t ReadablePlainLength();
 
 // A polygon or extrusion node: x and y, and z only from a 3D file, so that in a 2D file
 // `z` keeps the plane it was given.
@@ -79,15 +48,10 @@ void ReadNode(const LineBuffer& line, bool is3D, double* x, double* y, double* z
 // is not converted at all.
 void CheckNode(const LineBuffer& line, bool is3D);
 
-// The same two checks on the text of a data line, ended by a NUL byte, with `width` numbers
-// (2, or 3 in a 3D file): NodeText converts them into `node`, NodeTextFinite only when a
-// character makes it needed. False, with the token and the reason in `bad` (all but its
-// line), for a number the renderer cannot read.
-bool NodeText(const char* text, int width, double* node, CoordNumberNotFinite* bad);
-bool NodeTextFinite(const char* text, int width, CoordNumberNotFinite* bad);
-
 // Copies a comment line of the coordinate file into the scene file as `comments` asks.
 void CopyComment(std::string_view line, Comments comments);
+// Copies the comment lines of `text`, one after the other, as CopyComment does.
+void CopyComments(std::string_view text, Comments comments);
 // Keeps `error` as the reason the coordinate file could not be read, unless one is kept.
 void KeepReadError(int error);
 // The lines read since the file was opened or put back at its start.

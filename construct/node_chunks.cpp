@@ -18,7 +18,7 @@
 #include <utility>
 
 #include "console/console.h"
-#include "construct/decimal.h"
+#include "construct/line_blocks.h"
 #include "odlib/numfmt.h"
 #include "odlib/odlib.h"
 #include "odlib/pool.h"
@@ -73,213 +73,6 @@ struct NodeChunks::Problems {
 
 namespace {
 
-// Up to `want` bytes at `offset` into `into`: how many were read, fewer only at the end of the
-// file, or -1 with errno set.
-ssize_t ReadAt(int fd, char* into, size_t want, off_t offset) {
-  size_t got = 0;
-  while (got < want) {
-    ssize_t n = pread(fd, into + got, want - got, offset + static_cast<off_t>(got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return -1;
-    if (n == 0) break;
-    got += static_cast<size_t>(n);
-  }
-  return static_cast<ssize_t>(got);
-}
-
-// Digits are looked at this many at once: the text of a chunk's lines has this many bytes of
-// room behind it.
-constexpr size_t kDigitsAtOnce = 8;
-
-// Where a chunk's bytes stand in the file whose lines begin at `start`.
-struct ChunkPlace {
-  int fd;
-  off_t start;
-  off_t at;
-  size_t length;
-};
-
-// Reads on behind the `filled` bytes of `buf` (read from `from`) to the end of the line they
-// end in; the bytes then filled, or -1 with errno set.
-// A line runs on past its chunk by a few bytes, as a rule: so much is read, then more.
-constexpr size_t kRunOn = 4096;
-
-ssize_t ReadToLineEnd(int fd, off_t from, std::vector<char>& buf, size_t filled) {
-  for (size_t more = kRunOn;; more *= 2) {
-    if (buf.size() < filled + more + 1) buf.resize(filled + more + 1);
-    ssize_t n = ReadAt(fd, buf.data() + filled, more, from + static_cast<off_t>(filled));
-    if (n < 0) return -1;
-    const char* newline =
-        static_cast<const char*>(std::memchr(buf.data() + filled, '\n', static_cast<size_t>(n)));
-    filled += static_cast<size_t>(n);
-    if (newline != nullptr || static_cast<size_t>(n) < more) return static_cast<ssize_t>(filled);
-  }
-}
-
-// The lines that begin within a chunk, read into a buffer: from `begin` to `end`, behind the
-// last one's line end or at the end of the file, with a byte of room behind.
-struct ChunkLines {
-  char* begin = nullptr;
-  char* end = nullptr;
-  int error = 0;  // the read error met, or 0
-};
-
-// Reads the chunk and the rest of its last line into `buf`.
-ChunkLines ReadChunkLines(const ChunkPlace& c, std::vector<char>& buf) {
-  const size_t lead = c.at > c.start ? 1 : 0;  // the byte before, to know if a line begins
-  const size_t end = lead + c.length;          // where the chunk ends in `buf`
-  const off_t from = c.at - static_cast<off_t>(lead);
-  if (buf.size() < end + kRunOn + 1) buf.resize(end + kRunOn + 1);
-  ssize_t n = ReadAt(c.fd, buf.data(), end, from);
-  if (n < 0) return {nullptr, nullptr, errno};
-  size_t filled = static_cast<size_t>(n);
-  size_t first = 0;
-  if (lead != 0) {
-    const char* newline =
-        static_cast<const char*>(std::memchr(buf.data(), '\n', std::min(filled, end)));
-    if (newline == nullptr) return {};
-    first = static_cast<size_t>(newline - buf.data()) + 1;
-    if (first >= end) return {};
-  }
-  if (filled == end && buf[end - 1] != '\n') {
-    n = ReadToLineEnd(c.fd, from, buf, filled);
-    if (n < 0) return {nullptr, nullptr, errno};
-    filled = static_cast<size_t>(n);
-  }
-  // Bytes of room behind the text, so that a run of digits is looked at eight bytes at once.
-  if (buf.size() < filled + kDigitsAtOnce) buf.resize(filled + kDigitsAtOnce);
-  buf[filled] = '\0';
-  if (first >= filled) return {};
-  // The last line that begins within the chunk ends at the first line end from its last byte.
-  const size_t last = std::min(end, filled) - 1;
-  const char* newline =
-      static_cast<const char*>(std::memchr(buf.data() + last, '\n', filled - last));
-  const size_t stop = newline != nullptr ? static_cast<size_t>(newline - buf.data()) + 1 : filled;
-  return {buf.data() + first, buf.data() + stop, 0};
-}
-
-// Hands each of the lines to `line(begin, end)`, `end` behind its line end if it has one and
-// a byte of room behind it; `line` returns false to stop. The read error met, or 0.
-template <typename Line>
-int ForEachLine(const ChunkLines& lines, Line&& line) {
-  for (char* begin = lines.begin; begin < lines.end;) {
-    char* newline = static_cast<char*>(std::memchr(begin, '\n', lines.end - begin));
-    char* end = newline != nullptr ? newline + 1 : lines.end;
-    if (!line(begin, end)) break;
-    begin = end;
-  }
-  return lines.error;
-}
-
-// The same for the lines that begin within the chunk, read into `buf`.
-template <typename Line>
-int ForEachChunkLine(const ChunkPlace& c, std::vector<char>& buf, Line&& line) {
-  return ForEachLine(ReadChunkLines(c, buf), line);
-}
-
-// The bytes of data lines whose numbers can all be seen to be finite at a glance: digits,
-// signs, points, blanks, commas, tabs and line ends.
-bool IsPlainByte(unsigned char c) {
-  return static_cast<unsigned char>(c - '0') < 10 || static_cast<unsigned char>(c - '+') < 4 ||
-         c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-// Sixteen bytes at once, in the compiler's vector form, which the machine's vector registers
-// hold where it has them. A comparison gives all ones in the bytes where it holds.
-using ByteLanes = unsigned char __attribute__((vector_size(16)));
-
-ByteLanes Lanes(const unsigned char* p) {
-  ByteLanes v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-// The sum of the lanes, each below 32.
-uint32_t LaneSum(ByteLanes v) {
-  uint64_t half[2];
-  std::memcpy(half, &v, sizeof half);
-  constexpr uint64_t kOnes = 0x0101010101010101;
-  return static_cast<uint32_t>(((half[0] * kOnes) >> 56) + ((half[1] * kOnes) >> 56));
-}
-
-bool AnyLane(ByteLanes v) {
-  uint64_t half[2];
-  std::memcpy(half, &v, sizeof half);
-  return (half[0] | half[1]) != 0;
-}
-
-// Blocks of bytes that PlainDataLines tests whole, each of which must hold a line end, so that
-// no line is longer than two blocks.
-constexpr size_t kLanes = sizeof(ByteLanes), kPlainBlock = 7 * kLanes;
-constexpr size_t kLongestPlainLine = 2 * kPlainBlock - 1;
-
-// The lines from `begin` to `end` when every one is a data line of such bytes, no longer than
-// kLongestPlainLine; 0 for lines of any other kind, which are read one by one.
-uint32_t PlainDataLines(const char* begin, const char* end) {
-  constexpr size_t kBlock = kPlainBlock;
-  const auto* p = reinterpret_cast<const unsigned char*>(begin);
-  const size_t size = static_cast<size_t>(end - begin);
-  uint32_t lineEnds = 0;
-  size_t at = 0;
-  for (; at + kBlock <= size; at += kBlock) {
-    ByteLanes odd = {}, ends = {};
-    for (size_t i = at; i < at + kBlock; i += kLanes) {
-      const ByteLanes v = Lanes(p + i);
-      const auto newline = static_cast<ByteLanes>(v == '\n');
-      const auto plain = static_cast<ByteLanes>(
-          static_cast<ByteLanes>(static_cast<ByteLanes>(v - '0') < 10) |
-          static_cast<ByteLanes>(static_cast<ByteLanes>(v - '+') < 4) |
-          static_cast<ByteLanes>(v == ' ') | static_cast<ByteLanes>(v == '\t') | newline |
-          static_cast<ByteLanes>(v == '\r'));
-      odd |= ~plain;
-      ends -= newline;  // one more in each lane that holds a line end
-    }
-    const uint32_t blockEnds = LaneSum(ends);
-    if (AnyLane(odd) || blockEnds == 0) return 0;
-    lineEnds += blockEnds;
-  }
-  for (; at < size; ++at) {
-    if (!IsPlainByte(p[at])) return 0;
-    lineEnds += p[at] == '\n' ? 1 : 0;
-  }
-  return lineEnds + (end[-1] == '\n' ? 0 : 1);
-}
-
-// A data line's text ends at its line end.
-void EndText(char* end) {
-  if (end[-1] == '\n') end[-1] = '\0';
-}
-
-using Coordinate = mesh2::EntryText::Coordinate;
-using CoordinateRoom = char[Coordinate::kTextRoom];
-
-// The first `width` numbers of a data line whose tokens are all plain decimals (a missing
-// one is 0), into `values`, and when `texts` is given as coordinates into it, their texts in
-// `room`; false for a line of any other token. Only the first `valued` numbers and, with
-// texts, those from `firstValue` on are converted: the others are seen to be plain decimals,
-// their values 0, and their coordinates hold their texts. The line ends at its line end or
-// at a NUL: the text is read as it stands, not ended first (a byte written just before would
-// hold up the reading of the eight bytes around it).
-bool PlainNumbers(const char* line, int width, double* values, Coordinate* texts = nullptr,
-                  CoordinateRoom* room = nullptr, int firstValue = 3, int valued = 3) {
-  auto lineEnd = [](char c) { return c == '\0' || c == '\n'; };
-  for (int i = 0; i < width; ++i) {
-    values[i] = 0;
-    while (IsTokenEnd(*line) && !lineEnd(*line)) ++line;
-    if (lineEnd(*line)) {
-      if (texts != nullptr) texts[i] = {"0", 1, 0};
-      continue;
-    }
-    size_t length = 0;
-    char* text = texts != nullptr ? room[i] : nullptr;
-    const bool wanted = i < valued || i >= firstValue;
-    double* value = wanted ? &values[i] : nullptr;
-    if (!PlainDecimal(&line, text, &length, value)) return false;
-    if (texts != nullptr) texts[i] = {room[i], length, values[i]};
-  }
-  return true;
-}
-
 // The comment text a chunk's counting keeps for the caller; a chunk of more is read once more
 // by the caller for its comments, so that the chunks counted ahead take little memory.
 constexpr size_t kCommentsKept = 4096;
@@ -295,55 +88,36 @@ struct Found {
   int readError = 0;
 };
 
-bool IsComment(const char* begin, const char* end) {
-  return IsCommentLine({begin, static_cast<size_t>(end - begin)});
-}
-
 // Counts and checks a chunk; with `numbers`, the first `kept` of each node's `width` numbers
 // go there.
 void CountChunk(const ChunkPlace& c, int width, std::vector<double>* numbers,
                 std::vector<char>& buf, Found& f, int kept) {
-  const bool sum = numbers != nullptr;
-  f.lines = f.nodes = 0;
   f.comments.clear();
   f.commentsCut = false;
-  f.bad = false;
   const ChunkLines lines = ReadChunkLines(c, buf);
-  if (!sum && lines.begin != lines.end && kLongestPlainLine < ReadablePlainLength()) {
+  f.readError = lines.error;
+  if (numbers == nullptr && lines.begin != lines.end && kLongestPlainLine < ReadablePlainLength()) {
     // The usual chunk is counted by its line ends alone: its lines are too short to hold a
     // number the renderer cannot read.
     f.lines = f.nodes = PlainDataLines(lines.begin, lines.end);
-    if (f.lines != 0) {
-      f.readError = lines.error;
-      return;
-    }
+    f.bad = false;
+    if (f.lines != 0) return;
   }
-  f.readError = ForEachLine(lines, [&](char* begin, char* end) {
-    ++f.lines;
-    if (IsComment(begin, end)) {
-      if (f.comments.size() + static_cast<size_t>(end - begin) > kCommentsKept) {
-        f.commentsCut = true;
-      } else if (!f.commentsCut) {
-        f.comments.append(begin, end);
-      }
-      return true;
-    }
-    double node[3];
-    bool finite = sum && PlainNumbers(begin, width, node, nullptr, nullptr, 3, kept);
-    if (!finite) {
-      EndText(end);
-      finite = sum ? NodeText(begin, width, node, &f.badNumber)
-                   : NodeTextFinite(begin, width, &f.badNumber);
-    }
-    if (!finite) {
-      f.bad = true;
-      f.badLine = f.lines;
-      return false;
-    }
-    if (sum) numbers->insert(numbers->end(), node, node + kept);
-    ++f.nodes;
-    return true;
-  });
+  LineTally t = TallyLines(
+      lines.begin, lines.end, width, numbers != nullptr ? kept : 0,
+      [&f](const char* begin, const char* end, uint64_t) {
+        if (f.comments.size() + static_cast<size_t>(end - begin) > kCommentsKept) {
+          f.commentsCut = true;
+        } else if (!f.commentsCut) {
+          f.comments.append(begin, end);
+        }
+      },
+      [numbers, kept](const double* node) { numbers->insert(numbers->end(), node, node + kept); });
+  f.lines = static_cast<uint32_t>(t.lines);
+  f.nodes = static_cast<uint32_t>(t.nodes);
+  f.bad = t.bad;
+  f.badLine = f.lines;
+  if (t.bad) f.badNumber = std::move(t.badNumber);
 }
 
 // The comment lines of a chunk's first `lines` lines, one after the other.
@@ -554,16 +328,6 @@ constexpr size_t kChunksAlone = 16;
 // chunk's counting found is then a few bytes.
 constexpr size_t kChunksAhead = 256;
 
-// Copies the comment lines of `text`, one after the other, into the scene file.
-void CopyComments(std::string_view text, Comments comments) {
-  while (!text.empty()) {
-    size_t newline = text.find('\n');
-    size_t length = newline == std::string_view::npos ? text.size() : newline + 1;
-    CopyComment(text.substr(0, length), comments);
-    text.remove_prefix(length);
-  }
-}
-
 // The points of data lines whose numbers are all plain decimals, given as their texts: the
 // numbers of the usual coordinate file are neither converted nor formatted.
 class PlainPoints {
@@ -670,10 +434,9 @@ void PointsOfChunk(const ChunkPlace& c, long lineBase, const NodePoints& points,
       for (int j = 0; j < count && made < n; ++j, ++made) text.Vector(coordinates + 3 * j);
       return made < n;
     }
-    EndText(end);
     double node[3], made3[6];
     CoordNumberNotFinite bad{};
-    if (NodeText(begin, width, node, &bad)) {
+    if (AnyNode(begin, end, width, node, &bad)) {
       count = points.Of(node, made3);
     } else {
       // Told once the block is written; the node's points are origins.
@@ -770,11 +533,7 @@ class NodeChunks::CountingReading {
     c_.nodes_.push_back(f.nodes);
     c_.lines_.push_back(f.lines);
     c_.nodeCount_ = sums_.count;
-    if (f.bad) {
-      CoordNumberNotFinite bad = f.badNumber;
-      bad.line = lineBase_ + static_cast<long>(f.badLine);
-      throw bad;
-    }
+    if (f.bad) ThrowAtLine(f.badNumber, lineBase_ + static_cast<long>(f.badLine));
     lineBase_ += static_cast<long>(f.lines);
     if (f.readError == 0) return true;
     KeepReadError(f.readError);
@@ -884,6 +643,7 @@ long long NodeChunks::Prime(NodeRunParts& parts) {
   // A few nodes make the parts ready, as a rule: a chunk is read a few kB at a time.
   constexpr size_t kPrimeRead = 4096;
   std::vector<char> buf;
+  const bool plain = PlainNumbersReadable();
   long long fed = 0;
   for (size_t i = 0; i < nodes_.size() && !parts.Ready(); ++i) {
     const off_t at = start_ + static_cast<off_t>(i * chunk_);
@@ -892,12 +652,11 @@ long long NodeChunks::Prime(NodeRunParts& parts) {
       ChunkPlace c{fd_->fd, start_, at + static_cast<off_t>(from), length};
       ForEachChunkLine(c, buf, [&](char* begin, char* end) {
         if (IsComment(begin, end)) return true;
-        EndText(end);
         double node[3] = {0, 0, 0};
         CoordNumberNotFinite bad{};
         // A number that is not finite (the file changed since it was counted) gives an
         // origin, as in the points.
-        if (!PlainNumbers(begin, width_, node) && !NodeText(begin, width_, node, &bad)) {
+        if (!DataLineNode(begin, end, width_, width_, plain, node, &bad)) {
           node[0] = node[1] = node[2] = 0;
         }
         parts.Part(i, node, 1, width_);
