@@ -586,6 +586,41 @@ TEST(NodeChunks, ANumberBeyondADoubleStopsTheCountAtItsLine) {
   }
 }
 
+// A 3D node of plain numbers whose bottom the renderer cannot read stops the counting at its
+// line, with sums or without, as it stops the line-by-line and the stream's readings.
+TEST(NodeChunks, ABottomTheRendererCannotReadStopsTheCountAtItsLine) {
+  const std::string text = "/* a */\n1 2 3\n4 5 6\n";
+  auto expectStopped = [](auto&& read) {
+    try {
+      read();
+      ADD_FAILURE() << "not stopped";
+    } catch (const CoordNumberNotFinite& bad) {
+      EXPECT_EQ(bad.line, 2);
+      EXPECT_EQ(bad.why, CoordNumberNotFinite::Why::Computed);
+    }
+  };
+  for (int reading = 0; reading < 2; ++reading) {
+    SCOPED_TRACE(reading == 0 ? "line by line" : "stream");
+    ChunkRun run(text);
+    ASSERT_TRUE(OpenCoordFile());
+    CheckBottoms(1e300);
+    expectStopped([&] {
+      reading == 0 ? LineByLine(true, Comments::CopyClosed) : SumNodes(true, Comments::CopyClosed);
+    });
+  }
+  for (size_t chunk : kChunks) {
+    for (bool sum : {false, true}) {
+      SCOPED_TRACE("chunk " + std::to_string(chunk) + (sum ? ", sums" : ""));
+      ChunkRun run(text);
+      ASSERT_TRUE(OpenCoordFile());
+      CheckBottoms(1e300);
+      NodeChunks chunks(chunk);
+      expectStopped([&] { chunks.Count(true, Comments::CopyClosed, sum); });
+      EXPECT_EQ(run.Written(), "/* a */\n");
+    }
+  }
+}
+
 TEST(NodeChunks, AThirdNumberOfA2DLineIsNotRead) {
   const std::string text = "1 2 1e400\n/* c */\n3 4 " + std::string(400, '9') + "\n";
   for (size_t chunk : kChunks) {
