@@ -79,12 +79,9 @@ constexpr size_t kCommentsKept = 4096;
 
 // What the counting reading found in a chunk.
 struct Found {
-  uint32_t lines = 0, nodes = 0;
+  LineTally tally;           // its lines and nodes, and the bad number that ended them
   std::string comments;      // its comment lines, one after the other
   bool commentsCut = false;  // it holds more than kCommentsKept of them
-  bool bad = false;          // it holds a number the renderer cannot read, on line `badLine`
-  uint32_t badLine = 0;
-  CoordNumberNotFinite badNumber;
   int readError = 0;
 };
 
@@ -99,11 +96,11 @@ void CountChunk(const ChunkPlace& c, int width, std::vector<double>* numbers,
   if (numbers == nullptr && lines.begin != lines.end && kLongestPlainLine < ReadablePlainLength()) {
     // The usual chunk is counted by its line ends alone: its lines are too short to hold a
     // number the renderer cannot read.
-    f.lines = f.nodes = PlainDataLines(lines.begin, lines.end);
-    f.bad = false;
-    if (f.lines != 0) return;
+    f.tally = {};
+    f.tally.lines = f.tally.nodes = PlainDataLines(lines.begin, lines.end);
+    if (f.tally.lines != 0) return;
   }
-  LineTally t = TallyLines(
+  f.tally = TallyLines(
       lines.begin, lines.end, width, numbers != nullptr ? kept : 0,
       [&f](const char* begin, const char* end, uint64_t) {
         if (f.comments.size() + static_cast<size_t>(end - begin) > kCommentsKept) {
@@ -113,18 +110,13 @@ void CountChunk(const ChunkPlace& c, int width, std::vector<double>* numbers,
         }
       },
       [numbers, kept](const double* node) { numbers->insert(numbers->end(), node, node + kept); });
-  f.lines = static_cast<uint32_t>(t.lines);
-  f.nodes = static_cast<uint32_t>(t.nodes);
-  f.bad = t.bad;
-  f.badLine = f.lines;
-  if (t.bad) f.badNumber = std::move(t.badNumber);
 }
 
 // The comment lines of a chunk's first `lines` lines, one after the other.
-std::string ChunkComments(const ChunkPlace& c, uint32_t lines) {
+std::string ChunkComments(const ChunkPlace& c, uint64_t lines) {
   std::vector<char> buf;
   std::string comments;
-  uint32_t seen = 0;
+  uint64_t seen = 0;
   ForEachChunkLine(c, buf, [&](char* begin, char* end) {
     if (IsComment(begin, end)) comments.append(begin, end);
     return ++seen < lines;
@@ -525,16 +517,18 @@ class NodeChunks::CountingReading {
 
   // What a chunk found, in the file's order; false once the reading is to stop.
   bool Take(size_t chunk, const Found& f) {
-    CheckInterrupt(f.lines);
+    const LineTally& t = f.tally;
+    CheckInterrupt(t.lines);
     if (comments_ != Comments::Skip) {
-      CopyComments(f.commentsCut ? ChunkComments(Place(chunk), f.lines) : f.comments, comments_);
+      CopyComments(f.commentsCut ? ChunkComments(Place(chunk), t.lines) : f.comments, comments_);
     }
-    sums_.count += f.nodes;
-    c_.nodes_.push_back(f.nodes);
-    c_.lines_.push_back(f.lines);
+    sums_.count += static_cast<long long>(t.nodes);
+    c_.nodes_.push_back(static_cast<uint32_t>(t.nodes));
+    c_.lines_.push_back(static_cast<uint32_t>(t.lines));
     c_.nodeCount_ = sums_.count;
-    if (f.bad) ThrowAtLine(f.badNumber, lineBase_ + static_cast<long>(f.badLine));
-    lineBase_ += static_cast<long>(f.lines);
+    lineBase_ += static_cast<long>(t.lines);
+    // The bad number is on the chunk's last line.
+    if (t.bad) ThrowAtLine(t.badNumber, lineBase_);
     if (f.readError == 0) return true;
     KeepReadError(f.readError);
     return false;
@@ -567,7 +561,7 @@ class NodeChunks::CountingReading {
     if (parts_ != nullptr) {
       parts_->Part(i, numbers.data(), numbers.size() / static_cast<size_t>(width_), width_);
     }
-    ordered_.Hand(i, std::move(numbers), f.bad || f.readError != 0);
+    ordered_.Hand(i, std::move(numbers), f.tally.bad || f.readError != 0);
   }
 
   // A chunk taken, and its part joined.

@@ -182,6 +182,10 @@ TEST(CoordNumbers, CheckNodeStopsWhereReadNodeStops) {
     StateFixture state;
     ReadLines(state, row.line);
     state.file.in.reset(std::fopen(state.file.FileIn.c_str(), "r"));
+    // Whatever a test before left: no scene file type, so only a double's range bounds the
+    // numbers.
+    state.file.FileFormat = "";
+    CheckNumbersForScene();
     LineBuffer line;
     ASSERT_TRUE(line.Read());
     bool readStops = false, checkStops = false;
