@@ -1,4 +1,5 @@
-// Coordinate files: asking for and opening them, their lines, comment lines and numbers.
+// Coordinate files: asking for and opening them, reading them a line at a time, and the
+// stream reading of their nodes in blocks (its lines, comments and numbers: line_blocks.h).
 #pragma once
 
 #include <cstddef>

@@ -44,10 +44,9 @@ struct NodeMesh {
   long fewestNodes = 1;
 };
 
-// The lines of a chunk are those that begin within its bytes, so that the two readings cut
-// the file alike and each thread finds the ends of its own lines. Chunks of this size make
-// the text of a chunk's points about 150 kB, large enough that a worker's share of handing it
-// over stays small.
+// A chunk's lines are those that begin within its bytes (ReadChunkLines). Chunks of this size
+// make the text of a chunk's points about 150 kB, large enough that a worker's share of
+// handing it over stays small.
 constexpr size_t kNodeChunk = 128 << 10;
 
 // The open coordinate file `pf->in`, from where it stands, when it is a regular file.
