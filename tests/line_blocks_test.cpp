@@ -132,15 +132,16 @@ TEST(LineBlocks, CheckingAloneStopsWhereConvertingStops) {
   for (std::string text :
        {"1 2\n/* c */\n3 4\n", "1 2\n3 1e999\n4 5\n", "1e2 2\n3 4x\n", "1 2\n1e300 0\n"}) {
     SCOPED_TRACE(text);
-    std::string copy = text;
+    // The lines have room behind them.
+    std::string copy = text + std::string(kLineRoom, '\0');
     char* begin = copy.data();
     LineTally converted = TallyLines(
-        begin, begin + copy.size(), 2, 2, [](const char*, const char*, uint64_t) {},
+        begin, begin + text.size(), 2, 2, [](const char*, const char*, uint64_t) {},
         [](const double*) {});
-    copy = text;
+    copy = text + std::string(kLineRoom, '\0');
     begin = copy.data();
     LineTally checked = TallyLines(
-        begin, begin + copy.size(), 2, 0, [](const char*, const char*, uint64_t) {},
+        begin, begin + text.size(), 2, 0, [](const char*, const char*, uint64_t) {},
         [](const double*) { ADD_FAILURE() << "a node handed on"; });
     EXPECT_EQ(checked.lines, converted.lines);
     EXPECT_EQ(checked.nodes, converted.nodes);
