@@ -587,7 +587,9 @@ TEST(NodeChunks, ANumberBeyondADoubleStopsTheCountAtItsLine) {
 }
 
 // A 3D node of plain numbers whose bottom the renderer cannot read stops the counting at its
-// line, with sums or without, as it stops the line-by-line and the stream's readings.
+// line, with sums or without, as it stops the line-by-line and the stream's readings. (The
+// depth form takes no offset this large: with one it takes, the bottom of a plain node is
+// readable.)
 TEST(NodeChunks, ABottomTheRendererCannotReadStopsTheCountAtItsLine) {
   const std::string text = "/* a */\n1 2 3\n4 5 6\n";
   auto expectStopped = [](auto&& read) {
