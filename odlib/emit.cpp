@@ -9,14 +9,25 @@
 #include "odlib/marks.h"
 #include "odlib/odlib.h"
 
+namespace {
+
+// Whether `text` is `word`: a comparison of known length, which the compiler makes a few
+// loads rather than a call, for the writers ask it for every triangle of a mesh.
+template <size_t N>
+bool Is(const std::string& text, const char (&word)[N]) {
+  return text.size() == N - 1 && std::memcmp(text.data(), word, N - 1) == 0;
+}
+
+}  // namespace
+
 Lang SceneLang() {
-  if (pf->FileFormat == "DKB") return Lang::DKB;
-  if (pf->FileFormat == "POV") return pf->PovLevel == "3.7" ? Lang::POV37 : Lang::POV;
+  if (Is(pf->FileFormat, "DKB")) return Lang::DKB;
+  if (Is(pf->FileFormat, "POV")) return Is(pf->PovLevel, "3.7") ? Lang::POV37 : Lang::POV;
   return Lang::None;
 }
 
 bool FileIsOn() {
-  return pf->FileStat == "ON";
+  return Is(pf->FileStat, "ON");
 }
 
 Lang LangOfMember() {

@@ -26,39 +26,66 @@ struct WorkerPool::Shared {
     for (std::thread& worker : workers_) worker.join();
   }
 
-  void Run(std::function<void()> job, bool next) {
+  // Queues `copies` of `job`, before the jobs not yet begun when `next`; `brief` as RunBrief.
+  void Run(const std::function<void()>& job, bool next, int copies, bool brief) {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (next) {
-      jobs_.push_front(std::move(job));
-    } else {
-      jobs_.push_back(std::move(job));
+    for (int i = 0; i < copies; ++i) {
+      if (next) {
+        jobs_.push_front(job);
+      } else {
+        jobs_.push_back(job);
+      }
     }
-    // A worker more only while the jobs not yet begun outnumber the idle workers: a few
-    // pieces start one, a large mesh all of them.
-    if (jobs_.size() > workers_.size() - busy_ && workers_.size() < Workers()) {
+    StartWanted(next, copies);
+    const size_t wake = ToWake(static_cast<size_t>(copies), brief);
+    lock.unlock();
+    if (wake == 1) {
+      work_.notify_one();
+    } else if (wake > 1) {
+      work_.notify_all();
+    }
+  }
+
+ private:
+  // The sleeping workers to wake for `copies` jobs just queued: one a job, but for brief
+  // jobs only as many as the jobs not begun outnumber the workers awake, which take a job
+  // each as they come to them.
+  size_t ToWake(size_t copies, bool brief) const {
+    const size_t awake = workers_.size() - sleeping_;
+    if (!brief) return std::min(sleeping_, copies);
+    if (jobs_.size() <= awake) return 0;
+    return std::min({sleeping_, copies, jobs_.size() - awake});
+  }
+
+  // A worker more only while the jobs not yet begun outnumber the idle workers: a few pieces
+  // start one, a large mesh all of them. A worker more that cannot be started is done
+  // without while one runs; with none, the `copies` jobs just queued are taken back.
+  void StartWanted(bool next, int copies) {
+    while (jobs_.size() > workers_.size() - busy_ && workers_.size() < Workers()) {
       try {
         workers_.push_back(StartQuietThread([this] { Serve(); }));
       } catch (const std::system_error&) {
-        if (workers_.empty()) {
+        if (!workers_.empty()) return;
+        for (int i = 0; i < copies; ++i) {
           if (next) {
             jobs_.pop_front();
           } else {
             jobs_.pop_back();
           }
-          throw;
         }
-        // The workers there are go on.
+        throw;
       }
     }
-    lock.unlock();
-    work_.notify_one();
   }
 
- private:
   void Serve() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-      work_.wait(lock, [&] { return quit_ || !jobs_.empty(); });
+      if (!quit_ && jobs_.empty()) {
+        ++sleeping_;
+        work_.wait(lock, [&] { return quit_ || !jobs_.empty(); });
+        --sleeping_;
+      }
       if (jobs_.empty()) return;
       std::function<void()> job = std::move(jobs_.front());
       jobs_.pop_front();
@@ -75,7 +102,8 @@ struct WorkerPool::Shared {
   std::condition_variable work_;
   std::deque<std::function<void()>> jobs_;  // not yet begun, oldest first
   std::vector<std::thread> workers_;
-  size_t busy_ = 0;  // workers running a job
+  size_t busy_ = 0;      // workers running a job
+  size_t sleeping_ = 0;  // workers waiting for a job
   bool quit_ = false;
 };
 
@@ -106,12 +134,16 @@ size_t WorkerPool::Workers() {
   return workers;
 }
 
-void WorkerPool::Run(std::function<void()> job) {
-  shared_->Run(std::move(job), false);
+void WorkerPool::Run(const std::function<void()>& job) {
+  shared_->Run(job, false, 1, false);
 }
 
-void WorkerPool::RunNext(std::function<void()> job) {
-  shared_->Run(std::move(job), true);
+void WorkerPool::RunBrief(const std::function<void()>& job) {
+  shared_->Run(job, false, 1, false);
+}
+
+void WorkerPool::RunNext(const std::function<void()>& job, int copies) {
+  shared_->Run(job, true, copies, false);
 }
 
 WorkerShares::~WorkerShares() {
@@ -128,15 +160,14 @@ void WorkerShares::Start(std::function<void(int)> work) {
   next_ = 0;
   undone_ = shares_;
   // The jobs queued for shares before, not yet begun, take these.
-  for (int wanted = shares_ - jobs_; wanted > 0; --wanted) {
-    ++jobs_;
-    try {
-      pool_.RunNext([this] { Serve(); });
-    } catch (const std::system_error&) {
-      // No worker to be had: the caller works the shares through as it waits.
-      --jobs_;
-      return;
-    }
+  const int wanted = shares_ - jobs_;
+  if (wanted <= 0) return;
+  jobs_ += wanted;
+  try {
+    pool_.RunNext([this] { Serve(); }, wanted);
+  } catch (const std::system_error&) {
+    // No worker to be had: the caller works the shares through as it waits.
+    jobs_ -= wanted;
   }
 }
 

@@ -28,10 +28,15 @@ class WorkerPool {
 
   // Queues `job`, to be run by a worker. Throws std::system_error when no worker runs and
   // none can be started; a worker more that cannot be started is done without.
-  void Run(std::function<void()> job);
-  // The same, before the jobs not yet begun: for work the caller is about to wait for, whose
-  // jobs need no order among them.
-  void RunNext(std::function<void()> job);
+  void Run(const std::function<void()>& job);
+  // The same for a job that is over soon, one of many queued one after the other (a piece of
+  // text to format): a sleeping worker is woken for it only when the jobs not begun outnumber
+  // the workers awake, for a busy worker takes the next job as it finishes, and waking one
+  // costs the caller about as much as the job itself.
+  void RunBrief(const std::function<void()>& job);
+  // `copies` of `job` the same way, before the jobs not yet begun: for work the caller is
+  // about to wait for, whose jobs need no order among them.
+  void RunNext(const std::function<void()>& job, int copies = 1);
 
  private:
   struct Shared;

@@ -167,7 +167,7 @@ struct SceneFile::Writer {
     // it: everything the worker reads of the piece is set.
     lock.unlock();
     try {
-      pool_.Run([this, job] { Format(job); });
+      pool_.RunBrief([this, job] { Format(job); });
     } catch (const std::system_error&) {
       // Still the last piece queued, and not ready: the writer stops before it.
       lock.lock();

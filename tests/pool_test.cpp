@@ -104,4 +104,56 @@ TEST(WorkerShares, EveryShareRunsOnceInEachRoundAndWaitWaitsForThemAll) {
   }
 }
 
+// Waits up to a few seconds for `flag`.
+bool Comes(const std::atomic<bool>& flag) {
+  for (int i = 0; i < 5000 && !flag.load(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return flag.load();
+}
+
+// Two workers started, each with a job of its own at the same time, then asleep.
+void StartTwoWorkers(WorkerPool& pool) {
+  std::atomic<int> running{0}, finished{0};
+  std::atomic<bool> both{false}, over{false};
+  auto job = [&] {
+    if (++running == 2) both = true;
+    Comes(both);
+    if (++finished == 2) over = true;
+  };
+  pool.Run(job);
+  pool.Run(job);
+  ASSERT_TRUE(Comes(both));
+  ASSERT_TRUE(Comes(over));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // both gone to sleep
+}
+
+TEST(WorkerPool, ABriefJobRunsWhenEveryWorkerSleeps) {
+  if (WorkerPool::Workers() < 2) GTEST_SKIP() << "one worker";
+  std::atomic<bool> ran{false};  // outlives the pool, whose jobs touch it
+  WorkerPool pool;
+  StartTwoWorkers(pool);
+  pool.RunBrief([&] { ran = true; });
+  EXPECT_TRUE(Comes(ran));
+}
+
+TEST(WorkerPool, AJobRunsBesideABusyOneAndABriefJobAfterIt) {
+  if (WorkerPool::Workers() < 2) GTEST_SKIP() << "one worker";
+  std::atomic<bool> busy{false}, release{false}, beside{false}, after{false};
+  WorkerPool pool;
+  StartTwoWorkers(pool);
+  pool.Run([&] {
+    busy = true;
+    Comes(release);
+  });
+  ASSERT_TRUE(Comes(busy));
+  // A job that may take long wakes the worker asleep rather than wait for the busy one.
+  pool.Run([&] { beside = true; });
+  EXPECT_TRUE(Comes(beside));
+  // A brief job is taken by a worker awake as it comes to it.
+  pool.RunBrief([&] { after = true; });
+  release = true;
+  EXPECT_TRUE(Comes(after));
+}
+
 }  // namespace
