@@ -240,6 +240,7 @@ std::string Gigabytes(unsigned long long bytes) {
 }
 
 bool LongWork::Begin(const std::function<WorkSizes(const FileLines&)>& size) {
+  workers_.emplace();
   if (!con->InputIsTerminal()) return true;
   Lang lang = SceneLang();
   if (lang == Lang::None) lang = Lang::POV;

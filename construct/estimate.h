@@ -3,11 +3,13 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "console/progress.h"
 #include "odlib/numfmt.h"
 #include "odlib/odlib.h"
+#include "odlib/pool.h"
 
 // How wide the numbers of a coordinate file are written: the mean widths of the first three
 // numbers of its first data lines in each form of a number ("%lf", "%g" and the compact form
@@ -51,6 +53,9 @@ std::string Gigabytes(unsigned long long bytes);
 // coordinate file `pf->FileIn`, asks before writing more than 1 GB in the scene file's language
 // and starts the progress line; false when the user does not go on. From a script it only returns
 // true. The progress line goes when the work ends, however it ends.
+// From Begin to End the construction's readings and its writing share one claim on the
+// workers, so that those started for the first reading serve the next rather than end and
+// start again.
 class LongWork {
  public:
   LongWork() = default;
@@ -60,5 +65,11 @@ class LongWork {
 
   bool Begin(const std::function<WorkSizes(const FileLines&)>& size);
   // Clears the progress line before the completion message.
-  void End() { StopProgress(); }
+  void End() {
+    StopProgress();
+    workers_.reset();
+  }
+
+ private:
+  std::optional<WorkerPool> workers_;
 };
