@@ -400,17 +400,13 @@ class PartPieces {
   double piece_[2 * kPiece + 1], scratch_[3];
 };
 
-// The vector entries of the nodes of a chunk, `n` of them numbered from `first`; a node whose
-// number is not finite, and the nodes the chunk no longer holds, give origins. With `parts`,
-// the part of those nodes but the first `unparted` made in `slot`, x and y of each.
+// The first `n` points of the nodes of a chunk into `sink`; a node whose number is not finite, and
+// the nodes the chunk no longer holds, give origins. With `parts`, the part of those nodes but the
+// first `unparted` made in `slot`, x and y of each.
 void PointsOfChunk(const ChunkPlace& c, long lineBase, const NodePoints& points,
-                   NodeChunks::Problems& problems, std::string& out, long first, long n,
+                   NodeChunks::Problems& problems, mesh2::PointSink& sink, long n,
                    NodeRunParts* parts = nullptr, size_t slot = 0, size_t unparted = 0) {
   thread_local std::vector<char> buf;
-  // Room for the entries at once: a text grown by doubling would take up to twice its size.
-  constexpr size_t kEntryRoom = 40;
-  out.reserve(out.size() + static_cast<size_t>(n) * kEntryRoom);
-  mesh2::EntryText text(out, first);
   PlainPoints plain(points, parts != nullptr);
   const int width = points.is3D ? 3 : 2;
   PartPieces pieces(parts, slot, unparted);
@@ -423,7 +419,7 @@ void PointsOfChunk(const ChunkPlace& c, long lineBase, const NodePoints& points,
     int count = plain.Of(begin, coordinates, pieces.Place());
     if (count != 0) {
       pieces.Keep();
-      for (int j = 0; j < count && made < n; ++j, ++made) text.Vector(coordinates + 3 * j);
+      for (int j = 0; j < count && made < n; ++j, ++made) sink.Point(coordinates + 3 * j);
       return made < n;
     }
     double node[3], made3[6];
@@ -437,14 +433,14 @@ void PointsOfChunk(const ChunkPlace& c, long lineBase, const NodePoints& points,
       std::fill(made3, made3 + 3 * count, 0.0);
     }
     pieces.KeepCopy(made3);
-    for (int j = 0; j < count && made < n; ++j, ++made) text.Vector(made3 + 3 * j);
+    for (int j = 0; j < count && made < n; ++j, ++made) sink.Point(made3 + 3 * j);
     return made < n;
   });
   if (error != 0) problems.ReadFailed(error);
   const double origin[3] = {0, 0, 0};
   for (; made < n; ++made) {
     if (made % points.PerNode() == 0) pieces.KeepCopy(origin);
-    text.Vector(origin);
+    sink.Point(origin);
   }
   pieces.Finish();
 }
@@ -663,7 +659,7 @@ long long NodeChunks::Prime(NodeRunParts& parts) {
   return fed;
 }
 
-void NodeChunks::TellPoints(mesh2::List& list, const NodePoints& points,
+void NodeChunks::TellPoints(mesh2::BlockPoints& runs, const NodePoints& points,
                             const std::shared_ptr<NodeRunParts>& parts, long long primed) const {
   long lineBase = firstLine_;
   long long nodeBase = 0;  // the nodes before the chunk
@@ -673,12 +669,12 @@ void NodeChunks::TellPoints(mesh2::List& list, const NodePoints& points,
       ChunkPlace c{fd_->fd, start_, start_ + static_cast<off_t>(i * chunk_), chunk_};
       const long long unparted = std::max(0LL, primed - nodeBase);
       std::shared_ptr<NodeRunParts> part = unparted < nodes_[i] ? parts : nullptr;
-      list.Text(static_cast<long>(nodes_[i]) * points.PerNode(),
-                [c, fd = fd_, lineBase, points, problems = problems_, part, i, unparted](
-                    std::string& out, long first, long n) {
-                  PointsOfChunk(c, lineBase, points, *problems, out, first, n, part.get(), i,
-                                static_cast<size_t>(unparted));
-                });
+      runs.Run(static_cast<long>(nodes_[i]) * points.PerNode(),
+               [c, fd = fd_, lineBase, points, problems = problems_, part, i, unparted](
+                   mesh2::PointSink& sink, long n) {
+                 PointsOfChunk(c, lineBase, points, *problems, sink, n, part.get(), i,
+                               static_cast<size_t>(unparted));
+               });
     }
     lineBase += static_cast<long>(lines_[i]);
     nodeBase += nodes_[i];
@@ -697,19 +693,8 @@ bool NodeChunks::WriteBlock(const NodeMesh& mesh, const MeshPoint* leading,
   if (nodeCount_ < mesh.fewestNodes) return false;
   const MeshCounts counts = mesh.counts(static_cast<long>(nodeCount_));
   if (counts.faces == 0) return true;
-  const FaceRule rule = mesh.faces(counts);
-  mesh2::WriteBlock({{"vertex_vectors", counts.points, true,
-                      [&](mesh2::List& list) {
-                        if (leading != nullptr) {
-                          list.Text(1, [p = *leading](std::string& out, long first, long) {
-                            const double at[3] = {p.x, p.y, p.z};
-                            mesh2::EntryText(out, first).Vector(at);
-                          });
-                        }
-                        TellPoints(list, mesh.points, parts, primed);
-                      }},
-                     {"face_indices", counts.faces, false,
-                      [&](mesh2::List& list) { mesh2::TellFaces(list, counts.faces, rule); }}});
+  WriteFlatBlock(counts, leading, mesh.faces,
+                 [&](mesh2::BlockPoints& runs) { TellPoints(runs, mesh.points, parts, primed); });
   TellProblems();  // every chunk's points made
   if (parts != nullptr) {
     for (size_t i = 0; i < nodes_.size(); ++i) parts->Join(i);

@@ -84,9 +84,9 @@ class NodeChunks {
   struct Problems;
 
  private:
-  // The points of the counted nodes into `list`, chunk by chunk, the parts of the nodes after
+  // The points of the counted nodes into `runs`, a run a chunk, the parts of the nodes after
   // the first `primed` made where they are read.
-  void TellPoints(mesh2::List& list, const NodePoints& points,
+  void TellPoints(mesh2::BlockPoints& runs, const NodePoints& points,
                   const std::shared_ptr<NodeRunParts>& parts, long long primed) const;
   // After the points are written: the problems they met, told.
   void TellProblems() const;

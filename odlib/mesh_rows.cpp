@@ -1,6 +1,8 @@
 // The languages' rows of the mesh writer.
 #include "odlib/mesh_rows.h"
 
+#include <string>
+
 namespace {
 
 // The vertex lines are the same in every language; POV takes its vectors without commas, and
@@ -51,4 +53,26 @@ const MeshRow& MeshRowIn(Lang lang) {
 const MeshRow& SceneMeshRow() {
   Lang lang = SceneLang();
   return MeshRowIn(lang == Lang::None ? Lang::POV : lang);
+}
+
+void mesh2::WriteFlatLists(const MeshCounts& counts, const FacesOfCounts& faces,
+                           const std::function<void(List&)>& points) {
+  if (counts.faces == 0) return;
+  WriteBlock({{"vertex_vectors", counts.points, true, points},
+              {"face_indices", counts.faces, false,
+               [&](List& list) { TellFaces(list, counts.faces, faces(counts)); }}});
+}
+
+void WriteFlatBlock(const MeshCounts& counts, const MeshPoint* leading, const FacesOfCounts& faces,
+                    const std::function<void(mesh2::BlockPoints&)>& tell) {
+  mesh2::WriteFlatLists(counts, faces, [&](mesh2::List& list) {
+    if (leading != nullptr) {
+      list.Text(1, [p = *leading](std::string& out, long first, long) {
+        const double at[3] = {p.x, p.y, p.z};
+        mesh2::EntryText(out, first).Vector(at);
+      });
+    }
+    mesh2::BlockPoints points(list);
+    tell(points);
+  });
 }

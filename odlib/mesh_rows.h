@@ -6,7 +6,9 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -271,6 +273,50 @@ bool WriteTurnedMesh(Surface& surface) {
   return true;
 }
 
+namespace mesh2 {
+
+// The block of a flat mesh of `counts`: its points told into their list by `points`, its
+// faces by the rule `faces` gives for the counts. A block of no face is not written.
+void WriteFlatLists(const MeshCounts& counts, const FacesOfCounts& faces,
+                    const std::function<void(List&)>& points);
+
+// Where the job of a run of a block's points hands them, in order, each a vector entry: its
+// coordinates as values, or as Coordinates, whose texts a job makes once for many points.
+class PointSink {
+ public:
+  PointSink(std::string& out, long first) : text_(out, first) {}
+  void Point(const double* xyz) { text_.Vector(xyz); }
+  void Point(const EntryText::Coordinate* xyz) { text_.Vector(xyz); }
+
+ private:
+  EntryText text_;
+};
+
+// The points of a flat block told in runs, one after the other on the calling thread.
+class BlockPoints {
+ public:
+  explicit BlockPoints(List& list) : list_(list) {}
+  // A run of `points` points, made by `job(sink, n)` on the scene file's workers, which hands
+  // the run's first n points to `sink`: n is fewer only where the block's count has no room
+  // for the rest. Throws InputEnded first when a terminating signal has arrived.
+  template <typename Job>
+  void Run(long points, Job job) {
+    list_.Text(points, [job = std::move(job)](std::string& out, long first, long n) {
+      // Room for the entries at once: a text grown by doubling would take up to twice its
+      // size.
+      constexpr size_t kEntryRoom = 40;
+      out.reserve(out.size() + static_cast<size_t>(n) * kEntryRoom);
+      PointSink sink(out, first);
+      job(sink, n);
+    });
+  }
+
+ private:
+  List& list_;
+};
+
+}  // namespace mesh2
+
 // Writes the flat mesh that `source` tells into the open object in the scene file's row.
 // `source(mesh)` tells the whole mesh to `mesh`, one of the forms of flat_mesh, reading the
 // coordinate file from where it stands, and returns false when the file holds too few nodes
@@ -294,15 +340,17 @@ bool WriteFlatMesh(const Source& source, const Rewind& rewind, const MeshCounts*
   } else if (!source(counting)) {
     return false;
   }
-  const MeshCounts& counts = counting.counts;
-  if (counts.faces == 0) return true;
-  mesh2::WriteBlock({{"vertex_vectors", counts.points, true,
-                      [&](mesh2::List& list) {
-                        flat_mesh::Points pass(list);
-                        if (rewind()) source(pass);
-                      }},
-                     {"face_indices", counts.faces, false, [&](mesh2::List& list) {
-                        mesh2::TellFaces(list, counts.faces, faces(counts));
-                      }}});
+  mesh2::WriteFlatLists(counting.counts, faces, [&](mesh2::List& list) {
+    flat_mesh::Points pass(list);
+    if (rewind()) source(pass);
+  });
   return true;
 }
+
+// Writes the mesh2 block of a flat mesh into the open object, for a construction that knows
+// its counts before it reads its points and tells them in runs: `leading` its first point
+// where given, then those `tell(points)` tells, and its faces by the rule `faces` gives for
+// the counts. A block of no face is not written. The comment lines, copied before the block,
+// are the caller's.
+void WriteFlatBlock(const MeshCounts& counts, const MeshPoint* leading, const FacesOfCounts& faces,
+                    const std::function<void(mesh2::BlockPoints&)>& tell);
