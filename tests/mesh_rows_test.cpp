@@ -102,4 +102,67 @@ TEST(MeshRows, AFlatMeshIsToldAsItsRowSaysInTheRowsForm) {
   }
 }
 
+// A flat block whose points are told in runs has its counts whatever the runs tell: a run
+// past the count is cut, a block told short filled up with origins; its leading point comes
+// first; its entries lie eight a line whichever run makes which; a run hands its points as
+// values or as texts.
+TEST(MeshRows, AFlatBlockToldInRunsHoldsItsCountsEightEntriesALine) {
+  struct Row {
+    std::string name;
+    bool leading;
+    long points;
+    std::vector<long> runs;
+    std::string vertices;  // the vertex list's entries
+  };
+  const std::vector<Row> rows = {
+      {"one run", false, 3, {3}, "<0,0.5,-0.25><1,0.5,-0.25><2,0.5,-0.25>\n"},
+      {"leading point", true, 3, {1, 1}, "<9,8,7><0,0.5,-0.25><0,0.5,-0.25>\n"},
+      {"runs across a line end",
+       false,
+       10,
+       {5, 5},
+       "<0,0.5,-0.25><1,0.5,-0.25><2,0.5,-0.25><3,0.5,-0.25><4,0.5,-0.25><0,0.5,-0.25>"
+       "<1,0.5,-0.25><2,0.5,-0.25>\n<3,0.5,-0.25><4,0.5,-0.25>\n"},
+      {"a run past the count", true, 4, {2, 3}, "<9,8,7><0,0.5,-0.25><1,0.5,-0.25><0,0.5,-0.25>\n"},
+      {"told short", false, 4, {2}, "<0,0.5,-0.25><1,0.5,-0.25><0,0,0><0,0,0>\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    StateFixture state;
+    const std::string head = OpenWithObject(state, "POV 3.7");
+    const MeshCounts counts{row.points, row.points - 2};
+    const MeshPoint leading{9, 8, 7};
+    FacesOfCounts faces = [](const MeshCounts&) -> FaceRule {
+      return [](long k, long* abc) {
+        abc[0] = 0;
+        abc[1] = k + 1;
+        abc[2] = k + 2;
+      };
+    };
+    // The points of a run: x as a value, y and z as texts.
+    auto job = [](mesh2::PointSink& sink, long n) {
+      using Coordinate = mesh2::EntryText::Coordinate;
+      char room[2][kNumberRoom];
+      Coordinate xyz[3] = {
+          {nullptr, 0, 0}, Coordinate::Compact(0.5, room[0]), Coordinate::Compact(-0.25, room[1])};
+      for (long j = 0; j < n; ++j) {
+        xyz[0].value = static_cast<double>(j);
+        sink.Point(xyz);
+      }
+    };
+    WriteFlatBlock(counts, row.leading ? &leading : nullptr, faces,
+                   [&](mesh2::BlockPoints& points) {
+                     for (long size : row.runs) points.Run(size, job);
+                   });
+    std::string faceEntries;
+    for (long k = 0; k < counts.faces; ++k) {
+      faceEntries += "<0," + std::to_string(k + 1) + "," + std::to_string(k + 2) + ">";
+    }
+    EXPECT_EQ(state.Scene().substr(head.size()),
+              "\tmesh2 {\n\t  vertex_vectors { " + std::to_string(row.points) + ",\n" +
+                  row.vertices + "\t  }\n\t  face_indices { " + std::to_string(counts.faces) +
+                  ",\n" + faceEntries + "\n\t  }\n\t}\n");
+  }
+}
+
 }  // namespace
