@@ -29,13 +29,7 @@ struct WorkerPool::Shared {
   // Queues `copies` of `job`, before the jobs not yet begun when `next`; `brief` as RunBrief.
   void Run(const std::function<void()>& job, bool next, int copies, bool brief) {
     std::unique_lock<std::mutex> lock(mutex_);
-    for (int i = 0; i < copies; ++i) {
-      if (next) {
-        jobs_.push_front(job);
-      } else {
-        jobs_.push_back(job);
-      }
-    }
+    jobs_.insert(next ? jobs_.begin() : jobs_.end(), static_cast<size_t>(copies), job);
     StartWanted(next, copies);
     const size_t wake = ToWake(static_cast<size_t>(copies), brief);
     lock.unlock();
@@ -66,12 +60,10 @@ struct WorkerPool::Shared {
         workers_.push_back(StartQuietThread([this] { Serve(); }));
       } catch (const std::system_error&) {
         if (!workers_.empty()) return;
-        for (int i = 0; i < copies; ++i) {
-          if (next) {
-            jobs_.pop_front();
-          } else {
-            jobs_.pop_back();
-          }
+        if (next) {
+          jobs_.erase(jobs_.begin(), jobs_.begin() + copies);
+        } else {
+          jobs_.erase(jobs_.end() - copies, jobs_.end());
         }
         throw;
       }
