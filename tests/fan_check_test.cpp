@@ -139,7 +139,12 @@ TEST(FanCheck, PartsJoinedInOrderDecideAsTheNodesOneByOne) {
       const bool expected = NodeByNode(shapes[s], outline.nodes, mean).Serves();
       (expected ? serves : not_) += 1;
       for (size_t run : {1, 2, 3, 5, 8, 1000}) {
-        for (size_t piece : {run, size_t{1}, size_t{3}}) {
+        // Pieces as long as the run or longer hand it on whole, as the first row does.
+        std::vector<size_t> pieces{run};
+        for (size_t piece : {size_t{1}, size_t{3}}) {
+          if (piece < run) pieces.push_back(piece);
+        }
+        for (size_t piece : pieces) {
           SCOPED_TRACE(std::string(outline.name) + ", " + shapeNames[s] + ", runs of " +
                        std::to_string(run) + " in pieces of " + std::to_string(piece));
           EXPECT_EQ(InParts(shapes[s], outline.nodes, mean, run, piece, &joined).Serves(),

@@ -84,7 +84,6 @@ void ExpectSame(const Tallied& got, const Tallied& expected) {
 TEST(LineBlocks, EveryArrivalOfTheBytesGivesTheSameLinesNodesCommentsAndBadLine) {
   StateFixture state;
   state.OpenScene("POV 3.7");
-  state.file.PovLevel = "3.7";
   CheckNumbersForScene();
   struct Row {
     std::string what, text;
@@ -127,7 +126,6 @@ TEST(LineBlocks, EveryArrivalOfTheBytesGivesTheSameLinesNodesCommentsAndBadLine)
 TEST(LineBlocks, CheckingAloneStopsWhereConvertingStops) {
   StateFixture state;
   state.OpenScene("POV 3.7");
-  state.file.PovLevel = "3.7";
   CheckNumbersForScene();
   for (std::string text :
        {"1 2\n/* c */\n3 4\n", "1 2\n3 1e999\n4 5\n", "1e2 2\n3 4x\n", "1 2\n1e300 0\n"}) {

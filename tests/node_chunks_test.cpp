@@ -509,7 +509,8 @@ TEST(NodeChunks, ThePointsReadingsPartsJoinedInOrderAreTheNodes) {
           chunks.WriteBlock(MeshOf(s), centre ? &c : nullptr, parts, primed);
           EXPECT_TRUE(CloseCoordFile());
           EXPECT_EQ(run.Written(), expected);
-          // A block of no face reads no point.
+          // A block of no face is not written: its points are not read, so only a block with
+          // faces has its joined nodes checked.
           if (Expected(old, s).faces.empty()) continue;
           EXPECT_EQ(parts->joined, xy);
         }

@@ -513,11 +513,7 @@ class SignalMaskParts : public NodeRunParts {
   void Part(size_t, const double*, size_t, int) override {
     if (std::this_thread::get_id() == caller_) return;
     ++elsewhere;
-    sigset_t mask;
-    pthread_sigmask(SIG_BLOCK, nullptr, &mask);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGWINCH}) {
-      if (!sigismember(&mask, signal)) ++open;
-    }
+    open += SignalsOpen({SIGINT, SIGTERM, SIGHUP, SIGWINCH});
   }
   void Join(size_t) override {}
 

@@ -74,11 +74,7 @@ TEST(WorkerPool, WorkersBlockTheSignalsTheTerminalThreadTakes) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
       if (std::this_thread::get_id() == caller) return;
       ++elsewhere;
-      sigset_t mask;
-      pthread_sigmask(SIG_BLOCK, nullptr, &mask);
-      for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP}) {
-        if (!sigismember(&mask, signal)) ++open;
-      }
+      open += SignalsOpen({SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP});
     });
     shares.Wait();
   }

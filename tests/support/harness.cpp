@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pthread.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
@@ -81,6 +82,16 @@ int ThreadCountAfterJoins(int expected) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return ThreadCount();
+}
+
+int SignalsOpen(std::initializer_list<int> signals) {
+  sigset_t mask;
+  pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+  int open = 0;
+  for (int signal : signals) {
+    if (!sigismember(&mask, signal)) ++open;
+  }
+  return open;
 }
 
 SmallFileSystem::SmallFileSystem(const std::string& path, long bytes) : path_(path) {

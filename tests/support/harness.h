@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,8 @@ int ThreadCount();
 // The same once the threads just joined have left the list, which a joined thread may stay in
 // for a moment: waits up to a second for `expected`, then gives the count as it stands.
 int ThreadCountAfterJoins(int expected);
+// How many of `signals` the calling thread leaves unblocked.
+int SignalsOpen(std::initializer_list<int> signals);
 
 // A fresh folder under /tmp, removed with everything in it at the end of the test.
 class TempDir {
