@@ -131,7 +131,7 @@ void WorkerPool::Run(const std::function<void()>& job) {
 }
 
 void WorkerPool::RunBrief(const std::function<void()>& job) {
-  shared_->Run(job, false, 1, false);
+  shared_->Run(job, false, 1, true);
 }
 
 void WorkerPool::RunNext(const std::function<void()>& job, int copies) {

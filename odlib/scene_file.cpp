@@ -319,7 +319,7 @@ struct SceneFile::Writer {
   long long offset_;  // where the next piece written begins in the file
   std::mutex mutex_;
   std::condition_variable writable_;                   // the writer's: the oldest piece is ready
-  std::condition_variable formatted_;                  // the last job queued is formatted
+  std::condition_variable formatted_;                  // every job queued is formatted, on quitting
   std::condition_variable room_;                       // the caller's: a piece has been written
   const std::function<bool()>* roomWanted_ = nullptr;  // what the waiting caller waits for
   std::deque<std::unique_ptr<Piece>> queued_;          // pieces to be written, oldest first
