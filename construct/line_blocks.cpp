@@ -371,7 +371,7 @@ ChunkLines ReadChunkLines(const ChunkPlace& c, std::vector<char>& buf) {
     if (n < 0) return {nullptr, nullptr, errno};
     filled = static_cast<size_t>(n);
   }
-  // LineBytes of room behind the text, so that a run of digits is looked at eight bytes at once.
+  // kLineRoom bytes of room behind the text, so that a run of digits is looked at eight at once.
   if (buf.size() < filled + kLineRoom) buf.resize(filled + kLineRoom);
   buf[filled] = '\0';
   if (first >= filled) return {};

@@ -202,7 +202,7 @@ LineTally TallyLines(char* begin, char* end, int width, int kept, Comment&& comm
   return t;
 }
 
-// LineBytes that are not cleared when they are made: the pages of a block stay untouched until a
+// Bytes that are not cleared when they are made: the pages of a block stay untouched until a
 // read fills them, so a small file pays only for the bytes it has. kLineRoom bytes behind
 // them are room for the reading of the last line's numbers.
 class LineBytes {
